@@ -1,0 +1,24 @@
+#include "platform/app/Paths.h"
+
+#include <cstdlib>
+
+namespace tq {
+
+namespace {
+
+std::filesystem::path xdgDir(const char* variable, const char* fallbackUnderHome) {
+    // XDG asks that relative values be ignored.
+    if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/')
+        return std::filesystem::path(value) / "trailquads";
+    const char* home = std::getenv("HOME");
+    const std::filesystem::path base = home != nullptr && home[0] != '\0' ? home : ".";
+    return base / fallbackUnderHome / "trailquads";
+}
+
+}  // namespace
+
+std::filesystem::path defaultDataDir() { return xdgDir("XDG_DATA_HOME", ".local/share"); }
+
+std::filesystem::path defaultConfigDir() { return xdgDir("XDG_CONFIG_HOME", ".config"); }
+
+}  // namespace tq

@@ -1,0 +1,95 @@
+#include "platform/backends/headless/Harness.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#include "platform/backends/headless/HeadlessBackend.h"
+
+namespace tq {
+
+namespace {
+
+std::filesystem::path makeTemporaryDir() {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "trailquads-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror("trailquads test harness: cannot create a temporary data folder");
+        std::abort();
+    }
+    return pattern;
+}
+
+}  // namespace
+
+Harness::Harness(HarnessOptions options)
+    : dataDir_(makeTemporaryDir()), frameSeconds_(options.frameSeconds) {
+    EngineConfig config;
+    config.seed = options.seed;
+    config.dataDir = dataDir_ / "data";
+    config.configDir = dataDir_ / "config";
+    config.captureLog = true;
+    engine_ = std::make_unique<Engine>(std::move(config));
+    HeadlessOptions headless;
+    headless.frameSeconds = options.frameSeconds;
+    headless.offline = options.offline;
+    HeadlessBackend(headless).attach(*engine_);
+}
+
+Harness::~Harness() {
+    engine_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+}
+
+void Harness::runFrames(long count) {
+    for (long i = 0; i < count; ++i) engine_->frame(frameSeconds_);
+}
+
+void Harness::runGameSeconds(double seconds) {
+    const double end = engine_->time().timeSeconds + seconds - 1e-9;
+    // A time scale of 0 would never get there; stop after a day of frames rather than hang.
+    const long limit = static_cast<long>(86400.0 / frameSeconds_);
+    for (long i = 0; engine_->time().timeSeconds < end && i < limit; ++i) engine_->frame(frameSeconds_);
+}
+
+void Harness::runRealSeconds(double seconds) {
+    runFrames(static_cast<long>(std::llround(seconds / frameSeconds_)));
+}
+
+void Harness::pressKey(Key key) { engine_->input().queue({InputEvent::Type::KeyDown, key}); }
+
+void Harness::releaseKey(Key key) { engine_->input().queue({InputEvent::Type::KeyUp, key}); }
+
+void Harness::pointerMove(glm::vec2 position) {
+    engine_->input().queue({InputEvent::Type::PointerMove, Key::Unknown, position});
+}
+
+void Harness::pointerDown(glm::vec2 position) {
+    engine_->input().queue({InputEvent::Type::PointerDown, Key::Unknown, position});
+}
+
+void Harness::pointerUp(glm::vec2 position) {
+    engine_->input().queue({InputEvent::Type::PointerUp, Key::Unknown, position});
+}
+
+void Harness::scroll(float notches) {
+    engine_->input().queue({InputEvent::Type::Scroll, Key::Unknown, {}, notches});
+}
+
+void Harness::touchDown(int fingerId, glm::vec2 position) {
+    engine_->input().queue({InputEvent::Type::TouchDown, Key::Unknown, position, 0.0f, fingerId});
+}
+
+void Harness::touchMove(int fingerId, glm::vec2 position) {
+    engine_->input().queue({InputEvent::Type::TouchMove, Key::Unknown, position, 0.0f, fingerId});
+}
+
+void Harness::touchUp(int fingerId, glm::vec2 position) {
+    engine_->input().queue({InputEvent::Type::TouchUp, Key::Unknown, position, 0.0f, fingerId});
+}
+
+}  // namespace tq

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include <glm/vec2.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/input/Key.h"
+
+namespace tq {
+
+struct HarnessOptions {
+    std::uint64_t seed = 1;
+    float frameSeconds = 1.0f / 60.0f;
+    bool offline = false;
+};
+
+// A headless run of the game for tests: a fresh temporary data folder (removed afterwards), a
+// fresh engine with the log captured, frames advanced by count or by seconds, and keys, pointer
+// and touches fed in as a backend would.
+class Harness {
+public:
+    explicit Harness(HarnessOptions options = {});
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+    ~Harness();
+
+    Engine& engine() { return *engine_; }
+    Log& log() { return engine_->log(); }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    float frameSeconds() const { return frameSeconds_; }
+    void setFrameSeconds(float seconds) { frameSeconds_ = seconds; }
+
+    void runFrames(long count);
+    // Frames until at least `seconds` more of game time (scaled) have passed.
+    void runGameSeconds(double seconds);
+    // Frames of the current duration for `seconds` of real time, whatever the time scale.
+    void runRealSeconds(double seconds);
+
+    void pressKey(Key key);
+    void releaseKey(Key key);
+    void pointerMove(glm::vec2 position);
+    void pointerDown(glm::vec2 position);
+    void pointerUp(glm::vec2 position);
+    void scroll(float notches);
+    void touchDown(int fingerId, glm::vec2 position);
+    void touchMove(int fingerId, glm::vec2 position);
+    void touchUp(int fingerId, glm::vec2 position);
+
+private:
+    std::filesystem::path dataDir_;
+    float frameSeconds_;
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace tq

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tq {
+
+enum class FileWriteError { None, NoSpace, ReadOnly, PermissionDenied, Other };
+
+struct FileWriteResult {
+    FileWriteError error = FileWriteError::None;
+    int errnoValue = 0;
+    // For the developer: which step failed, on which path, and the system's words for it.
+    std::string message;
+
+    explicit operator bool() const { return error == FileWriteError::None; }
+};
+
+// Replaces `target` with `bytes` so that a reader (or a run after a crash or power loss) sees
+// either the old file or the new one, never a mix: the bytes go to a temporary file in the same
+// folder, are flushed to the device and then renamed over the target. The target's folder is
+// created when missing. On failure the target is left as it was and the temporary is removed.
+[[nodiscard]] FileWriteResult writeFileAtomically(const std::filesystem::path& target,
+                                                  std::string_view bytes);
+
+// Removes temporaries that writeFileAtomically left next to `target` in processes that have
+// since died (killed mid-write). Temporaries of running processes are left alone.
+void removeAbandonedTemporaries(const std::filesystem::path& target);
+
+// Plain words for a player: "the disk is full", "the folder is read-only", ...
+const char* describe(FileWriteError error);
+
+}  // namespace tq

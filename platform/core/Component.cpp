@@ -1,0 +1,22 @@
+#include "platform/core/Component.h"
+
+#include "platform/core/Engine.h"
+
+namespace tq {
+
+Node& Component::node() const { return object_->node(); }
+
+Engine& Component::engine() const { return object_->engine(); }
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (enabled) {
+        engine().activate(*this);
+    } else if (live_) {
+        live_ = false;
+        onDisable();
+    }
+}
+
+}  // namespace tq

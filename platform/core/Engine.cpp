@@ -1,0 +1,323 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/core/RunStatics.h"
+
+namespace tq {
+
+namespace {
+
+// Game time is a sum of frame durations; this absorbs its rounding against the fixed step.
+constexpr double kStepEpsilon = 1e-9;
+
+}  // namespace
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
+    RunStatics::resetAll();
+    log_.setCapture(config_.captureLog);
+}
+
+Engine::~Engine() {
+    for (auto& object : objects_) {
+        if (object->parent_ == nullptr) requestDestroy(*object);
+    }
+    processDestroys();
+    // Services go last, newest first, so a service may rely on those provided before it.
+    while (!services_.empty()) services_.pop_back();
+}
+
+void Engine::missingService(const char* typeName) {
+    std::fprintf(stderr, "fatal: the run has no service of type %s\n", typeName);
+    std::abort();
+}
+
+void Engine::setFixedDeltaSeconds(float seconds) {
+    if (seconds > 0.0f) time_.fixedDeltaSeconds = seconds;
+}
+
+SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
+    objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    SceneObject& object = *objects_.back();
+    if (parent != nullptr) object.setParent(parent, false);
+    return object;
+}
+
+void Engine::registerComponent(Component& component) {
+    components_.push_back(&component);
+    if (batchDepth_ > 0) {
+        batched_.push_back(&component);
+    } else {
+        activate(component);
+    }
+}
+
+void Engine::endBatch() {
+    if (--batchDepth_ > 0) return;
+    // Components created by these calls are not in this list: they are activated at once.
+    std::vector<Component*> created;
+    created.swap(batched_);
+    for (Component* c : created) {
+        if (!c->destroyRequested_) activate(*c);
+    }
+}
+
+void Engine::activate(Component& c) {
+    if (batchDepth_ > 0 || c.destroyRequested_ || !c.object().activeInHierarchy()) return;
+    if (!c.created_) {
+        c.created_ = true;
+        c.onCreate();
+    }
+    // onCreate may have disabled it or deactivated its object.
+    if (c.enabled_ && !c.live_ && c.object().activeInHierarchy() && !c.destroyRequested_) {
+        c.live_ = true;
+        c.onEnable();
+    }
+}
+
+void Engine::deactivate(Component& c) {
+    if (c.live_) {
+        c.live_ = false;
+        c.onDisable();
+    }
+    routines_.stopAll(&c);
+}
+
+void Engine::refreshActivation(SceneObject& object) {
+    const bool parentActive = object.parent_ == nullptr || object.parent_->activeInHierarchy_;
+    const bool active = parentActive && object.activeSelf_;
+    if (active == object.activeInHierarchy_) return;
+    object.activeInHierarchy_ = active;
+    // Index loops: a lifecycle call may add components or children.
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (active) {
+            activate(c);
+        } else {
+            deactivate(c);
+        }
+        if (object.activeInHierarchy_ != active) return;  // changed again by that call
+    }
+    for (std::size_t i = 0; i < object.children_.size(); ++i) refreshActivation(*object.children_[i]);
+}
+
+void Engine::destroy(SceneObject& object) { requestDestroy(object); }
+
+void Engine::destroy(Component& component) {
+    component.destroyRequested_ = true;
+    destroysPending_ = true;
+}
+
+void Engine::requestDestroy(SceneObject& object) {
+    object.destroyRequested_ = true;
+    for (auto& c : object.components_) c->destroyRequested_ = true;
+    for (SceneObject* child : object.children_) requestDestroy(*child);
+    destroysPending_ = true;
+}
+
+void Engine::processDestroys() {
+    if (!destroysPending_) return;
+    // onDisable and onDestroy may destroy more, or add to a dying object; go round until every
+    // component of every dying object has had its calls.
+    for (;;) {
+        for (auto& object : objects_) {
+            if (!object->destroyRequested_) continue;
+            for (auto& c : object->components_) c->destroyRequested_ = true;
+            for (SceneObject* child : object->children_) {
+                if (!child->destroyRequested_) requestDestroy(*child);
+            }
+        }
+        std::vector<Component*> dying;
+        for (Component* c : components_) {
+            if (c->destroyRequested_ && c->alive()) dying.push_back(c);
+        }
+        if (dying.empty()) break;
+        for (Component* c : dying) {
+            if (c->live_) {
+                c->live_ = false;
+                c->onDisable();
+            }
+            if (c->created_) c->onDestroy();
+        }
+        for (Component* c : dying) {
+            routines_.stopAll(c);
+            delayedCalls_.cancelAll(c);
+            c->endLifetime();
+        }
+        components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                         [](Component* c) { return !c->alive(); }),
+                          components_.end());
+        batched_.erase(std::remove_if(batched_.begin(), batched_.end(),
+                                      [](Component* c) { return !c->alive(); }),
+                       batched_.end());
+        for (auto& object : objects_) {
+            auto& list = object->components_;
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [](const std::unique_ptr<Component>& c) { return !c->alive(); }),
+                       list.end());
+        }
+    }
+
+    for (auto& object : objects_) {
+        if (!object->destroyRequested_) continue;
+        object->endLifetime();
+        if (object->parent_ != nullptr && !object->parent_->destroyRequested_) {
+            auto& siblings = object->parent_->children_;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), object.get()), siblings.end());
+        }
+    }
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [](const std::unique_ptr<SceneObject>& o) { return !o->alive(); }),
+                   objects_.end());
+    destroysPending_ = false;
+}
+
+SceneObject* Engine::findWithTag(std::string_view tag) const {
+    for (const auto& o : objects_) {
+        if (o->activeInHierarchy_ && !o->destroyRequested_ && o->tag_ == tag) return o.get();
+    }
+    return nullptr;
+}
+
+std::vector<SceneObject*> Engine::findObjectsWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> found;
+    for (const auto& o : objects_) {
+        if (o->activeInHierarchy_ && !o->destroyRequested_ && o->tag_ == tag) found.push_back(o.get());
+    }
+    return found;
+}
+
+SceneObject* Engine::findByName(std::string_view name) const {
+    for (const auto& o : objects_) {
+        if (o->activeInHierarchy_ && !o->destroyRequested_ && o->name_ == name) return o.get();
+    }
+    return nullptr;
+}
+
+void Engine::registerScene(std::string name, SceneBuilder builder) {
+    scenes_[std::move(name)] = std::move(builder);
+}
+
+bool Engine::hasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+
+std::shared_ptr<SceneLoad> Engine::loadScene(std::string_view name) {
+    auto load = std::make_shared<SceneLoad>();
+    load->sceneName = std::string(name);
+    if (!hasScene(name)) {
+        log_.error("Scene '" + load->sceneName + "' couldn't be loaded because it is not in the game.");
+        load->failed = true;
+        load->isDone = true;
+        return load;
+    }
+    loadRequests_.push_back(load);
+    return load;
+}
+
+bool Engine::startScene(std::string_view name) {
+    if (!hasScene(name)) {
+        log_.error("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the game.");
+        return false;
+    }
+    buildScene(std::string(name));
+    return true;
+}
+
+void Engine::buildScene(const std::string& name) {
+    time_.timeScale = 1.0f;
+    sceneName_ = name;
+    // Copy: a builder may register scenes.
+    SceneBuilder builder = scenes_.find(name)->second;
+    Batch scope(*this);
+    builder(*this);
+}
+
+void Engine::replaceScene(const std::shared_ptr<SceneLoad>& load) {
+    for (auto& object : objects_) {
+        if (object->parent_ == nullptr && !object->persistent_) requestDestroy(*object);
+    }
+    processDestroys();
+    load->progress = 0.9f;
+    buildScene(load->sceneName);
+    load->progress = 1.0f;
+    load->isDone = true;
+}
+
+void Engine::raiseTriggerEnter(SceneObject& self, SceneObject& other) {
+    for (std::size_t i = 0; i < self.components_.size(); ++i) {
+        Component& c = *self.components_[i];
+        if (c.live_ && !c.destroyRequested_) c.onTriggerEnter(other);
+    }
+}
+
+void Engine::raiseTriggerExit(SceneObject& self, SceneObject& other) {
+    for (std::size_t i = 0; i < self.components_.size(); ++i) {
+        Component& c = *self.components_[i];
+        if (c.live_ && !c.destroyRequested_) c.onTriggerExit(other);
+    }
+}
+
+void Engine::frame(float frameSeconds) {
+    if (frameSeconds < 0.0f) frameSeconds = 0.0f;
+    const float clamped = std::min(frameSeconds, Time::kMaximumDeltaSeconds);
+    time_.frameCount += 1;
+    time_.unscaledDeltaSeconds = frameSeconds;
+    time_.unscaledTimeSeconds += frameSeconds;
+    const float scaled = clamped * time_.timeScale;
+    time_.deltaSeconds = scaled;
+    time_.timeSeconds += scaled;
+
+    input_.beginFrame();
+    mainThread_.drain();
+
+    // Index loops over the count at the start of each step: components created during a step
+    // wait for their first frame.
+    std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c->live_ && !c->started_ && !c->destroyRequested_) {
+            c->started_ = true;
+            c->onFirstFrame();
+        }
+    }
+
+    physicsAccumulator_ += scaled;
+    while (physicsAccumulator_ + kStepEpsilon >= time_.fixedDeltaSeconds) {
+        const float step = time_.fixedDeltaSeconds;
+        physicsAccumulator_ -= step;
+        time_.inPhysicsStep = true;
+        time_.deltaSeconds = step;
+        count = components_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* c = components_[i];
+            if (c->live_ && c->started_ && !c->destroyRequested_) c->onPhysicsStep();
+        }
+        if (physics_ != nullptr) physics_->stepPhysics(step);
+        time_.fixedTimeSeconds += step;
+        time_.inPhysicsStep = false;
+        time_.deltaSeconds = scaled;
+    }
+
+    count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c->live_ && c->started_ && !c->destroyRequested_) c->onFrame();
+    }
+
+    delayedCalls_.run(time_);
+    routines_.run(time_);
+    if (render_) render_();
+    endOfFrame();
+}
+
+void Engine::endOfFrame() {
+    processDestroys();
+    if (loadRequests_.empty()) return;
+    // One scene change per frame; a further request waits for the next frame's end.
+    auto load = loadRequests_.front();
+    loadRequests_.erase(loadRequests_.begin());
+    replaceScene(load);
+}
+
+}  // namespace tq
