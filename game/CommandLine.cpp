@@ -1,0 +1,143 @@
+#include "game/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace tq {
+
+namespace {
+
+// A number of seconds: finite and not negative; `positive` also excludes 0.
+CLI::Validator seconds(bool positive) {
+    return CLI::Validator(
+        [positive](std::string& text) -> std::string {
+            double value = 0.0;
+            const char* end = text.data() + text.size();
+            auto [ptr, ec] = std::from_chars(text.data(), end, value);
+            if (ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0.0 ||
+                (positive && value == 0.0))
+                return "'" + text + "' is not a number of seconds " +
+                       (positive ? std::string("above 0") : std::string("of at least 0"));
+            return {};
+        },
+        positive ? "SECONDS>0" : "SECONDS>=0");
+}
+
+CLI::Validator wholeNumber(long long min, long long max, const std::string& what) {
+    return CLI::Validator(
+        [min, max, what](std::string& text) -> std::string {
+            long long value = 0;
+            const char* end = text.data() + text.size();
+            auto [ptr, ec] = std::from_chars(text.data(), end, value);
+            if (ec != std::errc() || ptr != end || value < min || value > max)
+                return "'" + text + "' is not " + what;
+            return {};
+        },
+        "N");
+}
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                   std::ostream& err) {
+    ParsedCommandLine parsed;
+    Options& o = parsed.options;
+
+    CLI::App app{"Trail Quads: a 3D off-road driving game.", "trailquads"};
+    app.set_help_flag("-h,--help", "Show this help and exit");
+    app.footer(
+        "Examples:\n"
+        "  trailquads                                  play in a window\n"
+        "  trailquads --headless --seconds 12 --log -  run 12 s without a window, log to stdout\n"
+        "  trailquads progress show                    print the saved progress\n"
+        "  trailquads progress set coins 5000          change a saved value");
+
+    app.add_flag("--headless", o.headless, "Run without a window or audio device, as fast as possible");
+    app.add_option("--data-dir", o.dataDir, "Folder for saved progress and settings")
+        ->type_name("DIR");
+    app.add_option("--seed", o.seed, "Seed of the game's random numbers")
+        ->type_name("N")
+        ->check(wholeNumber(0, INT64_MAX, "a seed (a whole number of at least 0)"));
+    app.add_option("--log", o.logTarget, "Write the game's log to FILE, or to standard output with -")
+        ->type_name("FILE|-");
+    app.add_option("--services", o.servicesFile, "Service configuration file (ads, remote config)")
+        ->type_name("FILE");
+    app.add_flag("--offline", o.offline, "Start with no internet connection");
+    app.add_option("--scene", o.scene, "Start in this scene instead of the start-up scene")
+        ->type_name("NAME");
+    app.add_option("--seconds", o.seconds,
+                   "Headless: seconds of simulated time to run (default 60)")
+        ->type_name("S")
+        ->check(seconds(false));
+    app.add_option("--frame-dt", o.frameSeconds, "Headless: duration of one frame (default 1/60)")
+        ->type_name("S")
+        ->check(seconds(true));
+    app.add_option("--width", o.width, "Window width in pixels")
+        ->type_name("W")
+        ->check(wholeNumber(64, 16384, "a width in pixels (64 to 16384)"));
+    app.add_option("--height", o.height, "Window height in pixels")
+        ->type_name("H")
+        ->check(wholeNumber(64, 16384, "a height in pixels (64 to 16384)"));
+    app.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
+    app.add_option("--screenshot", o.screenshotFile, "Save a PNG of the window, then quit")
+        ->type_name("FILE");
+    app.add_option("--after-seconds", o.afterSeconds, "When to take the screenshot (default 3)")
+        ->type_name("S")
+        ->check(seconds(false));
+    app.add_option("--benchmark", o.benchmarkSeconds,
+                   "Play S seconds and print frame-time figures as one JSON line")
+        ->type_name("S")
+        ->check(seconds(true));
+    app.add_option("--sandbox", o.sandbox, "Start on a test ground instead of the game")
+        ->type_name("drive")
+        ->check(CLI::IsMember({"drive"}));
+    app.add_option("--vehicle", o.vehicle, "Quad to drive on the test ground (0 to 4)")
+        ->type_name("N")
+        ->check(wholeNumber(0, 4, "a vehicle number (0 to 4)"));
+    app.add_option("--drive", o.drivePlan,
+                   "Driver input plan, e.g. throttle:8,coast:2,brake:4,throttle+right:3")
+        ->type_name("PLAN");
+    app.add_option("--report", o.report, "Print one JSON object per game second")
+        ->type_name("json")
+        ->check(CLI::IsMember({"json"}));
+
+    CLI::App* progress = app.add_subcommand("progress", "Read or change the saved progress");
+    progress->require_subcommand(1);
+    progress->add_subcommand("show", "Print every saved value")->callback([&o] {
+        o.command = Options::Command::ProgressShow;
+    });
+    CLI::App* get = progress->add_subcommand("get", "Print one saved value");
+    get->add_option("KEY", o.progressKey, "Key, for example coins")->required();
+    get->callback([&o] { o.command = Options::Command::ProgressGet; });
+    CLI::App* set = progress->add_subcommand("set", "Change one saved value");
+    set->add_option("KEY", o.progressKey, "Key, for example coins")->required();
+    set->add_option("VALUE", o.progressValue, "New value")->required();
+    set->callback([&o] { o.command = Options::Command::ProgressSet; });
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        parsed.exitNow = true;
+        return parsed;
+    } catch (const CLI::CallForAllHelp&) {
+        out << app.help("", CLI::AppFormatMode::All);
+        parsed.exitNow = true;
+        return parsed;
+    } catch (const CLI::ParseError& e) {
+        std::string message = e.what();
+        for (char& c : message) {
+            if (c == '\n') c = ' ';
+        }
+        err << "trailquads: " << message << " (see trailquads --help)\n";
+        parsed.exitNow = true;
+        parsed.exitStatus = 2;
+        return parsed;
+    }
+    return parsed;
+}
+
+}  // namespace tq

@@ -1,0 +1,154 @@
+#include "game/GameRun.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "platform/app/Paths.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/core/Engine.h"
+#include "progress/ProgressKeys.h"
+#include "progress/ProgressStore.h"
+#include "scenes/Scenes.h"
+
+namespace tq {
+
+namespace {
+
+std::filesystem::path dataDirOf(const Options& options) {
+    return options.dataDir ? *options.dataDir : defaultDataDir();
+}
+
+bool isIntKey(std::string_view key) {
+    return std::find(ProgressKeys::intKeys.begin(), ProgressKeys::intKeys.end(), key) !=
+           ProgressKeys::intKeys.end();
+}
+
+bool isFloatKey(std::string_view key) {
+    return std::find(ProgressKeys::floatKeys.begin(), ProgressKeys::floatKeys.end(), key) !=
+           ProgressKeys::floatKeys.end();
+}
+
+std::string formatFloat(float value) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+// Opens the log sink the options ask for; false (with a message) when the file cannot be opened.
+bool attachLog(Log& log, const Options& options, std::ostream& err) {
+    if (options.logTarget.empty()) return true;
+    if (options.logTarget == "-") {
+        log.setSink(stdout);
+        return true;
+    }
+    std::FILE* file = std::fopen(options.logTarget.c_str(), "w");
+    if (file == nullptr) {
+        err << "trailquads: --log: cannot write '" << options.logTarget << "': " << std::strerror(errno)
+            << "\n";
+        return false;
+    }
+    log.setSink(file, true);
+    return true;
+}
+
+}  // namespace
+
+int runGame(const Options& options, std::ostream& out, std::ostream& err) {
+    (void)out;
+    EngineConfig config;
+    config.seed = options.seed ? *options.seed : std::random_device{}();
+    config.dataDir = dataDirOf(options);
+    config.configDir = defaultConfigDir();
+    auto engine = std::make_unique<Engine>(config);
+    if (!attachLog(engine->log(), options, err)) return 2;
+
+    engine->provide(std::make_unique<ProgressStore>(config.dataDir / ProgressStore::kFileName,
+                                                    engine->log()));
+    registerScenes(*engine, options);
+
+    const std::string first = options.scene.empty() ? kStartupScene : options.scene;
+    if (!engine->hasScene(first)) {
+        err << "trailquads: --scene: there is no scene '" << first << "'\n";
+        return 2;
+    }
+
+    if (!options.headless) {
+        err << "trailquads: this build cannot open a window yet; run it with --headless\n";
+        return 1;
+    }
+
+    HeadlessOptions headless;
+    headless.frameSeconds = options.frameSeconds;
+    headless.seconds = options.seconds ? *options.seconds : Options::kDefaultHeadlessSeconds;
+    headless.screenWidth = options.width;
+    headless.screenHeight = options.height;
+    headless.offline = options.offline;
+    HeadlessBackend backend(headless);
+    backend.attach(*engine);
+    engine->startScene(first);
+    backend.run(*engine);
+    return 0;
+}
+
+int runProgressCommand(const Options& options, std::ostream& out, std::ostream& err) {
+    Log log;
+    log.setSink(stderr);
+    ProgressStore store(dataDirOf(options) / ProgressStore::kFileName, log);
+    const std::string& key = options.progressKey;
+
+    switch (options.command) {
+        case Options::Command::ProgressShow:
+            for (std::string_view k : ProgressKeys::intKeys) out << k << " " << store.getInt(k) << "\n";
+            for (std::string_view k : ProgressKeys::floatKeys)
+                out << k << " " << formatFloat(store.getFloat(k)) << "\n";
+            return 0;
+        case Options::Command::ProgressGet:
+            if (isIntKey(key)) {
+                out << store.getInt(key) << "\n";
+            } else if (isFloatKey(key)) {
+                out << formatFloat(store.getFloat(key)) << "\n";
+            } else {
+                err << "trailquads: progress get: '" << key << "' is not a progress key\n";
+                return 2;
+            }
+            return 0;
+        case Options::Command::ProgressSet: {
+            const std::string& text = options.progressValue;
+            const char* end = text.data() + text.size();
+            if (isIntKey(key)) {
+                int value = 0;
+                auto [ptr, ec] = std::from_chars(text.data(), end, value);
+                if (ec != std::errc() || ptr != end) {
+                    err << "trailquads: progress set " << key << ": '" << text
+                        << "' is not a whole number\n";
+                    return 2;
+                }
+                store.setInt(key, value);
+            } else if (isFloatKey(key)) {
+                float value = 0.0f;
+                auto [ptr, ec] = std::from_chars(text.data(), end, value);
+                if (ec != std::errc() || ptr != end || !std::isfinite(value)) {
+                    err << "trailquads: progress set " << key << ": '" << text << "' is not a number\n";
+                    return 2;
+                }
+                store.setFloat(key, value);
+            } else {
+                err << "trailquads: progress set: '" << key << "' is not a progress key\n";
+                return 2;
+            }
+            return store.lastWriteSucceeded() ? 0 : 1;
+        }
+        case Options::Command::Play:
+            break;
+    }
+    return 0;
+}
+
+}  // namespace tq

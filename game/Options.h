@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tq {
+
+// Everything the command line can ask of a run of the game.
+struct Options {
+    enum class Command { Play, ProgressShow, ProgressGet, ProgressSet };
+    static constexpr float kDefaultFrameSeconds = 1.0f / 60.0f;
+    static constexpr double kDefaultHeadlessSeconds = 60.0;
+
+    Command command = Command::Play;
+    std::string progressKey;
+    std::string progressValue;
+
+    bool headless = false;
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::uint64_t> seed;
+    std::string logTarget;  // empty: no log output; "-": standard output; else a file
+    std::optional<std::filesystem::path> servicesFile;
+    bool offline = false;
+    std::string scene;  // first scene; empty: the start-up scene
+    std::optional<double> seconds;
+    float frameSeconds = kDefaultFrameSeconds;
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    std::string screenshotFile;
+    double afterSeconds = 3.0;
+    std::optional<double> benchmarkSeconds;
+    std::string sandbox;  // "drive" or empty
+    std::optional<int> vehicle;
+    std::string drivePlan;
+    std::string report;  // "json" or empty
+};
+
+}  // namespace tq
