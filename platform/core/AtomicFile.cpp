@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Temporaries are named "<target>.tmp-<pid>-<sequence>" so that a later run can tell whose they are.
+// Temporaries are named "<target>.tmp-<pid>-<sequence>" so that a later run can tell whose they
+// are.
 constexpr std::string_view kTemporaryMarker = ".tmp-";
 constexpr int kMaxNameAttempts = 100;
 
@@ -56,7 +57,7 @@ std::string temporaryPrefix(const fs::path& target) {
 
 // The temporary is removed unless it has been renamed into place.
 class Temporary {
-public:
+  public:
     Temporary() = default;
     Temporary(const Temporary&) = delete;
     Temporary& operator=(const Temporary&) = delete;
@@ -111,7 +112,8 @@ FileWriteResult writeFileAtomically(const fs::path& target, std::string_view byt
     }
     const int closed = ::close(temp.fd);
     temp.fd = -1;
-    // Linux releases the descriptor even when close is interrupted, and the data is already flushed.
+    // Linux releases the descriptor even when close is interrupted, and the data is already
+    // flushed.
     if (closed != 0 && errno != EINTR) return failure(errno, "could not close", temp.path);
 
     if (::rename(temp.path.c_str(), target.c_str()) != 0) {
@@ -127,7 +129,8 @@ FileWriteResult writeFileAtomically(const fs::path& target, std::string_view byt
     const int syncErrno = errno;
     ::close(folderFd);
     // EINVAL: the file system cannot flush folders, so there is nothing more to do.
-    if (synced != 0 && syncErrno != EINVAL) return failure(syncErrno, "could not flush the folder", folder);
+    if (synced != 0 && syncErrno != EINVAL)
+        return failure(syncErrno, "could not flush the folder", folder);
     return {};
 }
 

@@ -20,7 +20,9 @@ struct FileWriteResult {
 // Replaces `target` with `bytes` so that a reader (or a run after a crash or power loss) sees
 // either the old file or the new one, never a mix: the bytes go to a temporary file in the same
 // folder, are flushed to the device and then renamed over the target. The target's folder is
-// created when missing. On failure the target is left as it was and the temporary is removed.
+// created when missing. On failure the temporary is removed and the target is left as it was, with
+// one exception: when only the final flush of the folder fails, the new contents are in place but
+// may not survive a power cut, and the failure is still reported.
 [[nodiscard]] FileWriteResult writeFileAtomically(const std::filesystem::path& target,
                                                   std::string_view bytes);
 
