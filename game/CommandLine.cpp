@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace tq {
 
@@ -105,7 +106,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
         ->check(CLI::IsMember({"json"}));
 
     CLI::App* progress = app.add_subcommand("progress", "Read or change the saved progress");
-    progress->require_subcommand(1);
+    // Checked after parsing, so the message can name what was given instead of the command.
+    progress->require_subcommand(0, 1);
+    progress->allow_extras();
     progress->add_subcommand("show", "Print every saved value")->callback([&o] {
         o.command = Options::Command::ProgressShow;
     });
@@ -119,6 +122,21 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
 
     try {
         app.parse(argc, argv);
+        const std::vector<std::string> extra = progress->remaining(true);
+        if (progress->parsed() && (o.command == Options::Command::Play || !extra.empty())) {
+            err << "trailquads: progress: ";
+            if (extra.empty()) {
+                err << "needs show, get KEY or set KEY VALUE";
+            } else if (o.command == Options::Command::Play) {
+                err << "'" << extra.front() << "' is not show, get or set";
+            } else {
+                err << "unexpected '" << extra.front() << "'";
+            }
+            err << " (see trailquads --help)\n";
+            parsed.exitNow = true;
+            parsed.exitStatus = 2;
+            return parsed;
+        }
     } catch (const CLI::CallForHelp&) {
         out << app.help();
         parsed.exitNow = true;

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/CommandLine.h"
+#include "game/GameRun.h"
+
+namespace tq {
+namespace {
+
+struct Outcome {
+    ParsedCommandLine parsed;
+    std::string out;
+    std::string err;
+};
+
+Outcome parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "trailquads");
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    Outcome o{parseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err), "", ""};
+    o.out = out.str();
+    o.err = err.str();
+    return o;
+}
+
+struct BadCase {
+    std::vector<std::string> args;
+    std::string named;  // the flag or value the one-line message must name
+};
+
+const BadCase kBadCases[] = {
+    {{"--bogus"}, "--bogus"},
+    {{"--seconds", "-1"}, "-1"},
+    {{"--seconds", "soon"}, "soon"},
+    {{"--frame-dt", "0"}, "--frame-dt"},
+    {{"--vehicle", "7"}, "--vehicle"},
+    {{"--seed", "x1"}, "--seed"},
+    {{"--sandbox", "race"}, "race"},
+    {{"--width", "10"}, "--width"},
+    {{"progress", "frobnicate"}, "frobnicate"},
+    {{"progress", "show", "everything"}, "everything"},
+    {{"progress"}, "show"},
+};
+
+TEST(CommandLine, ABadFlagOrValueGetsOneLineNamingItAndStatus2) {
+    for (const BadCase& c : kBadCases) {
+        SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));
+        Outcome o = parse(c.args);
+        EXPECT_TRUE(o.parsed.exitNow);
+        EXPECT_EQ(o.parsed.exitStatus, 2);
+        EXPECT_NE(o.err.find(c.named), std::string::npos) << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    }
+}
+
+TEST(CommandLine, GoodFlagsFillTheOptions) {
+    Outcome o = parse({"--headless", "--seconds", "12", "--frame-dt", "0.01", "--log", "-", "--seed",
+                       "9", "--sandbox", "drive", "--vehicle", "2", "--drive", "throttle:10,brake:5",
+                       "--report", "json", "--offline"});
+    ASSERT_FALSE(o.parsed.exitNow) << o.err;
+    const Options& opt = o.parsed.options;
+    EXPECT_TRUE(opt.headless);
+    EXPECT_EQ(opt.seconds, 12.0);
+    EXPECT_FLOAT_EQ(opt.frameSeconds, 0.01f);
+    EXPECT_EQ(opt.logTarget, "-");
+    EXPECT_EQ(opt.seed, 9u);
+    EXPECT_EQ(opt.sandbox, "drive");
+    EXPECT_EQ(opt.vehicle, 2);
+    EXPECT_EQ(opt.drivePlan, "throttle:10,brake:5");
+    EXPECT_EQ(opt.report, "json");
+    EXPECT_TRUE(opt.offline);
+
+    Outcome help = parse({"--help"});
+    EXPECT_TRUE(help.parsed.exitNow);
+    EXPECT_EQ(help.parsed.exitStatus, 0);
+    EXPECT_NE(help.out.find("--headless"), std::string::npos);
+}
+
+class ProgressCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/trailquads-cli-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // Runs `trailquads --data-dir <dir> <args>`; returns the status, keeps the output.
+    int run(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--data-dir", dir_.string()});
+        Outcome o = parse(args);
+        out_ = o.out;
+        err_ = o.err;
+        if (o.parsed.exitNow) return o.parsed.exitStatus;
+        std::ostringstream out, err;
+        const int status = runProgressCommand(o.parsed.options, out, err);
+        out_ += out.str();
+        err_ += err.str();
+        return status;
+    }
+
+    std::filesystem::path dir_;
+    std::string out_, err_;
+};
+
+TEST_F(ProgressCommand, SetThenGetAndShow) {
+    EXPECT_EQ(run({"progress", "get", "coins"}), 0);
+    EXPECT_EQ(out_, "0\n");
+    EXPECT_EQ(run({"progress", "set", "coins", "5000"}), 0);
+    EXPECT_EQ(run({"progress", "set", "BkMusic", "0.25"}), 0);
+    EXPECT_EQ(run({"progress", "get", "coins"}), 0);
+    EXPECT_EQ(out_, "5000\n");
+    EXPECT_EQ(run({"progress", "get", "BkMusic"}), 0);
+    EXPECT_EQ(out_, "0.25\n");
+    EXPECT_EQ(run({"progress", "show"}), 0);
+    EXPECT_NE(out_.find("coins 5000\n"), std::string::npos);
+    EXPECT_NE(out_.find("LockNumber 0\n"), std::string::npos);
+}
+
+struct BadSetCase {
+    std::vector<std::string> args;
+    std::string named;
+};
+
+const BadSetCase kBadSetCases[] = {
+    {{"progress", "set", "coins", "abc"}, "abc"},
+    {{"progress", "set", "coins", "12.5"}, "12.5"},
+    {{"progress", "set", "coins", "99999999999"}, "99999999999"},
+    {{"progress", "set", "BkMusic", "loud"}, "loud"},
+    {{"progress", "set", "gems", "3"}, "gems"},
+    {{"progress", "get", "gems"}, "gems"},
+    {{"progress", "set", "coins"}, "VALUE"},
+};
+
+TEST_F(ProgressCommand, BadKeysAndValuesChangeNothing) {
+    ASSERT_EQ(run({"progress", "set", "coins", "100"}), 0);
+    for (const BadSetCase& c : kBadSetCases) {
+        SCOPED_TRACE(c.args[2] + " " + (c.args.size() > 3 ? c.args[3] : ""));
+        EXPECT_EQ(run(c.args), 2);
+        EXPECT_NE(err_.find(c.named), std::string::npos) << err_;
+        EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1) << err_;
+    }
+    ASSERT_EQ(run({"progress", "get", "coins"}), 0);
+    EXPECT_EQ(out_, "100\n");
+}
+
+}  // namespace
+}  // namespace tq
