@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/ui/Widget.h"
 
 namespace tq {
 
@@ -90,6 +91,36 @@ void Harness::touchMove(int fingerId, glm::vec2 position) {
 
 void Harness::touchUp(int fingerId, glm::vec2 position) {
     engine_->input().queue({InputEvent::Type::TouchUp, Key::Unknown, position, 0.0f, fingerId});
+}
+
+std::optional<glm::vec2> Harness::controlCentre(std::string_view controlName) const {
+    const SceneObject* object = engine_->findByName(controlName);
+    const Widget* widget = object != nullptr ? object->getComponent<Widget>() : nullptr;
+    if (widget == nullptr || !widget->visible()) return std::nullopt;
+    return widget->screenRect().centre();
+}
+
+bool Harness::pressOrRelease(std::string_view controlName, int fingerId, bool down) {
+    const auto at = controlCentre(controlName);
+    if (!at) return false;
+    if (fingerId < 0) {
+        pointerMove(*at);
+        down ? pointerDown(*at) : pointerUp(*at);
+    } else {
+        down ? touchDown(fingerId, *at) : touchUp(fingerId, *at);
+    }
+    runFrames(1);
+    return true;
+}
+
+bool Harness::press(std::string_view controlName, int fingerId) { return pressOrRelease(controlName, fingerId, true); }
+
+bool Harness::release(std::string_view controlName, int fingerId) {
+    return pressOrRelease(controlName, fingerId, false);
+}
+
+bool Harness::click(std::string_view controlName, int fingerId) {
+    return press(controlName, fingerId) && release(controlName, fingerId);
 }
 
 }  // namespace tq

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include <glm/vec2.hpp>
 
@@ -49,7 +51,18 @@ public:
     void touchMove(int fingerId, glm::vec2 position);
     void touchUp(int fingerId, glm::vec2 position);
 
+    // UI controls by object name, hit at their centre with the mouse (fingerId -1) or a touch
+    // through the same routing as real input; each runs one frame. False when no shown control
+    // has that name.
+    bool press(std::string_view controlName, int fingerId = -1);
+    bool release(std::string_view controlName, int fingerId = -1);
+    // A press, then a release on the same control.
+    bool click(std::string_view controlName, int fingerId = -1);
+
 private:
+    std::optional<glm::vec2> controlCentre(std::string_view controlName) const;
+    bool pressOrRelease(std::string_view controlName, int fingerId, bool down);
+
     std::filesystem::path dataDir_;
     float frameSeconds_;
     std::unique_ptr<Engine> engine_;

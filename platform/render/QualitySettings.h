@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace tq {
+
+// What a quality level turns up or down.
+struct QualityPreset {
+    std::string_view name;
+    int shadowMapSize;         // pixels a side; 0: no sun shadows
+    float drawDistanceMeters;  // the cameras' far limit and the end of the fog
+    int antiAliasingSamples;   // multisampling; 0 or 1: none
+};
+
+// The game's quality levels, by index: 1 low, 2 medium, 3 high (0 is the fastest fallback).
+// The chosen level is process-wide, as the settings scripts treat it, and starts each run at
+// medium.
+class QualitySettings {
+public:
+    static constexpr std::array<QualityPreset, 4> kPresets{{
+        {"Fastest", 0, 150.0f, 0},
+        {"Low", 1024, 250.0f, 0},
+        {"Medium", 2048, 400.0f, 2},
+        {"High", 4096, 700.0f, 4},
+    }};
+    static constexpr int kDefaultLevel = 2;
+
+    static int qualityLevel() { return level_; }
+    // Indexes outside the list are ignored.
+    static void setQualityLevel(int index);
+    static const QualityPreset& current() { return kPresets[static_cast<std::size_t>(level_)]; }
+    // Bumped on every change, so a renderer can rebuild its shadow map or multisampled buffers.
+    static unsigned changeCount() { return changes_; }
+
+private:
+    friend struct QualityReset;
+    static inline int level_ = kDefaultLevel;
+    static inline unsigned changes_ = 0;
+};
+
+}  // namespace tq

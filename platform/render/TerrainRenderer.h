@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/render/Mesh.h"
+
+namespace tq {
+
+// A regular grid of heights: `columns` samples along x, `rows` along z, `cellMeters` apart,
+// centred on `centre` (metres, world frame). Sample (x, z) is heights[z * columns + x] metres
+// above centre.y. The physics terrain reads the same grid, so what is drawn is what is driven on.
+struct TerrainHeights {
+    int columns = 0;
+    int rows = 0;
+    float cellMeters = 1.0f;
+    glm::vec3 centre{0.0f};
+    std::vector<float> heights;
+
+    bool valid() const {
+        return columns >= 2 && rows >= 2 && cellMeters > 0.0f &&
+               heights.size() == static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+    }
+    // World position of sample (x, z).
+    glm::vec3 samplePosition(int x, int z) const;
+    // Height in metres (world y) at a world x-z point, bilinear between samples; clamped to the edge.
+    float heightAt(float worldX, float worldZ) const;
+    // Unit normal of the surface at a world x-z point.
+    glm::vec3 normalAt(float worldX, float worldZ) const;
+};
+
+using TerrainHeightsRef = std::shared_ptr<const TerrainHeights>;
+
+// Surface layers and the rules that blend them: rock on steep ground, snow above the snow line,
+// dirt on the low flats and in between, grass elsewhere.
+struct TerrainLayers {
+    glm::vec3 grassColour{0.33f, 0.47f, 0.20f};
+    glm::vec3 dirtColour{0.47f, 0.37f, 0.26f};
+    glm::vec3 rockColour{0.45f, 0.43f, 0.41f};
+    glm::vec3 snowColour{0.93f, 0.95f, 0.98f};
+    float rockSlopeDegrees = 32.0f;   // fully rock from here
+    float blendDegrees = 8.0f;        // slope band over which grass turns to rock
+    float dirtBelowMeters = -1.0f;    // world height below which the ground is dirt
+    float snowAboveMeters = 1.0e6f;   // world height above which it is snow (none by default)
+    float textureMeters = 4.0f;       // size of one repeat of the surface detail
+};
+
+// Weights of the four layers (grass, dirt, rock, snow), summing to 1, for a point of the given
+// height (world y) and surface normal.
+glm::vec4 terrainLayerWeights(const TerrainLayers& layers, float heightMeters, const glm::vec3& normal);
+
+// Draws a height grid as lit, textured ground. The mesh carries the layer weights per vertex in
+// its colour (grass, dirt, rock, snow), which the renderer blends.
+class TerrainRenderer : public Component {
+public:
+    TerrainHeightsRef heights;
+    TerrainLayers layers;
+    bool castShadows = true;
+
+    // The grid as a mesh in world coordinates; rebuilt when `heights` or `layers` change.
+    const Mesh& mesh();
+    // Bumped whenever mesh() was rebuilt, so a renderer knows to upload it again.
+    unsigned meshGeneration() const { return generation_; }
+    // Call after changing the heights in place or the layers.
+    void markChanged() { builtFrom_.reset(); }
+
+private:
+    Mesh mesh_;
+    std::shared_ptr<const TerrainHeights> builtFrom_;
+    unsigned generation_ = 0;
+};
+
+Mesh buildTerrainMesh(const TerrainHeights& heights, const TerrainLayers& layers);
+
+}  // namespace tq

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Handle.h"
+#include "platform/ui/PointerHandler.h"
+#include "platform/ui/Widget.h"
+
+namespace tq {
+
+class Engine;
+class SceneObject;
+
+// A shown control in drawing order with its screen rectangle and the clip of the scroll views
+// around it.
+struct LaidOutWidget {
+    Widget* widget = nullptr;
+    UiRect rect;
+    UiRect clip;
+};
+
+// Every shown widget of the enabled canvases, bottom to top (canvases by sort order, then each
+// canvas's objects depth first). Drawing and hit-testing both walk this list.
+std::vector<LaidOutWidget> layOutWidgets(const Engine& engine);
+
+// The object whose controls would get a pointer press at `position`: the topmost pointer
+// target there, then the nearest object up its parents that answers the pointer. Null when the
+// press would reach nothing (or a control that is not interactable).
+SceneObject* pointerTargetAt(const Engine& engine, glm::vec2 position);
+
+// Routes the mouse and the touches to the controls every frame. A scene with UI has one; create
+// it before the scripts that read the controls, so they see this frame's presses.
+class EventSystem : public Behaviour {
+public:
+    void onFrame() override;
+    void onDisable() override;
+
+    // Adds one to the scene unless there is one already.
+    static EventSystem& ensure(Engine& engine);
+    // Whether any pointer is on a control now (so the orbit camera can leave it alone).
+    bool isPointerOverControl(int pointerId = PointerEventData::kMousePointerId) const;
+
+private:
+    struct Pressed {
+        Handle<SceneObject> target;
+        glm::vec2 pressPosition{0.0f};
+        glm::vec2 lastPosition{0.0f};
+    };
+    void press(int pointerId, glm::vec2 position);
+    void move(int pointerId, glm::vec2 position);
+    void release(int pointerId, glm::vec2 position, bool cancelled);
+
+    std::map<int, Pressed> pressed_;
+    std::map<int, bool> over_;
+};
+
+}  // namespace tq
