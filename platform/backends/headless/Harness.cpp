@@ -38,6 +38,11 @@ Harness::Harness(HarnessOptions options)
     headless.frameSeconds = options.frameSeconds;
     headless.offline = options.offline;
     HeadlessBackend(headless).attach(*engine_);
+    ServicesSetup setup;
+    setup.config = options.services ? *options.services : ServiceConfig{};
+    setup.offline = options.offline;
+    setup.automaticPolicy = options.automaticServices;
+    services_ = &installServices(*engine_, setup);
 }
 
 Harness::~Harness() {
@@ -121,6 +126,15 @@ bool Harness::release(std::string_view controlName, int fingerId) {
 
 bool Harness::click(std::string_view controlName, int fingerId) {
     return press(controlName, fingerId) && release(controlName, fingerId);
+}
+
+void Harness::fillNextLoad(const std::string& adUnitId, std::optional<double> latencySeconds) {
+    services_->ads().scriptNextLoad(adUnitId, {ScriptedLoad::Outcome::Fill, {}, latencySeconds});
+}
+
+void Harness::failNextLoad(const std::string& adUnitId, std::optional<AdError> error) {
+    if (error) services_->ads().scriptNextLoad(adUnitId, {ScriptedLoad::Outcome::Error, *error, std::nullopt});
+    else services_->ads().scriptNextLoad(adUnitId, {ScriptedLoad::Outcome::NoFill, {}, std::nullopt});
 }
 
 }  // namespace tq

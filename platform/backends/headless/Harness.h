@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <glm/vec2.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/input/Key.h"
+#include "platform/services/Services.h"
 
 namespace tq {
 
@@ -17,6 +19,10 @@ struct HarnessOptions {
     std::uint64_t seed = 1;
     float frameSeconds = 1.0f / 60.0f;
     bool offline = false;
+    // The simulated services' behaviour; built-in defaults when not set.
+    std::optional<ServiceConfig> services;
+    // Shown ads close themselves and consent forms answer themselves, as in a headless run.
+    bool automaticServices = false;
 };
 
 // A headless run of the game for tests: a fresh temporary data folder (removed afterwards), a
@@ -51,6 +57,16 @@ public:
     void touchMove(int fingerId, glm::vec2 position);
     void touchUp(int fingerId, glm::vec2 position);
 
+    // The run's simulated services and their controls, as a player or the network would act.
+    Services& services() { return *services_; }
+    void fillNextLoad(const std::string& adUnitId, std::optional<double> latencySeconds = std::nullopt);
+    void failNextLoad(const std::string& adUnitId, std::optional<AdError> error = std::nullopt);
+    bool closeShownAd() { return services_->ads().closeShownAd(); }
+    // Answers the consent form (or privacy options) on screen; false when none is shown.
+    bool answerConsent(bool grant) { return services_->consent().answerForm(grant); }
+    void setOffline(bool offline) { services_->ads().setOffline(offline); }
+    void raiseAppState(AppState state) { services_->ads().appStateNotifier().raise(state); }
+
     // UI controls by object name, hit at their centre with the mouse (fingerId -1) or a touch
     // through the same routing as real input; each runs one frame. False when no shown control
     // has that name.
@@ -66,6 +82,7 @@ private:
     std::filesystem::path dataDir_;
     float frameSeconds_;
     std::unique_ptr<Engine> engine_;
+    Services* services_ = nullptr;
 };
 
 }  // namespace tq

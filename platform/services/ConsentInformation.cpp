@@ -1,0 +1,167 @@
+#include "platform/services/ConsentInformation.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/app/App.h"
+#include "platform/core/AtomicFile.h"
+#include "platform/core/Engine.h"
+#include "platform/services/ServiceScheduler.h"
+
+namespace tq {
+
+namespace {
+
+const FormError kOffline{2, "The consent service cannot be reached: no network connection."};
+
+const char* choiceName(int choice) {
+    switch (choice) {
+        case 1: return "granted";
+        case 2: return "denied";
+        default: return "none";
+    }
+}
+
+}  // namespace
+
+const char* consentStatusName(ConsentStatus status) {
+    switch (status) {
+        case ConsentStatus::Unknown: return "Unknown";
+        case ConsentStatus::NotRequired: return "NotRequired";
+        case ConsentStatus::Required: return "Required";
+        case ConsentStatus::Obtained: return "Obtained";
+    }
+    return "Unknown";
+}
+
+ConsentInformation::ConsentInformation(Engine& engine, ServiceScheduler& scheduler, ConsentConfig config,
+                                       std::string deviceId, std::filesystem::path file)
+    : engine_(engine), scheduler_(scheduler), config_(std::move(config)), deviceId_(std::move(deviceId)),
+      file_(std::move(file)) {
+    loadChoice();
+}
+
+bool ConsentInformation::offline() const { return engine_.app().reachability() == Reachability::NotReachable; }
+
+void ConsentInformation::loadChoice() {
+    std::ifstream in(file_, std::ios::binary);
+    if (!in) return;  // no choice made yet
+    std::ostringstream text;
+    text << in.rdbuf();
+    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    const bool good = j.is_object() && j.contains("choice") && j["choice"].is_string() &&
+                      (j["choice"] == "granted" || j["choice"] == "denied" || j["choice"] == "none") &&
+                      j.contains("regionRequiresChoice") && j["regionRequiresChoice"].is_boolean();
+    if (!good) {
+        engine_.log().error("Consent: '" + file_.string() +
+                            "' is not valid: expected \"choice\" (\"granted\", \"denied\" or \"none\") and "
+                            "\"regionRequiresChoice\" (true or false); the user will be asked again.");
+        return;
+    }
+    choice_ = j["choice"] == "granted" ? Choice::Granted : j["choice"] == "denied" ? Choice::Denied : Choice::None;
+    regionRequiresChoice_ = j["regionRequiresChoice"].get<bool>();
+    // What the last run learnt holds until this run's update: a granted choice lets the game
+    // request ads at once.
+    if (!regionRequiresChoice_) status_ = ConsentStatus::NotRequired;
+    else if (choice_ == Choice::Granted) status_ = ConsentStatus::Obtained;
+    else status_ = ConsentStatus::Required;
+    privacy_ = regionRequiresChoice_ ? PrivacyOptionsRequirementStatus::Required
+                                     : PrivacyOptionsRequirementStatus::NotRequired;
+}
+
+void ConsentInformation::saveChoice() {
+    nlohmann::json j = {{"choice", choiceName(static_cast<int>(choice_))},
+                        {"regionRequiresChoice", regionRequiresChoice_}};
+    FileWriteResult result = writeFileAtomically(file_, j.dump() + "\n");
+    if (!result) {
+        engine_.log().error("Consent: cannot save the user's choice to '" + file_.string() + "' (" +
+                            describe(result.error) + "); it holds for this run only.");
+    }
+}
+
+void ConsentInformation::applyChoice() {
+    if (!regionRequiresChoice_) status_ = ConsentStatus::NotRequired;
+    else status_ = choice_ == Choice::Granted ? ConsentStatus::Obtained : ConsentStatus::Required;
+    privacy_ = regionRequiresChoice_ ? PrivacyOptionsRequirementStatus::Required
+                                     : PrivacyOptionsRequirementStatus::NotRequired;
+}
+
+void ConsentInformation::complete(ConsentCompletion onComplete, std::optional<FormError> error) {
+    scheduler_.after(0.0, [onComplete = std::move(onComplete), error] {
+        if (onComplete) onComplete(error);
+    });
+}
+
+void ConsentInformation::update(const ConsentRequestParameters& parameters, ConsentCompletion onComplete) {
+    std::optional<FormError> error = std::exchange(failNextUpdate_, std::nullopt);
+    if (!error && offline()) error = kOffline;
+    bool needsChoice = config_.region == "EEA";
+    const auto& ids = parameters.consentDebugSettings.testDeviceHashedIds;
+    const bool testDevice = std::find(ids.begin(), ids.end(), deviceId_) != ids.end();
+    if (testDevice && parameters.consentDebugSettings.debugGeography != DebugGeography::Disabled)
+        needsChoice = parameters.consentDebugSettings.debugGeography == DebugGeography::EEA;
+    scheduler_.after(config_.updateLatencySeconds, [this, error, needsChoice, onComplete = std::move(onComplete)] {
+        if (!error) {
+            const bool changed = !updated_ || regionRequiresChoice_ != needsChoice;
+            updated_ = true;
+            regionRequiresChoice_ = needsChoice;
+            applyChoice();
+            if (changed) saveChoice();
+        }
+        if (onComplete) onComplete(error);
+    });
+}
+
+void ConsentInformation::showForm(ConsentFormKind kind, ConsentCompletion onComplete) {
+    shownForm_ = kind;
+    formCompletion_ = std::move(onComplete);
+    const std::uint64_t id = ++formId_;
+    if (automatic_) {
+        scheduler_.after(automatic_->answerConsentAfterSeconds, [this, id] {
+            if (formId_ == id && shownForm_ != ConsentFormKind::None) answerForm(automatic_ && automatic_->grantConsent);
+        });
+    }
+}
+
+void ConsentInformation::loadAndShowConsentFormIfRequired(ConsentCompletion onComplete) {
+    if (status_ != ConsentStatus::Required) return complete(std::move(onComplete), std::nullopt);
+    if (offline()) return complete(std::move(onComplete), FormError{2, "The consent form cannot be loaded: no network connection."});
+    if (shownForm_ != ConsentFormKind::None)
+        return complete(std::move(onComplete), FormError{3, "A consent form is already showing."});
+    showForm(ConsentFormKind::Consent, std::move(onComplete));
+}
+
+void ConsentInformation::showPrivacyOptionsForm(ConsentCompletion onComplete) {
+    if (privacy_ != PrivacyOptionsRequirementStatus::Required)
+        return complete(std::move(onComplete), FormError{4, "The privacy options form is not required."});
+    if (offline()) return complete(std::move(onComplete), FormError{2, "The privacy options form cannot be loaded: no network connection."});
+    if (shownForm_ != ConsentFormKind::None)
+        return complete(std::move(onComplete), FormError{3, "A consent form is already showing."});
+    showForm(ConsentFormKind::PrivacyOptions, std::move(onComplete));
+}
+
+bool ConsentInformation::answerForm(bool grant) {
+    if (shownForm_ == ConsentFormKind::None) return false;
+    shownForm_ = ConsentFormKind::None;
+    choice_ = grant ? Choice::Granted : Choice::Denied;
+    applyChoice();
+    saveChoice();
+    complete(std::exchange(formCompletion_, nullptr), std::nullopt);
+    return true;
+}
+
+void ConsentInformation::reset() {
+    choice_ = Choice::None;
+    updated_ = false;
+    regionRequiresChoice_ = false;
+    status_ = ConsentStatus::Unknown;
+    privacy_ = PrivacyOptionsRequirementStatus::Unknown;
+    std::error_code ec;
+    std::filesystem::remove(file_, ec);
+    if (ec) engine_.log().error("Consent: cannot remove '" + file_.string() + "' (" + ec.message() + ").");
+}
+
+}  // namespace tq

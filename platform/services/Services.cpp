@@ -1,0 +1,45 @@
+#include "platform/services/Services.h"
+
+#include "platform/app/App.h"
+#include "platform/core/Engine.h"
+
+namespace tq {
+
+Services::Services(Engine& engine, ServiceConfig config)
+    : config_(std::move(config)),
+      scheduler_(engine),
+      ads_(engine, scheduler_, config_.ads, config_.seed),
+      consent_(engine, scheduler_, config_.consent, config_.ads.deviceId,
+               engine.config().dataDir / ConsentInformation::kFileName),
+      remoteConfig_(engine, scheduler_, config_.remoteConfig),
+      analytics_(engine.config().dataDir / Analytics::kFileName, engine.log()),
+      crashReporter_(engine.config().dataDir / CrashReporter::kFileName) {}
+
+void Services::setAutomaticPolicy(bool on) {
+    std::optional<AutomaticPolicyConfig> policy;
+    if (on) policy = config_.automatic;
+    ads_.setAutomaticPolicy(policy);
+    consent_.setAutomaticPolicy(policy);
+}
+
+Services& installServices(Engine& engine, const ServicesSetup& setup) {
+    ServiceConfig config;
+    if (setup.config) config = *setup.config;
+    else if (setup.configFile) config = loadServiceConfig(*setup.configFile, engine.log());
+    config.seed = engine.config().seed;
+    if (setup.offline) engine.app().setReachability(Reachability::NotReachable);
+
+    Services& services = engine.provide(std::make_unique<Services>(engine, std::move(config)));
+    services.setAutomaticPolicy(setup.automaticPolicy);
+    if (setup.installCrashReporter && !services.crashReporter().install())
+        engine.log().warning("Crash reporting: another reporter is already installed; this run reports no crashes.");
+    engine.provide(services.ads());
+    engine.provide(services.consent());
+    engine.provide(services.remoteConfig());
+    engine.provide(services.analytics());
+    engine.provide(services.crashReporter());
+    engine.provide(services.clock());
+    return services;
+}
+
+}  // namespace tq

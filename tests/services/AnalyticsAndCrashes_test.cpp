@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "platform/backends/headless/Harness.h"
+
+namespace tq {
+namespace {
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(Analytics, EventsAreKeptAndAppendedAsJsonLinesOnceCollectionIsOn) {
+    Harness h;
+    Analytics& analytics = h.services().analytics();
+    analytics.logEvent("Level_Number", "Success", 1);
+    EXPECT_TRUE(analytics.events().empty()) << "collection starts off";
+    analytics.setAnalyticsCollectionEnabled(true);
+    analytics.logEvent("Level_Number", "Success", 3);
+    analytics.logEvent("Level_Number", "Crashed", 4);
+    ASSERT_EQ(analytics.events().size(), 2u);
+    EXPECT_EQ(analytics.events()[1].parameter, "Crashed");
+    EXPECT_EQ(readFile(analytics.file()),
+              "{\"event\":\"Level_Number\",\"params\":{\"Success\":3}}\n"
+              "{\"event\":\"Level_Number\",\"params\":{\"Crashed\":4}}\n");
+}
+
+TEST(Analytics, AnUnwritableFileIsReportedOnce) {
+    Harness h;
+    Analytics analytics(h.dataDir(), h.log());  // a folder: nothing can be appended to it
+    analytics.setAnalyticsCollectionEnabled(true);
+    analytics.logEvent("e", "p", 1);
+    analytics.logEvent("e", "p", 2);
+    EXPECT_EQ(h.log().countContaining("Analytics: cannot append to '" + h.dataDir().string() + "'"), 1);
+    EXPECT_EQ(analytics.events().size(), 2u);
+}
+
+class CrashReporterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::remove(report_);
+    }
+    void TearDown() override { std::filesystem::remove(report_); }
+    std::filesystem::path report_ = std::filesystem::temp_directory_path() /
+                                    ("tq-crash-test-" + std::to_string(::getpid()) + ".txt");
+};
+
+TEST_F(CrashReporterTest, AFatalSignalLeavesAReportAndStillKillsTheProcess) {
+    struct Case {
+        const char* name;
+        int signal;
+        const char* words;
+    };
+    const Case cases[] = {{"segmentation fault", SIGSEGV, "signal: 11 SIGSEGV"}, {"abort", SIGABRT, "signal: 6 SIGABRT"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                CrashReporter reporter(report_);
+                reporter.install();
+                ::raise(c.signal);
+            },
+            ::testing::KilledBySignal(c.signal), "");
+        const std::string text = readFile(report_);
+        EXPECT_NE(text.find("kind: fatal signal"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.words), std::string::npos) << text;
+    }
+}
+
+TEST_F(CrashReporterTest, AnUncaughtExceptionIsReportedWithItsMessage) {
+    EXPECT_EXIT(
+        {
+            CrashReporter reporter(report_);
+            reporter.install();
+            reporter.setReportUncaughtExceptionsAsFatal(true);
+            // The test framework catches what escapes a test; nobody catches it here.
+            std::function<void()> thrower = [] { throw std::runtime_error("wheel fell off"); };
+            [&thrower]() noexcept { thrower(); }();
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
+    const std::string text = readFile(report_);
+    EXPECT_NE(text.find("kind: uncaught exception"), std::string::npos) << text;
+    EXPECT_NE(text.find("severity: fatal"), std::string::npos) << text;
+    EXPECT_NE(text.find("what: wheel fell off"), std::string::npos) << text;
+}
+
+TEST_F(CrashReporterTest, OnlyOneReporterAtATimeAndTheHandlersGoWithIt) {
+    {
+        CrashReporter first(report_);
+        CrashReporter second(report_);
+        EXPECT_TRUE(first.install());
+        EXPECT_FALSE(second.install());
+    }
+    CrashReporter again(report_);
+    EXPECT_TRUE(again.install());
+}
+
+}  // namespace
+}  // namespace tq

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/backends/headless/Harness.h"
+
+namespace tq {
+namespace {
+
+HarnessOptions inRegion(const std::string& region) {
+    HarnessOptions options;
+    ServiceConfig config;
+    config.consent.region = region;
+    options.services = config;
+    return options;
+}
+
+// Runs an update to its end; the error's message, or "" without one.
+std::string updateConsent(Harness& h, ConsentRequestParameters parameters = {}) {
+    std::optional<std::optional<FormError>> result;
+    h.services().consent().update(parameters, [&](std::optional<FormError> e) { result = e; });
+    h.runGameSeconds(0.5);
+    EXPECT_TRUE(result.has_value()) << "the update never completed";
+    return result && *result ? (*result)->message : "";
+}
+
+TEST(ConsentInformation, TheRegionAndTheAnswerDecideWhetherAdsMayBeRequested) {
+    struct Case {
+        const char* name;
+        const char* region;
+        std::optional<bool> answer;  // the user's answer to the form, if one is shown
+        ConsentStatus status;
+        bool canRequestAds;
+        PrivacyOptionsRequirementStatus privacy;
+    };
+    const Case cases[] = {
+        {"outside the EEA no form is needed", "other", std::nullopt, ConsentStatus::NotRequired, true,
+         PrivacyOptionsRequirementStatus::NotRequired},
+        {"in the EEA, granted", "EEA", true, ConsentStatus::Obtained, true, PrivacyOptionsRequirementStatus::Required},
+        {"in the EEA, denied", "EEA", false, ConsentStatus::Required, false, PrivacyOptionsRequirementStatus::Required},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h(inRegion(c.region));
+        ConsentInformation& consent = h.services().consent();
+        EXPECT_FALSE(consent.canRequestAds()) << "nothing is known before the first update";
+        EXPECT_EQ(updateConsent(h), "");
+        std::optional<std::optional<FormError>> formResult;
+        consent.loadAndShowConsentFormIfRequired([&](std::optional<FormError> e) { formResult = e; });
+        EXPECT_EQ(consent.shownForm() == ConsentFormKind::Consent, c.answer.has_value());
+        if (c.answer) {
+            EXPECT_TRUE(h.answerConsent(*c.answer));
+        }
+        h.runFrames(1);
+        ASSERT_TRUE(formResult.has_value());
+        EXPECT_FALSE(formResult->has_value());
+        EXPECT_EQ(consent.consentStatus(), c.status);
+        EXPECT_EQ(consent.canRequestAds(), c.canRequestAds);
+        EXPECT_EQ(consent.privacyOptionsRequirementStatus(), c.privacy);
+    }
+}
+
+TEST(ConsentInformation, AGrantedChoiceHoldsForTheNextRunUntilReset) {
+    Harness h(inRegion("EEA"));
+    updateConsent(h);
+    h.services().consent().loadAndShowConsentFormIfRequired(nullptr);
+    h.answerConsent(true);
+    h.runFrames(1);
+    const std::filesystem::path file = h.services().consent().file();
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    // A later run reads the same file before any update.
+    ConsentInformation later(h.engine(), h.services().scheduler(), ConsentConfig{}, "SIMULATOR", file);
+    EXPECT_TRUE(later.canRequestAds());
+    EXPECT_EQ(later.consentStatus(), ConsentStatus::Obtained);
+    later.reset();
+    EXPECT_FALSE(later.canRequestAds());
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(ConsentInformation, DebugGeographyAppliesOnlyToTestDevices) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> testDevices;
+        ConsentStatus expected;
+    };
+    const Case cases[] = {
+        {"this device is a test device", {"SIMULATOR"}, ConsentStatus::Required},
+        {"another device is", {"someone-else"}, ConsentStatus::NotRequired},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h(inRegion("other"));
+        ConsentRequestParameters parameters;
+        parameters.consentDebugSettings = {DebugGeography::EEA, c.testDevices};
+        updateConsent(h, parameters);
+        EXPECT_EQ(h.services().consent().consentStatus(), c.expected);
+    }
+}
+
+TEST(ConsentInformation, UpdateFailsOfflineOrWhenToldAndKeepsTheStatus) {
+    Harness h(inRegion("other"));
+    h.setOffline(true);
+    EXPECT_NE(updateConsent(h), "");
+    h.setOffline(false);
+    h.services().consent().failNextUpdate({5, "Simulated update error."});
+    EXPECT_EQ(updateConsent(h), "Simulated update error.");
+    EXPECT_EQ(h.services().consent().consentStatus(), ConsentStatus::Unknown);
+    EXPECT_EQ(updateConsent(h), "");
+    EXPECT_EQ(h.services().consent().consentStatus(), ConsentStatus::NotRequired);
+}
+
+TEST(ConsentInformation, PrivacyOptionsFormNeedsTheRequirementAndCanWithdrawConsent) {
+    Harness h(inRegion("EEA"));
+    ConsentInformation& consent = h.services().consent();
+    std::vector<std::string> results;
+    auto record = [&](std::optional<FormError> e) { results.push_back(e ? e->message : "ok"); };
+    consent.showPrivacyOptionsForm(record);  // before the update: not required yet
+    h.runFrames(1);
+    updateConsent(h);
+    consent.loadAndShowConsentFormIfRequired(nullptr);
+    h.answerConsent(true);
+    consent.showPrivacyOptionsForm(record);
+    EXPECT_EQ(consent.shownForm(), ConsentFormKind::PrivacyOptions);
+    h.answerConsent(false);
+    h.runFrames(1);
+    EXPECT_EQ(results, (std::vector<std::string>{"The privacy options form is not required.", "ok"}));
+    EXPECT_FALSE(consent.canRequestAds());
+}
+
+TEST(ConsentInformation, AnUnwritableFileGivesOneMessageAndTheChoiceHoldsForTheRun) {
+    Harness h(inRegion("EEA"));
+    // A folder where the file should be: no rename can replace it, whoever runs the test.
+    std::filesystem::create_directories(h.services().consent().file());
+    updateConsent(h);
+    h.log().clearCapture();
+    h.services().consent().loadAndShowConsentFormIfRequired(nullptr);
+    h.answerConsent(true);
+    h.runFrames(1);
+    EXPECT_EQ(h.log().countContaining("Consent: cannot save"), 1);
+    EXPECT_EQ(h.log().countContaining(h.services().consent().file().string()), 1);
+    EXPECT_TRUE(h.services().consent().canRequestAds());
+}
+
+TEST(ConsentInformation, AMalformedFileIsReportedAndTheUserAskedAgain) {
+    Harness h(inRegion("EEA"));
+    const auto file = h.dataDir() / "other-consent.json";
+    std::ofstream(file) << "{\"choice\": 7}";
+    ConsentInformation consent(h.engine(), h.services().scheduler(), ConsentConfig{}, "SIMULATOR", file);
+    EXPECT_EQ(h.log().countContaining("Consent: '" + file.string() + "' is not valid"), 1);
+    EXPECT_FALSE(consent.canRequestAds());
+}
+
+}  // namespace
+}  // namespace tq
