@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -13,6 +14,7 @@
 #include "platform/app/Paths.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/core/Engine.h"
+#include "platform/services/Services.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
 #include "scenes/Scenes.h"
@@ -58,6 +60,24 @@ bool attachLog(Log& log, const Options& options, std::ostream& err) {
     return true;
 }
 
+std::filesystem::path servicesFileOf(const Options& options) {
+    if (options.servicesFile) return *options.servicesFile;
+    if (const char* data = std::getenv("TRAILQUADS_DATA"); data != nullptr && *data != '\0')
+        return std::filesystem::path(data) / "services.json";
+    return std::filesystem::path(TQ_SOURCE_DATA_DIR) / "services.json";
+}
+
+// The simulated services of a run, headless or windowed, from the services file; a headless
+// run acts for the player (shown ads close, the consent form is answered).
+Services& createServices(Engine& engine, const Options& options) {
+    ServicesSetup setup;
+    setup.configFile = servicesFileOf(options);
+    setup.offline = options.offline;
+    setup.automaticPolicy = options.headless;
+    setup.installCrashReporter = true;
+    return installServices(engine, setup);
+}
+
 }  // namespace
 
 int runGame(const Options& options, std::ostream& out, std::ostream& err) {
@@ -71,6 +91,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
 
     engine->provide(std::make_unique<ProgressStore>(config.dataDir / ProgressStore::kFileName,
                                                     engine->log()));
+    createServices(*engine, options);
     registerScenes(*engine, options);
 
     const std::string first = options.scene.empty() ? kStartupScene : options.scene;

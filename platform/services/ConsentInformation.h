@@ -70,6 +70,8 @@ public:
     void failNextUpdate(FormError error) { failNextUpdate_ = std::move(error); }
     void setAutomaticPolicy(std::optional<AutomaticPolicyConfig> policy) { automatic_ = std::move(policy); }
     const std::filesystem::path& file() const { return file_; }
+    // Reads the stored choice again, as the next run of the game would.
+    void reloadChoice() { loadChoice(); }
 
 private:
     enum class Choice { None, Granted, Denied };
