@@ -12,11 +12,13 @@
 #include <string>
 
 #include "platform/app/Paths.h"
+#include "platform/backends/bullet/PhysicsSetup.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Services.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
+#include "scenes/DriveSandbox.h"
 #include "scenes/Scenes.h"
 
 namespace tq {
@@ -92,9 +94,20 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     engine->provide(std::make_unique<ProgressStore>(config.dataDir / ProgressStore::kFileName,
                                                     engine->log()));
     createServices(*engine, options);
+    installPhysics(*engine);
     registerScenes(*engine, options);
 
-    const std::string first = options.scene.empty() ? kStartupScene : options.scene;
+    const std::string first = !options.scene.empty()      ? options.scene
+                              : options.sandbox == "drive" ? kDriveSandboxScene
+                                                           : kStartupScene;
+    if (!options.drivePlan.empty()) {
+        DrivePlan plan;
+        std::string error;
+        if (!parseDrivePlan(options.drivePlan, plan, error)) {
+            err << "trailquads: --drive: " << error << "\n";
+            return 2;
+        }
+    }
     if (!engine->hasScene(first)) {
         err << "trailquads: --scene: there is no scene '" << first << "'\n";
         return 2;

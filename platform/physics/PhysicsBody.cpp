@@ -1,0 +1,63 @@
+#include "platform/physics/PhysicsBody.h"
+
+#include <glm/geometric.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace tq {
+
+namespace {
+constexpr float kCenterOfMassToleranceMeters = 1e-5f;
+}
+
+void PhysicsBody::setCenterOfMass(const glm::vec3& localMeters) {
+    // A centre of mass worked out every frame from a moving marker carries rounding; moves below
+    // a hundredth of a millimetre are not a change.
+    if (glm::length(localMeters - centerOfMass_) < kCenterOfMassToleranceMeters) return;
+    centerOfMass_ = localMeters;
+    pending_.centerOfMassChanged = true;
+}
+
+glm::vec3 PhysicsBody::worldCenterOfMass() const { return node().transformPoint(centerOfMass_); }
+
+void PhysicsBody::setVelocity(const glm::vec3& metersPerSecond) {
+    velocity_ = metersPerSecond;
+    pending_.velocityWritten = true;
+}
+
+void PhysicsBody::setAngularVelocity(const glm::vec3& radiansPerSecond) {
+    angularVelocity_ = radiansPerSecond;
+    pending_.velocityWritten = true;
+}
+
+glm::vec3 PhysicsBody::pointVelocity(const glm::vec3& worldPoint) const {
+    return velocity_ + glm::cross(angularVelocity_, worldPoint - worldCenterOfMass());
+}
+
+void PhysicsBody::addForce(const glm::vec3& forceN) { pending_.forceN += forceN; }
+
+void PhysicsBody::addForceAtPosition(const glm::vec3& forceN, const glm::vec3& worldPoint) {
+    pending_.forceN += forceN;
+    pending_.torqueNm += glm::cross(worldPoint - worldCenterOfMass(), forceN);
+}
+
+void PhysicsBody::addTorque(const glm::vec3& torqueNm) { pending_.torqueNm += torqueNm; }
+
+PhysicsBody::Pending PhysicsBody::takePending() {
+    Pending taken = pending_;
+    pending_ = Pending{};
+    return taken;
+}
+
+void PhysicsBody::onEnable() {
+    world_ = engine().find<PhysicsWorld>();
+    if (world_ != nullptr) world_->addBody(*this);
+}
+
+void PhysicsBody::onDisable() {
+    if (world_ != nullptr) world_->removeBody(*this);
+    world_ = nullptr;
+}
+
+}  // namespace tq

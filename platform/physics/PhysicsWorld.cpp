@@ -1,0 +1,34 @@
+#include "platform/physics/PhysicsWorld.h"
+
+namespace tq {
+
+void PhysicsWorld::setLayersCollide(int layerA, int layerB, bool collide) {
+    const std::uint32_t bitA = physicsLayerBit(layerA);
+    const std::uint32_t bitB = physicsLayerBit(layerB);
+    if (bitA == 0 || bitB == 0) return;
+    auto& maskA = masks_[static_cast<std::size_t>(layerA)];
+    auto& maskB = masks_[static_cast<std::size_t>(layerB)];
+    if (collide) {
+        maskA |= bitB;
+        maskB |= bitA;
+    } else {
+        maskA &= ~bitB;
+        maskB &= ~bitA;
+    }
+}
+
+bool PhysicsWorld::layersCollide(int layerA, int layerB) const {
+    return (collisionMask(layerA) & physicsLayerBit(layerB)) != 0;
+}
+
+std::uint32_t PhysicsWorld::collisionMask(int layer) const {
+    if (physicsLayerBit(layer) == 0) return 0;
+    return masks_[static_cast<std::size_t>(layer)];
+}
+
+bool PhysicsWorld::raycastFromScreen(const Camera& camera, glm::vec2 screenPointPixels, glm::vec2 screenSizePixels,
+                                     float maxDistanceMeters, RaycastHit& hit, std::uint32_t layerMask) {
+    return raycast(camera.screenPointToRay(screenPointPixels, screenSizePixels), maxDistanceMeters, hit, layerMask);
+}
+
+}  // namespace tq

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "platform/core/Behaviour.h"
+#include "platform/input/Key.h"
+
+namespace tq {
+
+class Engine;
+class JsVehicleController;
+
+inline constexpr const char* kDriveSandboxScene = "DriveSandbox";
+
+// Driver input over time: each step holds a set of controls for some seconds of game time.
+// Written as "throttle:8,coast:2,brake:4,left:2,throttle+right:3"; the controls are throttle,
+// reverse, brake, left, right and coast (nothing held).
+struct DrivePlan {
+    struct Step {
+        std::vector<Key> keys;
+        double seconds = 0.0;
+    };
+    std::vector<Step> steps;
+};
+// False with a message saying what is wrong when `text` is not a plan.
+bool parseDrivePlan(const std::string& text, DrivePlan& plan, std::string& error);
+
+// Holds the plan's keys as a player would, starting on its first frame; after the last step
+// nothing is held.
+class DrivePlanPlayer : public Behaviour {
+public:
+    DrivePlan plan;
+
+    void onFirstFrame() override;
+    void onFrame() override;
+    bool finished() const { return finished_; }
+
+private:
+    void hold(const std::vector<Key>& keys);
+
+    std::size_t step_ = 0;
+    double stepEndsAt_ = 0.0;
+    std::vector<Key> held_;
+    bool finished_ = false;
+};
+
+// Prints one JSON object per game second about the quad: t, speed_mps, gear, rpm_fl, pos and
+// grounded (one flag per wheel: front left, front right, rear left, rear right).
+class DriveReporter : public Behaviour {
+public:
+    std::ostream* out = nullptr;
+    Handle<JsVehicleController> vehicle;
+
+    void onFrame() override;
+
+private:
+    int reported_ = 0;
+};
+
+struct DriveSandboxSettings {
+    // The quad to drive; empty: the stored "player" choice.
+    std::optional<int> vehicle;
+    DrivePlan plan;
+    std::ostream* report = nullptr;
+};
+
+// Where things are on the test ground (world metres; the quad starts facing +z).
+namespace DriveSandboxLayout {
+inline constexpr glm::vec3 kStart{0.0f, 0.8f, 0.0f};
+// The foot of each slope, which rises towards +z from there.
+inline constexpr glm::vec3 kSlope15Foot{-40.0f, 0.0f, 20.0f};
+inline constexpr glm::vec3 kSlope25Foot{-80.0f, 0.0f, 20.0f};
+inline constexpr float kSlopeLengthMeters = 60.0f;
+// The bumpy heightfield runs along +z from here, 30 m wide, 400 m long.
+inline constexpr glm::vec3 kBumpsStart{40.0f, 0.0f, 0.0f};
+inline constexpr float kBumpsLengthMeters = 400.0f;
+inline constexpr float kBumpsWidthMeters = 30.0f;
+// The foot of the jump's ramp, which rises towards +z.
+inline constexpr glm::vec3 kJumpFoot{80.0f, 0.0f, 40.0f};
+}  // namespace DriveSandboxLayout
+
+// The drive test ground: flat ground, a 15 degree and a 25 degree slope, a bumpy heightfield
+// stretch and a jump, with one quad, the driver input, the follow and orbit cameras and, when
+// asked, a drive plan and a report. The physics world must be installed before it is built.
+void buildDriveSandbox(Engine& engine, const DriveSandboxSettings& settings);
+
+}  // namespace tq

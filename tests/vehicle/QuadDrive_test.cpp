@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "platform/input/Key.h"
+#include "tests/vehicle/DriveFixture.h"
+#include "vehicle/VehicleData.h"
+
+namespace tq {
+namespace {
+
+// Every quad, on real Bullet, on the drive test ground.
+class EveryQuad : public ::testing::TestWithParam<int> {
+protected:
+    VehicleData data() {
+        Log log;
+        return loadVehicleData(vehicleDataFile(GetParam()), log);
+    }
+};
+
+TEST_P(EveryQuad, RestsOnFlatGroundWithoutCreeping) {
+    DriveRun run(GetParam());
+    run.harness.runGameSeconds(2.0);  // lands and settles on its springs
+    const glm::vec3 start = run.position();
+    bool grounded = true;
+    for (int i = 0; i < 500; ++i) {
+        run.harness.runFrames(1);
+        grounded = grounded && run.allGrounded();
+    }
+    EXPECT_LT(glm::distance(run.position(), start), 0.01f);
+    EXPECT_TRUE(grounded);
+}
+
+TEST_P(EveryQuad, HoldsOnTheFifteenDegreeSlopeWithTheBrake) {
+    DriveRun run(GetParam());
+    // Halfway up, nose uphill, the brake held from the first frame.
+    const float a = glm::radians(15.0f);
+    const glm::vec3 onSlope = DriveSandboxLayout::kSlope15Foot +
+                              glm::vec3(0.0f, std::sin(a), std::cos(a)) * 20.0f + glm::vec3(0.0f, 0.75f, 0.0f);
+    run.place(onSlope, 0.0f, -15.0f);
+    run.harness.pressKey(Key::Space);
+    run.harness.runGameSeconds(2.0);
+    const glm::vec3 start = run.position();
+    run.harness.runGameSeconds(10.0);
+    EXPECT_LT(glm::distance(run.position(), start), 0.05f);
+    EXPECT_TRUE(run.allGrounded());
+}
+
+TEST_P(EveryQuad, ReachesItsTopSpeedBandAndStopsWithinItsBrakingDistance) {
+    const VehicleData d = data();
+    DriveRun run(GetParam());
+    run.harness.runGameSeconds(1.0);
+    run.harness.pressKey(Key::W);
+    run.harness.runGameSeconds(20.0);
+    const float top = run.speed();
+    std::printf("quad %d top speed %.2f m/s\n", GetParam(), top);
+    EXPECT_GE(top, d.expectedTopSpeedMinMps);
+    EXPECT_LE(top, d.expectedTopSpeedMaxMps);
+
+    run.harness.releaseKey(Key::W);
+    run.harness.pressKey(Key::Space);
+    const glm::vec3 from = run.position();
+    run.harness.runGameSeconds(8.0);
+    const float distance = glm::distance(run.position(), from);
+    std::printf("quad %d braking distance %.2f m\n", GetParam(), distance);
+    EXPECT_LT(run.speed(), 0.2f);
+    EXPECT_LE(distance, d.expectedBrakingDistanceMeters);
+}
+
+TEST_P(EveryQuad, ClimbsTheTwentyFiveDegreeSlope) {
+    DriveRun run(GetParam());
+    run.place(DriveSandboxLayout::kSlope25Foot + glm::vec3(0.0f, 0.8f, -8.0f));
+    run.harness.runGameSeconds(1.0);
+    run.harness.pressKey(Key::W);
+    float highest = 0.0f;
+    for (int i = 0; i < 600; ++i) {
+        run.harness.runFrames(1);
+        highest = std::max(highest, run.position().y);
+    }
+    std::printf("quad %d climbed to %.2f m on the 25 degree slope\n", GetParam(), highest);
+    // 15 m up the slope is 6.3 m of height.
+    EXPECT_GT(highest, 6.3f);
+}
+
+TEST_P(EveryQuad, KeepsItsWheelsAboveTheBumpsAtThirtyMetresPerSecond) {
+    DriveRun run(GetParam());
+    const glm::vec3 entry = DriveSandboxLayout::kBumpsStart + glm::vec3(0.0f, 0.9f, -20.0f);
+    run.place(entry);
+    run.body->setVelocity(glm::vec3(0.0f, 0.0f, 30.0f));
+    run.harness.pressKey(Key::W);
+    float lowestClearance = 1e9f;
+    for (int i = 0; i < 300; ++i) {
+        run.harness.runFrames(1);
+        for (PhysicsWheel* w : run.harness.engine().findObjectsOfType<PhysicsWheel>()) {
+            glm::vec3 centre;
+            glm::quat rotation;
+            w->getWorldPose(centre, rotation);
+            // The ground under the wheel, straight down from above its centre.
+            RaycastHit hit;
+            Ray down{centre + glm::vec3(0.0f, 2.0f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f)};
+            PhysicsWorld& world = *run.harness.engine().find<PhysicsWorld>();
+            if (world.raycast(down, 10.0f, hit, physicsLayerBit(PhysicsLayer::Ground))) {
+                lowestClearance = std::min(lowestClearance, centre.y - hit.pointMeters.y);
+            }
+        }
+    }
+    EXPECT_GT(lowestClearance, 0.0f);
+    EXPECT_GT(run.position().z, DriveSandboxLayout::kBumpsStart.z + 100.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Quads, EveryQuad, ::testing::Range(0, VehicleData::kVehicleCount));
+
+// The same plan twice gives the same positions, bit for bit.
+TEST(DriveReplay, TwoRunsOfOnePlanMatchExactly) {
+    auto drive = [] {
+        DriveRun run(3);
+        run.harness.pressKey(Key::W);
+        run.harness.runGameSeconds(3.0);
+        run.harness.pressKey(Key::D);
+        run.harness.runGameSeconds(2.0);
+        run.harness.releaseKey(Key::D);
+        run.harness.pressKey(Key::Space);
+        run.harness.runGameSeconds(2.0);
+        return run.position();
+    };
+    const glm::vec3 first = drive();
+    const glm::vec3 second = drive();
+    EXPECT_EQ(first.x, second.x);
+    EXPECT_EQ(first.y, second.y);
+    EXPECT_EQ(first.z, second.z);
+}
+
+}  // namespace
+}  // namespace tq
