@@ -14,6 +14,9 @@
 #include "platform/app/Paths.h"
 #include "platform/backends/bullet/PhysicsSetup.h"
 #include "platform/backends/headless/HeadlessBackend.h"
+#ifdef TQ_HAS_WINDOW
+#include "platform/backends/sdl/SdlBackend.h"
+#endif
 #include "platform/core/Engine.h"
 #include "platform/services/Services.h"
 #include "progress/ProgressKeys.h"
@@ -114,8 +117,20 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     }
 
     if (!options.headless) {
-        err << "trailquads: this build cannot open a window yet; run it with --headless\n";
+#ifdef TQ_HAS_WINDOW
+        WindowedOptions windowed;
+        windowed.window.width = options.width;
+        windowed.window.height = options.height;
+        windowed.window.fullScreen = options.fullscreen;
+        windowed.screenshotFile = options.screenshotFile;
+        windowed.afterSeconds = options.afterSeconds;
+        windowed.benchmarkSeconds = options.benchmarkSeconds;
+        windowed.seconds = options.seconds;
+        return playInWindow(*engine, windowed, first, out, err);
+#else
+        err << "trailquads: this build has no window; run it with --headless\n";
         return 1;
+#endif
     }
 
     HeadlessOptions headless;

@@ -1,0 +1,174 @@
+#include "platform/backends/sdl/AlAudio.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <glm/glm.hpp>
+
+#include "platform/audio/AudioListener.h"
+#include "platform/core/Engine.h"
+
+namespace tq {
+
+namespace {
+
+LPALCLOOPBACKOPENDEVICESOFT loopbackOpen() {
+    return reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+}
+
+LPALCRENDERSAMPLESSOFT renderSamples() {
+    return reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+}
+
+}  // namespace
+
+AlAudio::~AlAudio() { close(); }
+
+void AlAudio::close() {
+    if (context_ != nullptr) {
+        alcMakeContextCurrent(context_);
+        for (auto& [key, v] : voices_) alDeleteSources(1, &v.alSource);
+        for (auto& [key, b] : buffers_) alDeleteBuffers(1, &b.second);
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(context_);
+    }
+    voices_.clear();
+    buffers_.clear();
+    context_ = nullptr;
+    if (device_ != nullptr) alcCloseDevice(device_);
+    device_ = nullptr;
+}
+
+bool AlAudio::open(Engine& engine, Device device) {
+    close();
+    loopback_ = device == Device::Loopback;
+    if (loopback_) {
+        if (auto open = loopbackOpen()) device_ = open(nullptr);
+        if (device_ != nullptr) {
+            const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+                                         ALC_SHORT_SOFT, ALC_FREQUENCY, sampleRateHz(), 0};
+            context_ = alcCreateContext(device_, attributes);
+        }
+    } else {
+        device_ = alcOpenDevice(nullptr);
+        if (device_ != nullptr) context_ = alcCreateContext(device_, nullptr);
+    }
+    if (context_ == nullptr || alcMakeContextCurrent(context_) == ALC_FALSE) {
+        close();
+        engine.log().warning("No audio device: the game runs without sound");
+        return false;
+    }
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    return true;
+}
+
+unsigned AlAudio::bufferFor(const AudioClipRef& clip) {
+    auto it = buffers_.find(clip.get());
+    if (it != buffers_.end()) return it->second.second;
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, AL_FORMAT_MONO16, clip->samples.data(),
+                 static_cast<ALsizei>(clip->samples.size() * sizeof(std::int16_t)), clip->sampleRateHz);
+    buffers_[clip.get()] = {clip, buffer};
+    return buffer;
+}
+
+void AlAudio::update(Engine& engine) {
+    if (context_ == nullptr) return;
+    alcMakeContextCurrent(context_);
+
+    AudioListener* listener = AudioListener::active(engine);
+    // No ears in the scene: nothing is heard.
+    alListenerf(AL_GAIN, listener != nullptr ? AudioListener::volume() : 0.0f);
+    if (listener != nullptr) {
+        const glm::vec3 p = listener->node().position();
+        const glm::vec3 f = listener->node().forward();
+        const glm::vec3 u = listener->node().up();
+        // OpenAL is right-handed; our z forward becomes its -z.
+        alListener3f(AL_POSITION, p.x, p.y, -p.z);
+        const ALfloat orientation[] = {f.x, f.y, -f.z, u.x, u.y, -u.z};
+        alListenerfv(AL_ORIENTATION, orientation);
+    }
+
+    // Sources that went away are silenced and forgotten.
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        if (!it->second.source) {
+            alDeleteSources(1, &it->second.alSource);
+            it = voices_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    for (AudioSource* s : engine.findObjectsOfType<AudioSource>()) {
+        auto [it, added] = voices_.try_emplace(s);
+        Voice& v = it->second;
+        if (added) {
+            v.source = s;
+            alGenSources(1, &v.alSource);
+        }
+        const ALuint src = v.alSource;
+        const bool wantPlaying = s->isActiveAndEnabled() && s->clip != nullptr && s->isPlaying();
+        if (s->clip.get() != v.clip) {
+            alSourceStop(src);
+            alSourcei(src, AL_BUFFER, s->clip ? static_cast<ALint>(bufferFor(s->clip)) : 0);
+            v.clip = s->clip.get();
+            v.playing = false;
+        }
+        alSourcef(src, AL_PITCH, s->pitch > 0.01f ? s->pitch : 0.01f);
+        alSourcef(src, AL_GAIN, glm::clamp(s->volume, 0.0f, 1.0f));
+        alSourcei(src, AL_LOOPING, s->loop ? AL_TRUE : AL_FALSE);
+        if (s->spatialBlend >= 0.5f) {
+            const glm::vec3 p = s->node().position();
+            alSourcei(src, AL_SOURCE_RELATIVE, AL_FALSE);
+            alSource3f(src, AL_POSITION, p.x, p.y, -p.z);
+            alSourcef(src, AL_REFERENCE_DISTANCE, 5.0f);
+        } else {
+            alSourcei(src, AL_SOURCE_RELATIVE, AL_TRUE);
+            alSource3f(src, AL_POSITION, 0.0f, 0.0f, 0.0f);
+        }
+        if (wantPlaying && (!v.playing || s->playGeneration() != v.generation)) {
+            alSourceRewind(src);
+            alSourcePlay(src);
+        } else if (!wantPlaying && v.playing) {
+            alSourceStop(src);
+        }
+        v.playing = wantPlaying;
+        v.generation = s->playGeneration();
+    }
+}
+
+void AlAudio::render(std::vector<std::int16_t>& out, int frames) {
+    out.assign(static_cast<std::size_t>(frames) * 2, 0);
+    if (!loopback_ || device_ == nullptr) return;
+    if (auto renderFn = renderSamples()) renderFn(device_, out.data(), frames);
+}
+
+AlAudio::SourceState AlAudio::stateOf(const AudioSource& source) const {
+    SourceState st;
+    auto it = voices_.find(&source);
+    if (it == voices_.end() || context_ == nullptr) return st;
+    alcMakeContextCurrent(context_);
+    const ALuint src = it->second.alSource;
+    ALint state = 0, looping = 0, offset = 0;
+    alGetSourcei(src, AL_SOURCE_STATE, &state);
+    alGetSourcei(src, AL_LOOPING, &looping);
+    alGetSourcei(src, AL_SAMPLE_OFFSET, &offset);
+    alGetSourcef(src, AL_PITCH, &st.pitch);
+    alGetSourcef(src, AL_GAIN, &st.gain);
+    st.playing = state == AL_PLAYING;
+    st.looping = looping == AL_TRUE;
+    st.sampleOffset = offset;
+    return st;
+}
+
+float AlAudio::listenerGain() const {
+    if (context_ == nullptr) return 0.0f;
+    alcMakeContextCurrent(context_);
+    ALfloat gain = 0.0f;
+    alGetListenerf(AL_GAIN, &gain);
+    return gain;
+}
+
+}  // namespace tq

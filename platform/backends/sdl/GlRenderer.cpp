@@ -1,0 +1,675 @@
+#include "platform/backends/sdl/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include <glm/gtc/matrix_access.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/backends/sdl/GlShaders.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/Sky.h"
+#include "platform/render/TerrainRenderer.h"
+
+namespace tq {
+
+namespace {
+
+constexpr int kMaxLights = 8;
+constexpr std::size_t kMaxParticlesPerEmitter = 400;
+// The sun's shadow covers this far around the spot the camera looks at.
+constexpr float kShadowRadiusMeters = 45.0f;
+
+GLuint compile(GLenum type, const char* source, std::string& error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error += log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint link(const char* vertex, const char* fragment, std::string& error) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, error);
+    if (vs == 0 || fs == 0) return 0;
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error += log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+// A program with its uniform locations looked up once.
+struct Program {
+    GLuint id = 0;
+    mutable std::unordered_map<std::string, GLint> locations;
+    GLint at(const char* name) const {
+        auto it = locations.find(name);
+        if (it != locations.end()) return it->second;
+        return locations[name] = glGetUniformLocation(id, name);
+    }
+    void set(const char* n, int v) const { glUniform1i(at(n), v); }
+    void set(const char* n, float v) const { glUniform1f(at(n), v); }
+    void set(const char* n, const glm::vec2& v) const { glUniform2fv(at(n), 1, glm::value_ptr(v)); }
+    void set(const char* n, const glm::vec3& v) const { glUniform3fv(at(n), 1, glm::value_ptr(v)); }
+    void set(const char* n, const glm::vec4& v) const { glUniform4fv(at(n), 1, glm::value_ptr(v)); }
+    void set(const char* n, const glm::mat4& m) const { glUniformMatrix4fv(at(n), 1, GL_FALSE, glm::value_ptr(m)); }
+};
+
+struct Plane {
+    glm::vec3 n;
+    float d;
+};
+
+std::array<Plane, 6> frustumPlanes(const glm::mat4& m) {
+    std::array<Plane, 6> planes{};
+    const glm::vec4 rows[4] = {glm::row(m, 0), glm::row(m, 1), glm::row(m, 2), glm::row(m, 3)};
+    const glm::vec4 eq[6] = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
+                             rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
+    for (int i = 0; i < 6; ++i) {
+        const float len = glm::length(glm::vec3(eq[i]));
+        planes[static_cast<std::size_t>(i)] = {glm::vec3(eq[i]) / len, eq[i].w / len};
+    }
+    return planes;
+}
+
+bool sphereVisible(const std::array<Plane, 6>& planes, const glm::vec3& c, float r) {
+    for (const Plane& p : planes) {
+        if (glm::dot(p.n, c) + p.d < -r) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    struct GpuMesh {
+        std::weak_ptr<const Mesh> source;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+        glm::vec3 centre{0.0f};
+        float radius = 0.0f;
+        unsigned generation = 0;
+    };
+    struct Particle {
+        glm::vec3 position;
+        glm::vec3 velocity;
+        float ageSeconds;
+    };
+    struct EmitterState {
+        Handle<ParticleEmitter> emitter;
+        std::vector<Particle> particles;
+        float owed = 0.0f;  // particles due but not yet emitted
+        std::uint32_t seed = 1;
+    };
+    struct Batch {
+        GpuMesh* mesh;
+        const Material* material;
+        bool castShadows;
+        std::vector<glm::mat4> models;
+    };
+
+    Program scene, shadow, sky, particles;
+    GLuint instanceVbo = 0;
+    GLuint emptyVao = 0;
+    GLuint particleVao = 0, particleVbo = 0;
+    GLuint shadowFbo = 0, shadowTexture = 0;
+    int shadowSize = 0;
+    GLuint msaaFbo = 0, msaaColour = 0, msaaDepth = 0;
+    int msaaWidth = 0, msaaHeight = 0, msaaSamples = 0;
+    GLuint whiteTexture = 0;
+    std::map<const Mesh*, std::unique_ptr<GpuMesh>> meshes;
+    std::map<const TerrainRenderer*, std::unique_ptr<GpuMesh>> terrains;
+    std::map<const Texture*, std::pair<std::weak_ptr<const Texture>, GLuint>> textures;
+    std::map<const ParticleEmitter*, EmitterState> emitters;
+    RenderStats* stats = nullptr;
+
+    void upload(GpuMesh& g, const Mesh& m) {
+        if (g.vao == 0) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+        }
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
+                     m.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
+                     m.indices.data(), GL_STATIC_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, colour)));
+        // The instance matrices come from the shared instance buffer, one column per location.
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        for (GLuint c = 0; c < 4; ++c) {
+            glEnableVertexAttribArray(4 + c);
+            glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                                  reinterpret_cast<void*>(sizeof(glm::vec4) * c));
+            glVertexAttribDivisor(4 + c, 1);
+        }
+        glBindVertexArray(0);
+        g.indexCount = static_cast<GLsizei>(m.indices.size());
+        const glm::vec3 lo = m.boundsMin(), hi = m.boundsMax();
+        g.centre = (lo + hi) * 0.5f;
+        g.radius = glm::length(hi - lo) * 0.5f;
+    }
+
+    GpuMesh* gpuMesh(const MeshRef& mesh) {
+        auto& slot = meshes[mesh.get()];
+        if (slot && slot->source.lock() != mesh) slot.reset();  // a new mesh at a freed address
+        if (!slot) {
+            slot = std::make_unique<GpuMesh>();
+            slot->source = mesh;
+            upload(*slot, *mesh);
+        }
+        return slot.get();
+    }
+
+    GpuMesh* gpuTerrain(TerrainRenderer& t) {
+        const Mesh& m = t.mesh();
+        auto& slot = terrains[&t];
+        if (!slot) slot = std::make_unique<GpuMesh>();
+        if (slot->generation != t.meshGeneration()) {
+            upload(*slot, m);
+            slot->generation = t.meshGeneration();
+        }
+        return slot.get();
+    }
+
+    GLuint texture(const TextureRef& t) {
+        auto it = textures.find(t.get());
+        if (it != textures.end() && it->second.first.lock() == t) return it->second.second;
+        if (it != textures.end()) glDeleteTextures(1, &it->second.second);
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        const GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        textures[t.get()] = {t, id};
+        return id;
+    }
+
+    void drawInstanced(const GpuMesh& g, const std::vector<glm::mat4>& models) {
+        if (models.empty() || g.indexCount == 0) return;
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * sizeof(glm::mat4)), models.data(),
+                     GL_STREAM_DRAW);
+        glBindVertexArray(g.vao);
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(models.size()));
+        ++stats->drawCalls;
+        stats->triangles += static_cast<long>(g.indexCount / 3) * static_cast<long>(models.size());
+        stats->instances += static_cast<int>(models.size());
+    }
+
+    void ensureShadowMap(int size) {
+        if (size == shadowSize) return;
+        if (shadowTexture != 0) glDeleteTextures(1, &shadowTexture);
+        if (shadowFbo != 0) glDeleteFramebuffers(1, &shadowFbo);
+        shadowTexture = shadowFbo = 0;
+        shadowSize = size;
+        if (size <= 0) return;
+        glGenTextures(1, &shadowTexture);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    void ensureMsaa(int width, int height, int samples) {
+        GLint maxSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        samples = std::min(samples, static_cast<int>(maxSamples));
+        if (samples <= 1) samples = 0;
+        if (width == msaaWidth && height == msaaHeight && samples == msaaSamples) return;
+        if (msaaFbo != 0) {
+            glDeleteFramebuffers(1, &msaaFbo);
+            glDeleteRenderbuffers(1, &msaaColour);
+            glDeleteRenderbuffers(1, &msaaDepth);
+        }
+        msaaFbo = msaaColour = msaaDepth = 0;
+        msaaWidth = width;
+        msaaHeight = height;
+        msaaSamples = samples;
+        if (samples == 0) return;
+        glGenRenderbuffers(1, &msaaColour);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColour);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glGenRenderbuffers(1, &msaaDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+        glGenFramebuffers(1, &msaaFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            ensureMsaa(width, height, 0);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    static float random01(std::uint32_t& s) {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        return static_cast<float>(s & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
+    }
+
+    void simulateParticles(Engine& engine, float dt) {
+        for (auto it = emitters.begin(); it != emitters.end();) {
+            if (!it->second.emitter) {
+                it = emitters.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (ParticleEmitter* e : engine.findObjectsOfType<ParticleEmitter>()) {
+            auto [it, added] = emitters.try_emplace(e);
+            EmitterState& st = it->second;
+            if (added) {
+                st.emitter = e;
+                st.seed = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(e) & 0xFFFFFFFF) | 1u;
+            }
+            const float life = std::max(e->lifetimeSeconds, 0.05f);
+            for (Particle& p : st.particles) {
+                p.ageSeconds += dt;
+                p.position += p.velocity * dt;
+                p.velocity *= std::exp(-1.5f * dt);   // air drag
+                p.velocity.y += 0.25f * dt;           // warm dust rises a little
+            }
+            st.particles.erase(std::remove_if(st.particles.begin(), st.particles.end(),
+                                              [life](const Particle& p) { return p.ageSeconds >= life; }),
+                               st.particles.end());
+            if (!e->isPlaying() || !e->isActiveAndEnabled()) {
+                st.owed = 0.0f;
+                continue;
+            }
+            st.owed += e->particlesPerSecond * dt;
+            const glm::vec3 origin = e->node().position();
+            while (st.owed >= 1.0f && st.particles.size() < kMaxParticlesPerEmitter) {
+                st.owed -= 1.0f;
+                const float a = random01(st.seed) * 6.2831853f;
+                const float up = 0.3f + 0.7f * random01(st.seed);
+                glm::vec3 v(std::cos(a), up, std::sin(a));
+                st.particles.push_back({origin + glm::vec3(std::cos(a), 0, std::sin(a)) * 0.1f,
+                                        glm::normalize(v) * e->startSpeedMps * (0.5f + random01(st.seed)), 0.0f});
+            }
+            st.owed = std::min(st.owed, 1.0f);
+        }
+    }
+
+    void drawParticles(const glm::mat4& viewProjection, const Camera& camera) {
+        struct Instance {
+            glm::vec4 centreSize;
+            glm::vec4 colour;
+        };
+        std::vector<Instance> all;
+        for (auto& [key, st] : emitters) {
+            const ParticleEmitter* e = st.emitter.get();
+            if (e == nullptr) continue;
+            const float life = std::max(e->lifetimeSeconds, 0.05f);
+            for (const Particle& p : st.particles) {
+                const float t = p.ageSeconds / life;
+                const float size = e->startSizeMeters + (e->endSizeMeters - e->startSizeMeters) * t;
+                glm::vec4 c = e->colour;
+                c.a *= (1.0f - t) * std::min(1.0f, t * 8.0f);
+                all.push_back({glm::vec4(p.position, size), c});
+            }
+        }
+        stats->particles = static_cast<int>(all.size());
+        if (all.empty()) return;
+        const glm::vec3 eye = camera.node().position();
+        std::sort(all.begin(), all.end(), [&eye](const Instance& a, const Instance& b) {
+            return glm::distance(glm::vec3(a.centreSize), eye) > glm::distance(glm::vec3(b.centreSize), eye);
+        });
+        glUseProgram(particles.id);
+        particles.set("uViewProjection", viewProjection);
+        particles.set("uCameraRight", camera.node().right());
+        particles.set("uCameraUp", camera.node().up());
+        glBindVertexArray(particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Instance)), all.data(), GL_STREAM_DRAW);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(all.size()));
+        ++stats->drawCalls;
+        stats->triangles += static_cast<long>(all.size()) * 2;
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+    }
+};
+
+GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) { impl_->stats = &stats_; }
+
+GlRenderer::~GlRenderer() {
+    // The context may already be gone at exit; GL objects go with it.
+}
+
+bool GlRenderer::init(std::string& error) {
+    Impl& r = *impl_;
+    r.scene.id = link(shaders::kSceneVertex, shaders::kSceneFragment, error);
+    r.shadow.id = link(shaders::kShadowVertex, shaders::kShadowFragment, error);
+    r.sky.id = link(shaders::kSkyVertex, shaders::kSkyFragment, error);
+    r.particles.id = link(shaders::kParticleVertex, shaders::kParticleFragment, error);
+    if (r.scene.id == 0 || r.shadow.id == 0 || r.sky.id == 0 || r.particles.id == 0) return false;
+    glGenBuffers(1, &r.instanceVbo);
+    glGenVertexArrays(1, &r.emptyVao);
+    glGenVertexArrays(1, &r.particleVao);
+    glGenBuffers(1, &r.particleVbo);
+    glBindVertexArray(r.particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, r.particleVbo);
+    for (GLuint i = 0; i < 2; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, 2 * sizeof(glm::vec4), reinterpret_cast<void*>(sizeof(glm::vec4) * i));
+        glVertexAttribDivisor(i, 1);
+    }
+    glBindVertexArray(0);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &r.whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, r.whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GlRenderer::render(Engine& engine, int width, int height) {
+    Impl& r = *impl_;
+    stats_ = {};
+    const QualityPreset& quality = QualitySettings::current();
+    r.simulateParticles(engine, engine.time().deltaSeconds);
+
+    // The scene's sun, sky and fog.
+    const Light* sun = nullptr;
+    std::vector<const Light*> lamps;
+    for (const Light* l : engine.findObjectsOfType<Light>()) {
+        if (!l->isOn()) continue;
+        if (l->type == LightType::Directional) {
+            if (sun == nullptr) sun = l;
+        } else {
+            lamps.push_back(l);
+        }
+    }
+    const Sky* skyComponent = engine.findObjectOfType<Sky>();
+    const SkyMaterial skyLook = skyComponent != nullptr && skyComponent->material ? *skyComponent->material : SkyMaterial{};
+    const Fog* fogComponent = engine.findObjectOfType<Fog>();
+    const bool fogOn = fogComponent != nullptr && fogComponent->isActiveAndEnabled();
+    const glm::vec3 sunDirection = sun != nullptr ? -sun->node().forward() : glm::normalize(glm::vec3(0.3f, 0.8f, 0.2f));
+    const glm::vec3 sunColour = sun != nullptr ? sun->colour * sun->intensity : glm::vec3(0.0f);
+
+    // Batches: renderers sharing a mesh and a material draw together.
+    std::map<std::pair<const void*, const void*>, Impl::Batch> batches;
+    for (MeshRenderer* m : engine.findObjectsOfType<MeshRenderer>()) {
+        if (!m->isActiveAndEnabled() || !m->mesh || !m->material) continue;
+        Impl::GpuMesh* g = r.gpuMesh(m->mesh);
+        auto& b = batches[{g, m->material.get()}];
+        b.mesh = g;
+        b.material = m->material.get();
+        b.castShadows = b.castShadows || m->castShadows;
+        b.models.push_back(m->node().localToWorld());
+    }
+    std::vector<std::pair<TerrainRenderer*, Impl::GpuMesh*>> terrains;
+    for (TerrainRenderer* t : engine.findObjectsOfType<TerrainRenderer>()) {
+        if (t->isActiveAndEnabled() && t->heights) terrains.emplace_back(t, r.gpuTerrain(*t));
+    }
+    const std::vector<glm::mat4> identity{glm::mat4(1.0f)};
+
+    r.ensureMsaa(width, height, quality.antiAliasingSamples);
+    const bool castShadows = sun != nullptr && sun->castShadows && quality.shadowMapSize > 0;
+    r.ensureShadowMap(castShadows ? quality.shadowMapSize : 0);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, r.msaaFbo);
+    glViewport(0, 0, width, height);
+    glClearColor(skyLook.horizonColour.r, skyLook.horizonColour.g, skyLook.horizonColour.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    for (Camera* camera : Camera::drawingOrder(engine)) {
+        const float drawDistance = std::min(camera->farMeters, quality.drawDistanceMeters);
+        const glm::mat4 projection = glm::perspective(glm::radians(camera->fieldOfViewDegrees), aspect,
+                                                      camera->nearMeters, drawDistance);
+        const glm::mat4 viewMatrix = camera->viewMatrix();
+        const glm::mat4 viewProjection = projection * viewMatrix;
+        const auto planes = frustumPlanes(viewProjection);
+        const glm::vec3 eye = camera->node().position();
+
+        // The sun's shadow map, centred a little ahead of the camera and snapped to its texels
+        // so shadows do not shimmer as the camera moves.
+        glm::mat4 lightViewProjection(1.0f);
+        if (castShadows) {
+            const glm::vec3 focus = eye + camera->node().forward() * (kShadowRadiusMeters * 0.5f);
+            const glm::vec3 up = std::abs(sunDirection.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+            glm::mat4 lightView = glm::lookAt(focus + sunDirection * 150.0f, focus, up);
+            const float texel = 2.0f * kShadowRadiusMeters / static_cast<float>(r.shadowSize);
+            glm::vec4 origin = lightView * glm::vec4(0, 0, 0, 1);
+            const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
+            lightView = glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(origin), 0.0f)) * lightView;
+            const glm::mat4 lightProjection = glm::ortho(-kShadowRadiusMeters, kShadowRadiusMeters, -kShadowRadiusMeters,
+                                                         kShadowRadiusMeters, 1.0f, 350.0f);
+            lightViewProjection = lightProjection * lightView;
+            const auto lightPlanes = frustumPlanes(lightViewProjection);
+
+            glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
+            glViewport(0, 0, r.shadowSize, r.shadowSize);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_DEPTH_TEST);
+            glDisable(GL_CULL_FACE);  // thin parts (leaves, mudguards) cast from both sides
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 2.0f);
+            glUseProgram(r.shadow.id);
+            r.shadow.set("uLightViewProjection", lightViewProjection);
+            for (auto& [key, b] : batches) {
+                if (!b.castShadows) continue;
+                std::vector<glm::mat4> visible;
+                for (const glm::mat4& m : b.models) {
+                    const float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+                    if (sphereVisible(lightPlanes, glm::vec3(m * glm::vec4(b.mesh->centre, 1.0f)), b.mesh->radius * scale))
+                        visible.push_back(m);
+                }
+                r.drawInstanced(*b.mesh, visible);
+            }
+            for (auto& [t, g] : terrains) {
+                if (t->castShadows) r.drawInstanced(*g, identity);
+            }
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            glBindFramebuffer(GL_FRAMEBUFFER, r.msaaFbo);
+            glViewport(0, 0, width, height);
+        }
+
+        if (!camera->clearToSky) glClear(GL_DEPTH_BUFFER_BIT);
+
+        // Sky behind everything.
+        if (camera->clearToSky) {
+            glDisable(GL_DEPTH_TEST);
+            glDepthMask(GL_FALSE);
+            glUseProgram(r.sky.id);
+            r.sky.set("uInverseViewProjection", glm::inverse(viewProjection));
+            r.sky.set("uZenith", skyLook.zenithColour);
+            r.sky.set("uHorizon", skyLook.horizonColour);
+            r.sky.set("uGround", skyLook.groundColour);
+            r.sky.set("uSunDirection", sunDirection);
+            r.sky.set("uSunColour", sun != nullptr ? sunColour : glm::vec3(0.0f));
+            r.sky.set("uSunCos", std::cos(glm::radians(skyLook.sunSizeDegrees * 0.5f)));
+            r.sky.set("uFogColour", fogOn ? fogComponent->colour : skyLook.horizonColour);
+            r.sky.set("uFogAmount", fogOn ? 1.0f : 0.0f);
+            glBindVertexArray(r.emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats_.drawCalls;
+            glDepthMask(GL_TRUE);
+        }
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        // The world is left-handed; the view mirrors it, so front faces reach the screen clockwise.
+        glFrontFace(GL_CW);
+
+        const Program& p = r.scene;
+        glUseProgram(p.id);
+        p.set("uViewProjection", viewProjection);
+        p.set("uLightViewProjection", lightViewProjection);
+        p.set("uSunDirection", sunDirection);
+        p.set("uSunColour", sunColour);
+        p.set("uSkyAmbient", (skyLook.zenithColour * 0.6f + skyLook.horizonColour * 0.4f) * skyLook.ambientIntensity * 1.6f);
+        p.set("uGroundAmbient", skyLook.groundColour * skyLook.ambientIntensity);
+        p.set("uShadows", castShadows ? 1 : 0);
+        p.set("uShadowTexel", castShadows ? 1.0f / static_cast<float>(r.shadowSize) : 0.0f);
+        p.set("uCameraPosition", eye);
+        const float fogEnd = fogOn ? std::min(fogComponent->endMeters, drawDistance) : drawDistance * 4.0f;
+        const float fogStart = fogOn ? std::min(fogComponent->startMeters, fogEnd) : fogEnd;
+        p.set("uFogColour", fogOn ? fogComponent->colour : skyLook.horizonColour);
+        p.set("uFogRange", glm::vec2(fogStart, fogEnd));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, castShadows ? r.shadowTexture : 0);
+        p.set("uShadowMap", 1);
+        p.set("uTexture", 0);
+
+        // The nearest lamps light the scene.
+        std::sort(lamps.begin(), lamps.end(), [&eye](const Light* a, const Light* b) {
+            return glm::distance(a->node().position(), eye) < glm::distance(b->node().position(), eye);
+        });
+        const int lampCount = std::min(static_cast<int>(lamps.size()), kMaxLights);
+        std::vector<glm::vec4> lampPosition, lampColour, lampDirection;
+        for (int i = 0; i < lampCount; ++i) {
+            const Light* l = lamps[static_cast<std::size_t>(i)];
+            lampPosition.emplace_back(l->node().position(), std::max(l->rangeMeters, 0.01f));
+            lampColour.emplace_back(l->colour * l->intensity, l->type == LightType::Spot ? 1.0f : 0.0f);
+            lampDirection.emplace_back(l->node().forward(), std::cos(glm::radians(l->spotAngleDegrees * 0.5f)));
+        }
+        p.set("uLightCount", lampCount);
+        if (lampCount > 0) {
+            glUniform4fv(p.at("uLightPosition"), lampCount, glm::value_ptr(lampPosition[0]));
+            glUniform4fv(p.at("uLightColour"), lampCount, glm::value_ptr(lampColour[0]));
+            glUniform4fv(p.at("uLightDirection"), lampCount, glm::value_ptr(lampDirection[0]));
+        }
+
+        // Terrain first: it covers most of the screen, so the depth test spares the rest.
+        p.set("uTerrain", 1);
+        p.set("uUnlit", 0);
+        p.set("uHasTexture", 0);
+        p.set("uShininess", 0.0f);
+        p.set("uEmission", glm::vec4(0.0f));
+        p.set("uColour", glm::vec4(1.0f));
+        for (auto& [t, g] : terrains) {
+            const glm::vec3 layers[4] = {t->layers.grassColour, t->layers.dirtColour, t->layers.rockColour, t->layers.snowColour};
+            glUniform3fv(p.at("uLayers"), 4, glm::value_ptr(layers[0]));
+            p.set("uTextureScale", 1.0f);
+            r.drawInstanced(*g, identity);
+        }
+
+        p.set("uTerrain", 0);
+        bool blending = false;
+        // Opaque batches first, then the see-through ones.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (auto& [key, b] : batches) {
+                const Material& mat = *b.material;
+                const bool transparent = mat.colour.a < 0.999f;
+                if (transparent != (pass == 1)) continue;
+                std::vector<glm::mat4> visible;
+                visible.reserve(b.models.size());
+                for (const glm::mat4& m : b.models) {
+                    const glm::vec3 centre(m * glm::vec4(b.mesh->centre, 1.0f));
+                    const float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+                    if (sphereVisible(planes, centre, b.mesh->radius * scale)) visible.push_back(m);
+                }
+                if (visible.empty()) continue;
+                if (transparent && !blending) {
+                    glEnable(GL_BLEND);
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                    glDepthMask(GL_FALSE);
+                    blending = true;
+                }
+                p.set("uColour", mat.colour);
+                p.set("uEmission", mat.emission);
+                p.set("uUnlit", mat.unlit ? 1 : 0);
+                p.set("uShininess", mat.shininess);
+                p.set("uTextureScale", mat.textureScale);
+                const bool textured = mat.texture && mat.texture->valid();
+                p.set("uHasTexture", textured ? 1 : 0);
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, textured ? r.texture(mat.texture) : r.whiteTexture);
+                r.drawInstanced(*b.mesh, visible);
+            }
+        }
+        if (blending) {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        r.drawParticles(viewProjection, *camera);
+    }
+
+    // Resolve the multisampled picture into the window.
+    if (r.msaaFbo != 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.msaaFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+std::vector<std::uint8_t> GlRenderer::readPixels(int width, int height) const {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+}  // namespace tq

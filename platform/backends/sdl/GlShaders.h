@@ -1,0 +1,225 @@
+#pragma once
+
+// The renderer's GLSL 3.30 programs.
+namespace tq::shaders {
+
+inline constexpr const char* kSceneVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColour;
+layout(location = 4) in mat4 aModel;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColour;
+out vec4 vLightSpace;
+void main() {
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(aModel) * aNormal;
+    vUv = aUv;
+    vColour = aColour;
+    vLightSpace = uLightViewProjection * world;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kSceneFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColour;
+in vec4 vLightSpace;
+out vec4 fragColour;
+uniform int uTerrain;
+uniform vec4 uColour;
+uniform vec4 uEmission;
+uniform int uUnlit;
+uniform int uHasTexture;
+uniform sampler2D uTexture;
+uniform float uTextureScale;
+uniform float uShininess;
+uniform vec3 uLayers[4];
+uniform vec3 uSunDirection;   // towards the sun
+uniform vec3 uSunColour;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform int uShadows;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColour;
+uniform vec2 uFogRange;
+uniform int uLightCount;
+uniform vec4 uLightPosition[8];   // xyz, range
+uniform vec4 uLightColour[8];     // rgb times intensity, 1 for a spot
+uniform vec4 uLightDirection[8];  // xyz along the beam, cosine of half the cone
+
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
+}
+float fbm(vec2 p) { return 0.5 * noise(p) + 0.3 * noise(p * 2.7) + 0.2 * noise(p * 7.3); }
+
+float sunShadow(vec3 n) {
+    if (uShadows == 0) return 1.0;
+    vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float bias = 0.0008 + 0.0015 * (1.0 - clamp(dot(n, uSunDirection), 0.0, 1.0));
+    float lit = 0.0;
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
+    lit += texture(uShadowMap, vec3(p.xy + vec2( 0.5, -0.5) * uShadowTexel, p.z - bias));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5,  0.5) * uShadowTexel, p.z - bias));
+    lit += texture(uShadowMap, vec3(p.xy + vec2( 0.5,  0.5) * uShadowTexel, p.z - bias));
+    return lit * 0.25;
+}
+
+vec3 terrainAlbedo() {
+    vec2 p = vUv;
+    float grainFine = fbm(p * 6.0);
+    float grainCoarse = fbm(p * 0.35);
+    vec3 grass = uLayers[0] * (0.72 + 0.45 * grainFine) * (0.85 + 0.3 * grainCoarse);
+    grass = mix(grass, grass * vec3(1.15, 1.1, 0.7), smoothstep(0.55, 0.8, noise(p * 1.3)));
+    vec3 dirt = uLayers[1] * (0.75 + 0.4 * fbm(p * 9.0)) * (0.9 + 0.2 * grainCoarse);
+    float strata = noise(vec2(p.x * 0.8, vWorld.y * 1.7));
+    vec3 rock = uLayers[2] * (0.7 + 0.35 * strata + 0.2 * fbm(p * 5.0));
+    vec3 snow = uLayers[3] * (0.92 + 0.08 * grainFine);
+    vec4 w = max(vColour, vec4(0.0));
+    // Worn patches break up the grass, and dirt shows through more where it is already mixed.
+    float wear = smoothstep(0.62, 0.78, fbm(p * 0.9)) * w.x * 0.6;
+    w.x -= wear; w.y += wear;
+    return (grass * w.x + dirt * w.y + rock * w.z + snow * w.w) / max(w.x + w.y + w.z + w.w, 1e-3);
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 albedo;
+    float alpha;
+    if (uTerrain == 1) {
+        albedo = terrainAlbedo();
+        alpha = 1.0;
+    } else {
+        vec4 c = uColour * vColour;
+        if (uHasTexture == 1) c *= texture(uTexture, vUv * uTextureScale);
+        albedo = c.rgb;
+        alpha = c.a;
+    }
+    vec3 colour;
+    if (uUnlit == 1) {
+        colour = albedo;
+    } else {
+        float shadow = sunShadow(n);
+        float sun = max(dot(n, uSunDirection), 0.0) * shadow;
+        vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+        vec3 light = ambient + uSunColour * sun;
+        vec3 toEye = normalize(uCameraPosition - vWorld);
+        vec3 spec = vec3(0.0);
+        if (uShininess > 0.0) {
+            vec3 h = normalize(uSunDirection + toEye);
+            spec = uSunColour * pow(max(dot(n, h), 0.0), 8.0 + 120.0 * uShininess) * uShininess * shadow;
+        }
+        for (int i = 0; i < uLightCount; ++i) {
+            vec3 d = uLightPosition[i].xyz - vWorld;
+            float dist = length(d);
+            vec3 l = d / max(dist, 1e-4);
+            float falloff = clamp(1.0 - dist / uLightPosition[i].w, 0.0, 1.0);
+            falloff *= falloff;
+            if (uLightColour[i].w > 0.5) {
+                float c = dot(-l, uLightDirection[i].xyz);
+                falloff *= smoothstep(uLightDirection[i].w, mix(uLightDirection[i].w, 1.0, 0.25), c);
+            }
+            light += uLightColour[i].rgb * falloff * (0.25 + 0.75 * max(dot(n, l), 0.0));
+        }
+        colour = albedo * light + spec;
+    }
+    colour += uEmission.rgb;
+    float fog = clamp((length(vWorld - uCameraPosition) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    colour = mix(colour, uFogColour, fog * fog * (3.0 - 2.0 * fog));
+    fragColour = vec4(colour, alpha);
+}
+)";
+
+inline constexpr const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in mat4 aModel;
+uniform mat4 uLightViewProjection;
+void main() { gl_Position = uLightViewProjection * aModel * vec4(aPosition, 1.0); }
+)";
+
+inline constexpr const char* kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vClip;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vClip = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vClip;
+out vec4 fragColour;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColour;
+uniform float uSunCos;
+uniform vec3 uFogColour;
+uniform float uFogAmount;
+void main() {
+    vec4 a = uInverseViewProjection * vec4(vClip, -1.0, 1.0);
+    vec4 b = uInverseViewProjection * vec4(vClip, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    float up = dir.y;
+    vec3 sky = mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.55));
+    vec3 ground = mix(uHorizon, uGround, clamp(-up * 6.0, 0.0, 1.0));
+    vec3 c = up >= 0.0 ? sky : ground;
+    float s = dot(dir, uSunDirection);
+    c += uSunColour * (smoothstep(uSunCos - 0.0015, uSunCos, s) * 2.0 + pow(max(s, 0.0), 64.0) * 0.25);
+    // The haze of the distance lies along the horizon.
+    float haze = exp(-abs(up) * 9.0) * uFogAmount;
+    fragColour = vec4(mix(c, uFogColour, haze), 1.0);
+}
+)";
+
+inline constexpr const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec4 aCentreSize;
+layout(location = 1) in vec4 aColour;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vCorner;
+out vec4 vColour;
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) * 2.0 - 1.0;
+    vCorner = corner;
+    vColour = aColour;
+    vec3 world = aCentreSize.xyz + (uCameraRight * corner.x + uCameraUp * corner.y) * aCentreSize.w * 0.5;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColour;
+out vec4 fragColour;
+void main() {
+    float r = dot(vCorner, vCorner);
+    if (r >= 1.0) discard;
+    float soft = (1.0 - r) * (1.0 - r);
+    fragColour = vec4(vColour.rgb, vColour.a * soft);
+}
+)";
+
+}  // namespace tq::shaders

@@ -1,0 +1,199 @@
+#include "platform/backends/sdl/SdlBackend.h"
+
+#include <SDL.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/core/Engine.h"
+
+namespace tq {
+
+namespace {
+
+// Frames of the first second are left out of the benchmark: shaders and buffers settle there.
+constexpr double kWarmUpSeconds = 1.0;
+
+double percentile(const std::vector<double>& sorted, double p) {
+    if (sorted.empty()) return 0.0;
+    const double rank = p * static_cast<double>(sorted.size() - 1);
+    const auto lo = static_cast<std::size_t>(std::floor(rank));
+    const auto hi = std::min(lo + 1, sorted.size() - 1);
+    return sorted[lo] + (sorted[hi] - sorted[lo]) * (rank - static_cast<double>(lo));
+}
+
+// SDL falls back to a driver without a screen when there is no display; a player would see
+// nothing, so that counts as no display unless it was asked for.
+bool onScreenDriver() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && *asked != '\0') return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::string(driver) != "offscreen" && std::string(driver) != "dummy";
+}
+
+bool displayNamed() {
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string BenchmarkFigures::toJson() const {
+    std::ostringstream s;
+    s.setf(std::ios::fixed);
+    s.precision(2);
+    s << "{\"seconds\":" << seconds << ",\"frames\":" << frames << ",\"median_ms\":" << medianMilliseconds
+      << ",\"p99_ms\":" << p99Milliseconds << ",\"fps\":" << framesPerSecond << ",\"draw_calls\":" << medianDrawCalls
+      << ",\"draw_calls_max\":" << maxDrawCalls << ",\"triangles\":" << medianTriangles << "}";
+    return s.str();
+}
+
+BenchmarkFigures summariseFrames(std::vector<double> ms, std::vector<int> calls, std::vector<long> triangles) {
+    BenchmarkFigures f;
+    f.frames = static_cast<long>(ms.size());
+    if (ms.empty()) return f;
+    for (double m : ms) f.seconds += m / 1000.0;
+    f.framesPerSecond = f.seconds > 0.0 ? static_cast<double>(f.frames) / f.seconds : 0.0;
+    std::sort(ms.begin(), ms.end());
+    f.medianMilliseconds = percentile(ms, 0.5);
+    f.p99Milliseconds = percentile(ms, 0.99);
+    if (!calls.empty()) {
+        f.maxDrawCalls = *std::max_element(calls.begin(), calls.end());
+        std::nth_element(calls.begin(), calls.begin() + static_cast<long>(calls.size() / 2), calls.end());
+        f.medianDrawCalls = calls[calls.size() / 2];
+    }
+    if (!triangles.empty()) {
+        std::nth_element(triangles.begin(), triangles.begin() + static_cast<long>(triangles.size() / 2), triangles.end());
+        f.medianTriangles = triangles[triangles.size() / 2];
+    }
+    return f;
+}
+
+SdlBackend::~SdlBackend() = default;
+
+bool SdlBackend::open(Engine& engine, const WindowedOptions& options, std::string& error) {
+    options_ = options;
+    if (options.benchmarkSeconds) options_.window.vsync = false;  // measure the game, not the display
+    if (!displayNamed()) {
+        error = "there is no display to open a window on (DISPLAY is not set)";
+        return false;
+    }
+    if (!window_.open(options_.window, error)) return false;
+    if (!onScreenDriver()) {
+        error = "there is no display to open a window on";
+        return false;
+    }
+    std::string glError;
+    if (!renderer_.init(glError)) {
+        error = "the OpenGL renderer could not start: " + glError;
+        return false;
+    }
+    window_.attach(engine, loadControls(engine.config().configDir / "controls.json", engine.log()));
+    if (!ui_.init(window_.handle(), window_.glContext(), engine.log())) {
+        error = "the UI could not start";
+        return false;
+    }
+    ui_.setFpsOverlay(options.fpsOverlay);
+    window_.setEventFilter([this](const SDL_Event& e) { return ui_.takeEvent(e); });
+    if (options.onFocusChanged) window_.setFocusListener(options.onFocusChanged);
+    if (options.audio) audio_.open(engine, options.audioDevice);
+
+    engine.setRenderer([this, &engine] {
+        const int w = window_.drawableWidth();
+        const int h = window_.drawableHeight();
+        renderer_.render(engine, w, h);
+        const RenderStats& s = renderer_.stats();
+        figures_.drawCalls = s.drawCalls;
+        figures_.triangles = s.triangles;
+        figures_.particles = s.particles;
+        renderer_.addDrawCalls(ui_.render(engine, w, h, figures_));
+    });
+    return true;
+}
+
+void SdlBackend::frame(Engine& engine, float frameSeconds) {
+    window_.pumpEvents();
+    engine.frame(frameSeconds);
+    if (engine.input().getKeyDown(Key::F1)) ui_.toggleInspector();
+    if (engine.input().getKeyDown(Key::F2)) ui_.toggleFpsOverlay();
+    audio_.update(engine);
+    if (pendingScreenshot_ || keepPixels_) lastPixels_ = renderer_.readPixels(window_.drawableWidth(), window_.drawableHeight());
+    window_.swap();
+}
+
+bool SdlBackend::saveScreenshot(const std::filesystem::path& file, Log& log) {
+    const int w = window_.drawableWidth();
+    const int h = window_.drawableHeight();
+    std::vector<std::uint8_t> pixels = lastPixels_.size() == static_cast<std::size_t>(w) * h * 4
+                                           ? lastPixels_
+                                           : renderer_.readPixels(w, h);
+    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    stbi_flip_vertically_on_write(1);
+    if (stbi_write_png(file.c_str(), w, h, 4, pixels.data(), w * 4) == 0) {
+        log.error("Could not write the screenshot " + file.string());
+        return false;
+    }
+    log.info("Screenshot saved: " + file.string());
+    return true;
+}
+
+int SdlBackend::run(Engine& engine, std::ostream& out) {
+    std::vector<double> frameMs;
+    std::vector<int> drawCalls;
+    std::vector<long> triangles;
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    double elapsed = 0.0;
+    float frameSeconds = options_.fixedFrameSeconds.value_or(1.0f / 60.0f);
+    const bool screenshot = !options_.screenshotFile.empty();
+    int status = 0;
+
+    while (!engine.app().quitRequested()) {
+        pendingScreenshot_ = screenshot && elapsed + frameSeconds >= options_.afterSeconds;
+        frame(engine, frameSeconds);
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double measured = static_cast<double>(now - last) / static_cast<double>(frequency);
+        last = now;
+        figures_.frameMilliseconds = static_cast<float>(measured * 1000.0);
+        figures_.framesPerSecond = measured > 0.0 ? static_cast<float>(1.0 / measured) : 0.0f;
+        elapsed += options_.fixedFrameSeconds ? *options_.fixedFrameSeconds : measured;
+        if (!options_.fixedFrameSeconds) frameSeconds = static_cast<float>(measured);
+
+        if (options_.benchmarkSeconds && elapsed > kWarmUpSeconds) {
+            frameMs.push_back(measured * 1000.0);
+            drawCalls.push_back(renderer_.stats().drawCalls);
+            triangles.push_back(renderer_.stats().triangles);
+        }
+        if (pendingScreenshot_) {
+            if (!saveScreenshot(options_.screenshotFile, engine.log())) status = 1;
+            break;
+        }
+        if (options_.benchmarkSeconds && elapsed >= *options_.benchmarkSeconds + kWarmUpSeconds) break;
+        if (options_.seconds && elapsed >= *options_.seconds) break;
+    }
+    if (options_.benchmarkSeconds) out << summariseFrames(frameMs, drawCalls, triangles).toJson() << std::endl;
+    return status;
+}
+
+int playInWindow(Engine& engine, const WindowedOptions& options, const std::string& firstScene, std::ostream& out,
+                 std::ostream& err) {
+    SdlBackend backend;
+    std::string error;
+    if (!backend.open(engine, options, error)) {
+        err << "trailquads: cannot open a window (" << error << "); run it with --headless to play without one\n";
+        return 1;
+    }
+    if (!engine.startScene(firstScene)) {
+        err << "trailquads: the scene '" << firstScene << "' could not be started\n";
+        return 1;
+    }
+    return backend.run(engine, out);
+}
+
+}  // namespace tq

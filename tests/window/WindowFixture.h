@@ -1,0 +1,76 @@
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/backends/headless/Harness.h"
+#include "platform/backends/sdl/SdlBackend.h"
+
+namespace tq::testing {
+
+// A run of the game in a small hidden window, advanced at a fixed frame duration.
+struct WindowRun {
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 360;
+    Harness h;
+    SdlBackend backend;
+    bool opened = false;
+
+    WindowRun() {
+        WindowedOptions options;
+        options.window.width = kWidth;
+        options.window.height = kHeight;
+        options.window.hidden = true;
+        options.window.vsync = false;
+        options.window.resizable = false;
+        options.audio = false;
+        std::string error;
+        opened = backend.open(h.engine(), options, error);
+        EXPECT_TRUE(opened) << error;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) backend.frame(h.engine(), 1.0f / 60.0f);
+    }
+    // Window coordinates (origin top left) of a point in game pixels (origin lower left).
+    static glm::ivec2 windowPoint(glm::vec2 game) {
+        return {static_cast<int>(game.x), kHeight - static_cast<int>(game.y)};
+    }
+    static void pushMouse(Uint32 type, glm::vec2 game) {
+        SDL_Event e{};
+        e.type = type;
+        const glm::ivec2 p = windowPoint(game);
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = p.x;
+            e.motion.y = p.y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = p.x;
+            e.button.y = p.y;
+        }
+        SDL_PushEvent(&e);
+    }
+    static void pushFinger(Uint32 type, SDL_FingerID finger, glm::vec2 game) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = finger;
+        e.tfinger.x = game.x / static_cast<float>(kWidth);
+        e.tfinger.y = 1.0f - game.y / static_cast<float>(kHeight);
+        SDL_PushEvent(&e);
+    }
+    static void pushKey(Uint32 type, SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = key;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+    // RGBA of a pixel (game coordinates) of the last drawn frame.
+    glm::ivec4 pixel(const std::vector<std::uint8_t>& pixels, int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+    }
+};
+
+}  // namespace tq::testing

@@ -1,0 +1,247 @@
+#include <fstream>
+#include <functional>
+
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Sky.h"
+#include "platform/render/TerrainRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "tests/ui/UiFixture.h"
+#include "tests/window/WindowFixture.h"
+
+namespace tq {
+namespace {
+
+using testing::WindowRun;
+using Events = std::vector<std::string>;
+
+// Two buttons and one that is not interactable, on a canvas for 1280 x 720 shown at 640 x 360.
+struct Controls {
+    Button* a;
+    Button* b;
+    Button* off;
+};
+
+Controls buildControls(Engine& e, Events& ev) {
+    EventSystem::ensure(e);
+    SceneObject& canvas = testing::makeCanvas(e);
+    Controls c{};
+    c.a = &testing::makeButton(e, canvas, "A", {100, 100}, {200, 150}, ev);
+    c.b = &testing::makeButton(e, canvas, "B", {500, 100}, {200, 150}, ev);
+    c.off = &testing::makeButton(e, canvas, "Off", {900, 100}, {200, 150}, ev);
+    c.off->interactable = false;
+    return c;
+}
+
+TEST(WindowInput, RealSdlEventsReachTheControlUnderThem) {
+    struct Case {
+        const char* name;
+        std::function<void(WindowRun&, Controls&)> act;
+        Events expected;
+    };
+    const Case cases[] = {
+        {"a mouse click",
+         [](WindowRun& w, Controls& c) {
+             const glm::vec2 p = c.a->screenRect().centre();
+             WindowRun::pushMouse(SDL_MOUSEMOTION, p);
+             WindowRun::pushMouse(SDL_MOUSEBUTTONDOWN, p);
+             w.frames(1);
+             WindowRun::pushMouse(SDL_MOUSEBUTTONUP, p);
+             w.frames(1);
+         },
+         {"A:down", "A:up", "A:click"}},
+        {"a finger tap",
+         [](WindowRun& w, Controls& c) {
+             WindowRun::pushFinger(SDL_FINGERDOWN, 7, c.b->screenRect().centre());
+             w.frames(1);
+             WindowRun::pushFinger(SDL_FINGERUP, 7, c.b->screenRect().centre());
+             w.frames(1);
+         },
+         {"B:down", "B:up", "B:click"}},
+        {"two fingers hold two buttons at once",
+         [](WindowRun& w, Controls& c) {
+             WindowRun::pushFinger(SDL_FINGERDOWN, 1, c.a->screenRect().centre());
+             WindowRun::pushFinger(SDL_FINGERDOWN, 2, c.b->screenRect().centre());
+             w.frames(1);
+             EXPECT_TRUE(c.a->isPressed());
+             EXPECT_TRUE(c.b->isPressed());
+             WindowRun::pushFinger(SDL_FINGERUP, 2, c.b->screenRect().centre());
+             w.frames(1);
+             EXPECT_TRUE(c.a->isPressed());
+             EXPECT_FALSE(c.b->isPressed());
+         },
+         {"A:down", "B:down", "B:up", "B:click"}},
+        {"a control that is not interactable gets nothing",
+         [](WindowRun& w, Controls& c) {
+             const glm::vec2 p = c.off->screenRect().centre();
+             WindowRun::pushMouse(SDL_MOUSEBUTTONDOWN, p);
+             WindowRun::pushMouse(SDL_MOUSEBUTTONUP, p);
+             WindowRun::pushFinger(SDL_FINGERDOWN, 3, p);
+             WindowRun::pushFinger(SDL_FINGERUP, 3, p);
+             w.frames(2);
+         },
+         {}},
+        {"a mouse press dragged off the control releases it without a click",
+         [](WindowRun& w, Controls& c) {
+             WindowRun::pushMouse(SDL_MOUSEBUTTONDOWN, c.a->screenRect().centre());
+             w.frames(1);
+             WindowRun::pushMouse(SDL_MOUSEMOTION, {620, 340});
+             WindowRun::pushMouse(SDL_MOUSEBUTTONUP, {620, 340});
+             w.frames(1);
+         },
+         {"A:down", "A:up"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Events ev;
+        WindowRun w;
+        ASSERT_TRUE(w.opened);
+        Controls controls = buildControls(w.h.engine(), ev);
+        w.frames(1);
+        c.act(w, controls);
+        EXPECT_EQ(ev, c.expected);
+    }
+}
+
+TEST(WindowInput, KeysAndPointerArriveWithTheGameConventions) {
+    WindowRun w;
+    ASSERT_TRUE(w.opened);
+    Input& in = w.h.engine().input();
+    WindowRun::pushKey(SDL_KEYDOWN, SDLK_w);
+    WindowRun::pushKey(SDL_KEYDOWN, SDLK_UP);
+    WindowRun::pushMouse(SDL_MOUSEMOTION, {100, 50});
+    w.frames(1);
+    EXPECT_TRUE(in.getKeyDown(Key::W));
+    EXPECT_TRUE(in.getKey(Key::UpArrow));
+    EXPECT_EQ(in.pointerPosition(), glm::vec2(100, 50)) << "origin at the lower left";
+    WindowRun::pushMouse(SDL_MOUSEMOTION, {110, 70});
+    WindowRun::pushKey(SDL_KEYUP, SDLK_w);
+    w.frames(1);
+    EXPECT_TRUE(in.getKeyUp(Key::W));
+    EXPECT_FALSE(in.getKey(Key::W));
+    EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 10 * Input::kPointerAxisPerPixel);
+    EXPECT_FLOAT_EQ(in.getAxis("Mouse Y"), 20 * Input::kPointerAxisPerPixel);
+}
+
+TEST(WindowInput, FocusLossLetsGoOfEverythingAndTellsTheListener) {
+    WindowRun w;
+    ASSERT_TRUE(w.opened);
+    std::vector<bool> heard;
+    w.backend.window().setFocusListener([&heard](bool focused) { heard.push_back(focused); });
+    WindowRun::pushKey(SDL_KEYDOWN, SDLK_d);
+    w.frames(1);
+    ASSERT_TRUE(w.h.engine().input().getKey(Key::D));
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&lost);
+    w.frames(1);
+    EXPECT_FALSE(w.h.engine().input().getKey(Key::D));
+    SDL_Event gained = lost;
+    gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&gained);
+    w.frames(1);
+    EXPECT_EQ(heard, (std::vector<bool>{false, true}));
+}
+
+// A camera looking along +z at a red box, a green ground below it and the sky above.
+void buildView(Engine& e, int boxes) {
+    SceneObject& sun = e.createObject("Sun");
+    sun.node().setEulerAngles({50, 30, 0});
+    Light& l = sun.addComponent<Light>();
+    l.type = LightType::Directional;
+    l.castShadows = true;
+    e.createObject("Sky").addComponent<Sky>();
+    SceneObject& cam = e.createObject("Camera");
+    cam.node().setPosition({0, 2, -10});
+    cam.addComponent<Camera>();
+    auto ground = std::make_shared<TerrainHeights>();
+    ground->columns = ground->rows = 33;
+    ground->cellMeters = 4.0f;
+    ground->heights.assign(33 * 33, 0.0f);
+    e.createObject("Ground").addComponent<TerrainRenderer>().heights = ground;
+    auto box = std::make_shared<const Mesh>(Mesh::box({2, 2, 2}));
+    auto red = makeMaterial({0.9f, 0.1f, 0.1f, 1.0f});
+    for (int i = 0; i < boxes; ++i) {
+        SceneObject& o = e.createObject("Box");
+        o.node().setPosition({static_cast<float>(i % 10) * 3.0f, 1.0f, static_cast<float>(i / 10) * 3.0f});
+        o.addComponent<MeshRenderer>(box, red);
+    }
+}
+
+TEST(WindowPictures, TheCameraSeesSkyGroundAndTheBox) {
+    WindowRun w;
+    ASSERT_TRUE(w.opened);
+    buildView(w.h.engine(), 1);
+    w.backend.keepPixels(true);
+    w.frames(3);
+    const auto& px = w.backend.lastPixels();
+    ASSERT_EQ(px.size(), static_cast<std::size_t>(WindowRun::kWidth * WindowRun::kHeight * 4));
+    const glm::ivec4 box = w.pixel(px, 320, 160);
+    EXPECT_GT(box.r, box.g + 60) << "the red box in the middle";
+    const glm::ivec4 sky = w.pixel(px, 320, 350);
+    EXPECT_GT(sky.b, sky.r) << "blue sky at the top";
+    const glm::ivec4 ground = w.pixel(px, 320, 20);
+    EXPECT_GT(ground.g, ground.b) << "grass at the bottom";
+}
+
+TEST(WindowPictures, RenderersSharingMeshAndMaterialDrawInOneCall) {
+    int calls[2] = {0, 0};
+    const int counts[2] = {1, 60};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(counts[i]);
+        WindowRun w;
+        ASSERT_TRUE(w.opened);
+        buildView(w.h.engine(), counts[i]);
+        w.frames(2);
+        calls[i] = w.backend.renderer().stats().drawCalls;
+        EXPECT_GE(w.backend.renderer().stats().instances, 1);
+    }
+    EXPECT_EQ(calls[0], calls[1]);
+}
+
+TEST(WindowPictures, CanvasesAreDrawnOverTheScene) {
+    WindowRun w;
+    ASSERT_TRUE(w.opened);
+    buildView(w.h.engine(), 1);
+    SceneObject& canvas = testing::makeCanvas(w.h.engine());
+    Panel& panel = w.h.engine().createObject("Panel", &canvas).addComponent<Panel>();
+    panel.place({0, 0}, {0, 0}, {40, 40}, {200, 100});  // 20-120 x 20-70 on this screen
+    panel.colour = {1.0f, 0.0f, 1.0f, 1.0f};
+    w.backend.keepPixels(true);
+    w.frames(2);
+    const glm::ivec4 p = w.pixel(w.backend.lastPixels(), 60, 40);
+    EXPECT_EQ(p.r, 255);
+    EXPECT_EQ(p.g, 0);
+    EXPECT_EQ(p.b, 255);
+    canvas.getComponent<Canvas>()->setEnabled(false);
+    w.frames(1);
+    EXPECT_NE(w.pixel(w.backend.lastPixels(), 60, 40).g, 0) << "a disabled canvas is not drawn";
+}
+
+TEST(WindowPictures, ScreenshotIsAPngOfTheWindow) {
+    WindowRun w;
+    ASSERT_TRUE(w.opened);
+    buildView(w.h.engine(), 1);
+    w.frames(2);
+    const auto file = w.h.dataDir() / "shot.png";
+    ASSERT_TRUE(w.backend.saveScreenshot(file, w.h.log()));
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    ASSERT_TRUE(in);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(header) + 1, 3), "PNG");
+    const auto be32 = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    EXPECT_EQ(be32(16), WindowRun::kWidth);
+    EXPECT_EQ(be32(20), WindowRun::kHeight);
+    EXPECT_TRUE(w.h.log().contains("Screenshot saved: " + file.string()));
+    EXPECT_FALSE(w.backend.saveScreenshot(w.h.dataDir() / "no-such-folder" / "shot.png", w.h.log()));
+}
+
+}  // namespace
+}  // namespace tq
