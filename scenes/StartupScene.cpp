@@ -8,6 +8,7 @@
 #include "ads/InterstitialAdController.h"
 #include "ads/MRECViewController.h"
 #include "ads/RewardedAdController.h"
+#include "platform/services/ServiceOverlay.h"
 #include "platform/services/Services.h"
 
 namespace tq {
@@ -40,6 +41,11 @@ void buildAdControllers(Engine& engine) {
     engine.createObject("BannerViewController", &root).addComponent<BannerViewController>()._adUnitId = units.banner;
     engine.createObject("MRECViewController", &root).addComponent<MRECViewController>()._adUnitId = units.mrec;
     engine.createObject("AppOpenAdController", &root).addComponent<AppOpenAdController>()._adUnitId = units.appOpen;
+
+    // What the services show (ads, consent form) stays on top in every scene.
+    SceneObject& overlay = engine.createObject("ServiceOverlay");
+    overlay.markPersistent();
+    overlay.addComponent<ServiceOverlay>();
 }
 
 }  // namespace

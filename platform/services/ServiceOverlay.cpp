@@ -1,0 +1,155 @@
+#include "platform/services/ServiceOverlay.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/services/Services.h"
+#include "platform/ui/EventSystem.h"
+
+namespace tq {
+
+namespace {
+
+const glm::vec4 kShade{0.0f, 0.0f, 0.0f, 0.85f};
+const glm::vec4 kCard{0.95f, 0.95f, 0.92f, 1.0f};
+const glm::vec4 kBanner{0.93f, 0.93f, 0.88f, 1.0f};
+const glm::vec4 kInk{0.1f, 0.1f, 0.1f, 1.0f};
+
+}  // namespace
+
+Text& ServiceOverlay::label(SceneObject& parent, const char* name, float fontSize) {
+    Text& text = engine().createObject(name, &parent).addComponent<Text>();
+    text.stretch(12.0f);
+    text.fontSize = fontSize;
+    text.colour = kInk;
+    return text;
+}
+
+Button& ServiceOverlay::button(SceneObject& parent, const char* name, const char* text, glm::vec2 anchor,
+                               glm::vec2 position) {
+    SceneObject& object = engine().createObject(name, &parent);
+    Button& b = object.addComponent<Button>();
+    b.place(anchor, anchor, position, {220.0f, 64.0f});
+    b.colour = {0.25f, 0.45f, 0.85f, 1.0f};
+    Text& caption = engine().createObject(std::string(name) + "Label", &object).addComponent<Text>();
+    caption.stretch();
+    caption.text = text;
+    caption.fontSize = 26.0f;
+    return b;
+}
+
+void ServiceOverlay::onCreate() {
+    SceneObject& root = object();
+    Canvas& canvas = root.addComponent<Canvas>();
+    canvas.sortOrder = kSortOrder;
+    canvas_ = canvas;
+
+    // Full-screen ad: the shade is a pointer target, so presses anywhere stop here.
+    SceneObject& screen = engine().createObject("AdScreen", &root);
+    Panel& shade = screen.addComponent<Panel>();
+    shade.stretch();
+    shade.colour = kShade;
+    SceneObject& card = engine().createObject("AdCard", &screen);
+    Panel& cardPanel = card.addComponent<Panel>();
+    cardPanel.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {720.0f, 420.0f});
+    cardPanel.colour = kCard;
+    adTitle_ = label(card, "AdTitle", 34.0f);
+    adClose_ = button(screen, "AdCloseButton", "Close", {1.0f, 1.0f}, {-24.0f, -24.0f});
+    adCloseLabel_ = adClose_->object().findChild("AdCloseButtonLabel")->getComponent<Text>();
+    adClose_->onClick.addListener([this] {
+        MobileAds& ads = engine().require<MobileAds>();
+        if (!ads.closeShownAd()) ads.closeAdInspector();
+        refresh();
+    });
+    adScreen_ = screen;
+
+    SceneObject& dialog = engine().createObject("ConsentDialog", &root);
+    Panel& dim = dialog.addComponent<Panel>();
+    dim.stretch();
+    dim.colour = kShade;
+    SceneObject& form = engine().createObject("ConsentCard", &dialog);
+    Panel& formPanel = form.addComponent<Panel>();
+    formPanel.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 20.0f}, {760.0f, 360.0f});
+    formPanel.colour = kCard;
+    consentText_ = label(form, "ConsentText", 26.0f);
+    auto answer = [this](bool grant) {
+        engine().require<ConsentInformation>().answerForm(grant);
+        refresh();
+    };
+    button(dialog, "ConsentAgreeButton", "Consent", {0.5f, 0.5f}, {-130.0f, -200.0f})
+        .onClick.addListener([answer] { answer(true); });
+    button(dialog, "ConsentDeclineButton", "Do not consent", {0.5f, 0.5f}, {130.0f, -200.0f})
+        .onClick.addListener([answer] { answer(false); });
+    consentDialog_ = dialog;
+    refresh();
+}
+
+void ServiceOverlay::onFrame() { refresh(); }
+
+void ServiceOverlay::refresh() {
+    Services* services = engine().find<Services>();
+    if (services == nullptr) return;
+    refreshFullScreen(*services);
+    refreshConsent(*services);
+    refreshBanners(*services);
+    // Its buttons need the pointer routed to them, in whatever scene is loaded.
+    if (adScreen_->activeSelf() || consentDialog_->activeSelf()) EventSystem::ensure(engine());
+}
+
+void ServiceOverlay::refreshFullScreen(Services& services) {
+    MobileAds& ads = services.ads();
+    const FullScreenAd* ad = ads.shownAd();
+    const bool inspector = ad == nullptr && ads.adInspectorOpen();
+    if (adScreen_->activeSelf() != (ad != nullptr || inspector)) adScreen_->setActive(ad != nullptr || inspector);
+    if (ad == nullptr && !inspector) return;
+    if (inspector) {
+        adTitle_->text = "Ad Inspector\nSimulated ad network: every unit answers from the services file.";
+    } else {
+        adTitle_->text = std::string(ad->responseInfo().testAd ? "Test Ad" : "Ad") + " - " + adFormatName(ad->format()) +
+                         "\n" + ad->adUnitId();
+    }
+    const double countdown = ads.rewardCountdownSeconds();
+    adClose_->interactable = countdown <= 0.0;
+    adCloseLabel_->text = countdown > 0.0 ? "Reward in " + std::to_string(static_cast<int>(std::ceil(countdown))) + " s"
+                                          : std::string("Close");
+}
+
+void ServiceOverlay::refreshConsent(Services& services) {
+    const ConsentFormKind form = services.consent().shownForm();
+    if (consentDialog_->activeSelf() != (form != ConsentFormKind::None))
+        consentDialog_->setActive(form != ConsentFormKind::None);
+    if (form == ConsentFormKind::Consent) {
+        consentText_->text =
+            "Trail Quads and its ad partners would like to use data from this device to show ads that suit you. "
+            "You can change your choice at any time in the privacy options.";
+    } else if (form == ConsentFormKind::PrivacyOptions) {
+        consentText_->text = "Privacy options: choose whether ads may use data from this device.";
+    }
+}
+
+void ServiceOverlay::refreshBanners(Services& services) {
+    const auto shown = services.ads().visibleBanners();
+    while (banners_.size() < shown.size()) {
+        SceneObject& slot = engine().createObject("BannerAd" + std::to_string(banners_.size()), &object());
+        Panel& panel = slot.addComponent<Panel>();
+        panel.colour = kBanner;
+        // The game's controls under a banner stay reachable, as the overlay cannot tell them apart.
+        panel.raycastTarget = false;
+        label(slot, "BannerAdLabel", 20.0f).text = "Test Ad";
+        banners_.push_back(panel);
+    }
+    const glm::vec2 screen = canvas_->screenSize();
+    const float scale = canvas_->scaleFactor(screen);
+    for (std::size_t i = 0; i < banners_.size(); ++i) {
+        Panel& panel = *banners_[i];
+        const bool used = i < shown.size();
+        if (panel.object().activeSelf() != used) panel.object().setActive(used);
+        if (!used) continue;
+        const AdFrame frame = shown[i]->frameOn(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        panel.place({0.0f, 0.0f}, {0.0f, 0.0f}, glm::vec2(frame.x, frame.y) / scale,
+                    glm::vec2(frame.width, frame.height) / scale);
+    }
+}
+
+}  // namespace tq
