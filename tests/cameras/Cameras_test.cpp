@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "cameras/JSCameraSwitcher.h"
+#include "cameras/JSFollowCamera.h"
+#include "cameras/JSOrbitCamera.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/backends/headless/Harness.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "vehicle/JSInputController.h"
+
+namespace tq {
+namespace {
+
+HarnessOptions stepFrames() {
+    HarnessOptions o;
+    o.frameSeconds = 0.02f;  // one physics step per frame
+    return o;
+}
+
+struct FollowRig {
+    FollowRig() : harness(stepFrames()) {
+        Engine& e = harness.engine();
+        auto batch = e.batch();
+        vehicle = &e.createObject("Quad");
+        SceneObject& cam = e.createObject("Camera");
+        follow = &cam.addComponent<JSFollowCamera>();
+        follow->offset = glm::vec3(0.0f, 3.0f, -7.0f);
+        follow->Truck = {vehicle, vehicle, vehicle, vehicle, vehicle};
+        camera = &cam;
+    }
+    Harness harness;
+    SceneObject* vehicle = nullptr;
+    SceneObject* camera = nullptr;
+    JSFollowCamera* follow = nullptr;
+};
+
+TEST(JSFollowCamera, RestingAtTheDesiredPointStaysThere) {
+    FollowRig rig;
+    rig.camera->node().setPosition(glm::vec3(0.0f, 3.0f, -7.0f));
+    rig.harness.runFrames(100);
+    EXPECT_EQ(rig.camera->node().position(), glm::vec3(0.0f, 3.0f, -7.0f));
+}
+
+TEST(JSFollowCamera, SpringOvershootsAndSettles) {
+    FollowRig rig;
+    rig.camera->node().setPosition(glm::vec3(0.0f, 3.0f, -17.0f));  // 10 m behind the desired point
+    float furthest = -1e9f;
+    for (int i = 0; i < 500; ++i) {  // 10 s
+        rig.harness.runFrames(1);
+        furthest = std::max(furthest, rig.camera->node().position().z);
+    }
+    EXPECT_GT(furthest, -7.0f);  // went past the desired point
+    rig.harness.runFrames(3000);  // a minute later: the oscillation has faded
+    EXPECT_NEAR(rig.camera->node().position().z, -7.0f, 0.05f);
+    EXPECT_NEAR(rig.follow->currentVelocity().z, 0.0f, 0.05f);
+}
+
+TEST(JSFollowCamera, FollowsHeightAtOnceAndLooksAtTheVehicle) {
+    FollowRig rig;
+    rig.camera->node().setPosition(glm::vec3(0.0f, 3.0f, -7.0f));
+    rig.harness.runFrames(1);
+    rig.vehicle->node().setPosition(glm::vec3(0.0f, 4.0f, 0.0f));
+    rig.harness.runFrames(1);
+    EXPECT_FLOAT_EQ(rig.camera->node().position().y, 7.0f);
+    const glm::vec3 toVehicle = glm::normalize(rig.vehicle->node().position() - rig.camera->node().position());
+    EXPECT_NEAR(glm::dot(rig.camera->node().forward(), toVehicle), 1.0f, 1e-5f);
+}
+
+TEST(JSCameraSwitcher, CyclesThroughItsCamerasAndWraps) {
+    for (int count : {1, 3}) {
+        SCOPED_TRACE(count);
+        Harness h;
+        Engine& e = h.engine();
+        auto& input = e.createObject("Input").addComponent<JSInputController>();
+        std::vector<Camera*> cams;
+        for (int i = 0; i < count; ++i) {
+            SceneObject& o = e.createObject("Camera");
+            cams.push_back(&o.addComponent<Camera>());
+            o.addComponent<AudioListener>().setEnabled(i == 0);
+            cams.back()->setEnabled(i == 0);
+            input.cameras.emplace_back(cams.back());
+        }
+        auto& switcher = e.createObject("Switcher").addComponent<JSCameraSwitcher>();
+        switcher.inputController = &input;
+        h.runFrames(1);
+        for (int call = 1; call <= count; ++call) {
+            switcher.SwitchCamera();
+            const int on = call % count;
+            for (int i = 0; i < count; ++i) {
+                EXPECT_EQ(cams[static_cast<std::size_t>(i)]->enabled(), i == on);
+                EXPECT_EQ(cams[static_cast<std::size_t>(i)]->object().getComponent<AudioListener>()->enabled(), i == on);
+            }
+        }
+        EXPECT_EQ(switcher.index(), 0);
+    }
+}
+
+struct OrbitRig {
+    OrbitRig() : harness(stepFrames()) {
+        Engine& e = harness.engine();
+        e.app().setScreenSize(1000, 500);
+        auto batch = e.batch();
+        target = &e.createObject("Target");
+        SceneObject& cam = e.createObject("Orbit");
+        cam.node().setPosition(glm::vec3(0.0f, 0.0f, -8.0f));
+        orbit = &cam.addComponent<JSOrbitCamera>();
+        orbit->target = target;
+    }
+    Harness harness;
+    SceneObject* target = nullptr;
+    JSOrbitCamera* orbit = nullptr;
+};
+
+TEST(JSOrbitCamera, TurnsOnlyForADragInsideTheControlArea) {
+    struct AreaCase {
+        float x, y;
+        bool turns;
+    };
+    // The pointer's position this frame decides: a drag of one pixel down ending at (x, y).
+    const AreaCase cases[] = {{350, 175, true}, {649, 324, true}, {650, 250, false}, {500, 325, false}, {349, 250, false}};
+    for (const AreaCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        OrbitRig rig;
+        rig.harness.runFrames(1);
+        rig.harness.pointerMove({c.x, c.y + 1.0f});
+        rig.harness.pointerDown({c.x, c.y + 1.0f});
+        rig.harness.runFrames(1);
+        rig.harness.pointerMove({c.x, c.y});
+        rig.harness.runFrames(1);
+        EXPECT_EQ(rig.orbit->wishedPitch() != 45.0f, c.turns);
+    }
+}
+
+TEST(JSOrbitCamera, PitchStaysBetweenFiveAndNinety) {
+    OrbitRig rig;
+    rig.harness.runFrames(1);
+    auto drag = [&](float fromY, float toY) {
+        rig.harness.pointerMove({500, fromY});
+        rig.harness.runFrames(1);
+        rig.harness.pointerDown({500, fromY});
+        rig.harness.runFrames(1);
+        rig.harness.pointerMove({500, toY});
+        rig.harness.runFrames(1);
+        rig.harness.pointerUp({500, toY});
+        rig.harness.runFrames(1);
+    };
+    for (int i = 0; i < 3; ++i) drag(320, 180);  // down: tilts the view up
+    EXPECT_EQ(rig.orbit->wishedPitch(), 90.0f);
+    for (int i = 0; i < 3; ++i) drag(180, 320);
+    EXPECT_EQ(rig.orbit->wishedPitch(), 5.0f);
+}
+
+TEST(JSOrbitCamera, ScrollGlidesToAClampedGoalAndARestartBeginsFromWhereItIs) {
+    struct ScrollCase {
+        const char* name;
+        float notches;  // 0.1 of the axis per notch
+        float goal;
+    };
+    for (const ScrollCase& c : {ScrollCase{"closer by one", 1.0f, 7.0f}, ScrollCase{"clamped at 15", -10.0f, 15.0f}}) {
+        SCOPED_TRACE(c.name);
+        OrbitRig rig;  // the first frame measures distance 8
+        rig.harness.runFrames(1);
+        ASSERT_FLOAT_EQ(rig.orbit->distance, 8.0f);
+        rig.harness.scroll(c.notches);
+        rig.harness.runFrames(1);
+        EXPECT_FLOAT_EQ(rig.orbit->distance, 8.0f);  // the glide starts where it is
+        rig.harness.runFrames(13);  // 0.26 s
+        EXPECT_NEAR(rig.orbit->distance, 8.0f + (c.goal - 8.0f) * 0.52f, 0.05f);
+        rig.harness.runFrames(20);
+        EXPECT_FLOAT_EQ(rig.orbit->distance, c.goal);
+    }
+    OrbitRig rig;
+    rig.harness.runFrames(1);
+    rig.harness.scroll(1.0f);  // towards 7
+    rig.harness.runFrames(13);
+    const float halfway = rig.orbit->distance;
+    rig.harness.scroll(-1.0f);  // a new glide from the half-glided distance
+    rig.harness.runFrames(30);
+    EXPECT_FLOAT_EQ(rig.orbit->distance, std::min(15.0f, halfway + 1.0f));
+}
+
+TEST(JSOrbitCamera, WrapTakesTheShortWayRound) {
+    struct WrapCase {
+        float in, out;
+    };
+    for (const WrapCase c : {WrapCase{340.0f, -20.0f}, WrapCase{-20.0f, -20.0f}, WrapCase{180.0f, 180.0f},
+                             WrapCase{-180.0f, 180.0f}, WrapCase{540.0f, 180.0f}, WrapCase{181.0f, -179.0f}}) {
+        SCOPED_TRACE(c.in);
+        EXPECT_FLOAT_EQ(JSOrbitCamera::wrap(c.in), c.out);
+    }
+}
+
+TEST(JSOrbitCamera, SwingsToTheWishedAnglesAndHoldsItsDistance) {
+    OrbitRig rig;
+    rig.harness.runFrames(200);
+    const glm::vec3 e = rig.orbit->object().node().eulerAngles();
+    EXPECT_NEAR(e.x, 45.0f, 0.01f);
+    EXPECT_NEAR(glm::distance(rig.orbit->object().node().position(), rig.target->node().position()), 8.0f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace tq
