@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backends/bullet/PhysicsSetup.h"
+#include "platform/backends/headless/Harness.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/render/Camera.h"
+
+namespace tq {
+namespace {
+
+HarnessOptions stepFrames() {
+    HarnessOptions o;
+    o.frameSeconds = 0.02f;
+    return o;
+}
+
+struct World {
+    World() : harness(stepFrames()), world(installPhysics(harness.engine())) {}
+    Engine& engine() { return harness.engine(); }
+
+    SceneObject& box(const std::string& name, const glm::vec3& at, const glm::vec3& size, int layer = 0,
+                     bool trigger = false) {
+        SceneObject& o = engine().createObject(name);
+        o.node().setPosition(at);
+        BoxCollider& c = o.addComponent<BoxCollider>();
+        c.sizeMeters = size;
+        c.layer = layer;
+        c.isTrigger = trigger;
+        return o;
+    }
+    SceneObject& ball(const std::string& name, const glm::vec3& at, int layer = 0) {
+        auto batch = engine().batch();
+        SceneObject& o = engine().createObject(name);
+        o.node().setPosition(at);
+        o.addComponent<SphereCollider>().radiusMeters = 0.5f;
+        o.getComponent<SphereCollider>()->layer = layer;
+        o.addComponent<PhysicsBody>().massKg = 2.0f;
+        return o;
+    }
+
+    Harness harness;
+    PhysicsWorld& world;
+};
+
+TEST(PhysicsWorld, RayFindsTheNearestColliderOnTheAskedLayers) {
+    World w;
+    SceneObject& near = w.box("near", {0, 0, 5}, {2, 2, 2}, 4);
+    SceneObject& far = w.box("far", {0, 0, 10}, {2, 2, 2}, 0);
+    w.box("trigger", {0, 0, 2}, {2, 2, 2}, 0, true);
+    struct RayCase {
+        const char* name;
+        std::uint32_t mask;
+        TriggerQuery triggers;
+        SceneObject* hitObject;
+        float distance;
+    };
+    const RayCase cases[] = {
+        {"all layers, triggers ignored", kAllPhysicsLayers, TriggerQuery::Ignore, &near, 4.0f},
+        {"layer 0 only", physicsLayerBit(0), TriggerQuery::Ignore, &far, 9.0f},
+        {"triggers asked for", kAllPhysicsLayers, TriggerQuery::Collide, nullptr, 1.0f},
+        {"a layer nothing is on", physicsLayerBit(7), TriggerQuery::Ignore, nullptr, -1.0f},
+    };
+    for (const RayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaycastHit hit;
+        const bool found = w.world.raycast(Ray{{0, 0, 0}, {0, 0, 1}}, 100.0f, hit, c.mask, c.triggers);
+        EXPECT_EQ(found, c.distance >= 0.0f);
+        if (!found) continue;
+        EXPECT_NEAR(hit.distanceMeters, c.distance, 1e-4f);
+        EXPECT_NEAR(hit.normal.z, -1.0f, 1e-4f);
+        if (c.hitObject != nullptr) {
+            EXPECT_EQ(hit.object.get(), c.hitObject);
+        }
+    }
+}
+
+TEST(PhysicsWorld, RayFromACameraThroughTheScreenCentreHitsWhatItLooksAt) {
+    World w;
+    SceneObject& target = w.box("target", {0, 0, 20}, {4, 4, 1});
+    SceneObject& eye = w.engine().createObject("eye");
+    Camera& camera = eye.addComponent<Camera>();
+    RaycastHit hit;
+    ASSERT_TRUE(w.world.raycastFromScreen(camera, {640, 360}, {1280, 720}, 100.0f, hit));
+    EXPECT_EQ(hit.object.get(), &target);
+    EXPECT_FALSE(w.world.raycastFromScreen(camera, {1280, 720}, {1280, 720}, 100.0f, hit));
+}
+
+TEST(PhysicsWorld, HeightfieldRaysHitTheGridSamples) {
+    World w;
+    auto grid = std::make_shared<TerrainHeights>();
+    grid->columns = 3;
+    grid->rows = 3;
+    grid->cellMeters = 2.0f;
+    grid->centre = glm::vec3(10, 1, 0);
+    grid->heights = {0, 0, 0, 0, 3, 0, 0, 0, 0};
+    SceneObject& terrain = w.engine().createObject("terrain");
+    terrain.addComponent<HeightfieldCollider>().heights = grid;
+    RaycastHit hit;
+    ASSERT_TRUE(w.world.raycast(Ray{{10, 20, 0}, {0, -1, 0}}, 50.0f, hit));
+    EXPECT_NEAR(hit.pointMeters.y, 4.0f, 1e-4f);  // centre.y + the middle sample
+    // Halfway along a grid edge the surface is halfway between its samples.
+    ASSERT_TRUE(w.world.raycast(Ray{{11.0f, 20, 0.0f}, {0, -1, 0}}, 50.0f, hit));
+    EXPECT_NEAR(hit.pointMeters.y, 2.5f, 1e-4f);
+}
+
+TEST(PhysicsWorld, ABodyFallsUnderGravityAndRestsOnTheGround) {
+    World w;
+    w.box("ground", {0, -0.5f, 0}, {20, 1, 20});
+    SceneObject& b = w.ball("ball", {0, 5.5f, 0});
+    w.harness.runFrames(25);  // 0.5 s of free fall
+    EXPECT_NEAR(b.node().position().y, 5.5f - 0.5f * 9.81f * 0.25f, 0.1f);
+    w.harness.runFrames(300);
+    EXPECT_NEAR(b.node().position().y, 0.5f, 0.02f);
+}
+
+TEST(PhysicsWorld, LayersThatDoNotCollidePassThroughEachOther) {
+    World w;
+    w.world.setLayersCollide(0, 5, false);
+    w.box("ground", {0, -0.5f, 0}, {20, 1, 20}, 0);
+    SceneObject& ghost = w.ball("passes", {0, 2, 0}, 5);
+    SceneObject& solid = w.ball("stops", {3, 2, 0}, 6);
+    w.harness.runFrames(150);
+    EXPECT_LT(ghost.node().position().y, -5.0f);
+    EXPECT_NEAR(solid.node().position().y, 0.5f, 0.02f);
+}
+
+TEST(PhysicsWorld, KinematicBodiesFollowTheirNodeAndPushDynamicOnes) {
+    World w;
+    auto batch = std::make_unique<Engine::Batch>(w.engine().batch());
+    SceneObject& pusher = w.box("pusher", {-3, 0, 0}, {1, 1, 1});
+    PhysicsBody& kb = pusher.addComponent<PhysicsBody>();
+    kb.isKinematic = true;
+    kb.useGravity = false;
+    batch.reset();
+    SceneObject& ball = w.ball("ball", {0, 0, 0});
+    ball.getComponent<PhysicsBody>()->useGravity = false;
+    for (int i = 0; i < 100; ++i) {
+        pusher.node().setPosition({-3.0f + 0.05f * static_cast<float>(i), 0, 0});
+        w.harness.runFrames(1);
+    }
+    EXPECT_NEAR(pusher.node().position().x, 1.95f, 1e-5f);
+    EXPECT_GT(ball.node().position().x, 2.0f);
+}
+
+// Records trigger calls with the frame they came in and the other object's tag.
+class TriggerProbe : public Behaviour {
+public:
+    std::vector<std::string> calls;
+    void onTriggerEnter(SceneObject& other) override { record("enter", other); }
+    void onTriggerExit(SceneObject& other) override { record("exit", other); }
+
+private:
+    void record(const char* what, SceneObject& other) {
+        calls.push_back(std::string(what) + " " + other.tag());
+    }
+};
+
+TEST(PhysicsWorld, TriggersReportEnterAndExitOnceToBothSides) {
+    World w;
+    SceneObject& zone = w.box("zone", {0, 0, 0}, {4, 1, 4}, 0, true);
+    zone.setTag("Finish");
+    TriggerProbe& zoneProbe = zone.addComponent<TriggerProbe>();
+    SceneObject& ball = w.ball("ball", {0, 3, 0});
+    ball.setTag("Player");
+    TriggerProbe& ballProbe = ball.addComponent<TriggerProbe>();
+    w.harness.runFrames(200);  // falls through the trigger and on
+    EXPECT_EQ(zoneProbe.calls, (std::vector<std::string>{"enter Player", "exit Player"}));
+    EXPECT_EQ(ballProbe.calls, (std::vector<std::string>{"enter Finish", "exit Finish"}));
+}
+
+TEST(PhysicsWorld, TwoRunsGiveBitIdenticalPositions) {
+    auto run = [] {
+        World w;
+        w.box("ground", {0, -0.5f, 0}, {20, 1, 20});
+        std::vector<SceneObject*> balls;
+        for (int i = 0; i < 8; ++i) {
+            balls.push_back(&w.ball("ball", {0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i), 0.2f * static_cast<float>(i % 2)}));
+        }
+        w.harness.runFrames(300);
+        std::vector<glm::vec3> at;
+        for (SceneObject* b : balls) at.push_back(b->node().position());
+        return at;
+    };
+    const auto first = run();
+    const auto second = run();
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].x, second[i].x);
+        EXPECT_EQ(first[i].y, second[i].y);
+        EXPECT_EQ(first[i].z, second[i].z);
+    }
+}
+
+TEST(PhysicsWorld, AColliderLeavingTheWorldIsNoLongerHit) {
+    World w;
+    SceneObject& wall = w.box("wall", {0, 0, 5}, {2, 2, 2});
+    RaycastHit hit;
+    ASSERT_TRUE(w.world.raycast(Ray{{0, 0, 0}, {0, 0, 1}}, 100.0f, hit));
+    wall.setActive(false);
+    EXPECT_FALSE(w.world.raycast(Ray{{0, 0, 0}, {0, 0, 1}}, 100.0f, hit));
+    wall.setActive(true);
+    EXPECT_TRUE(w.world.raycast(Ray{{0, 0, 0}, {0, 0, 1}}, 100.0f, hit));
+}
+
+}  // namespace
+}  // namespace tq
