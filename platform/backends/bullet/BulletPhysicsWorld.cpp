@@ -65,6 +65,7 @@ struct BulletPhysicsWorld::Impl {
     struct WheelEntry {
         PhysicsWheel* wheel = nullptr;
         Handle<PhysicsWheel> handle;
+        BodyEntry* owner = nullptr;  // resolved whenever the structure changes
     };
 
     // Things that never move (static colliders and triggers without a body) are marked with
@@ -331,6 +332,7 @@ struct BulletPhysicsWorld::Impl {
         for (auto& b : bodies) {
             if (b->dirty) buildBody(*b);
         }
+        for (WheelEntry& w : wheels) w.owner = w.handle ? ownerOf(w.wheel->object()) : nullptr;
     }
 
     void sync() {
@@ -449,7 +451,7 @@ struct BulletPhysicsWorld::Impl {
         for (WheelEntry& w : wheels) {
             if (!w.handle) continue;
             PhysicsWheel& wheel = *w.wheel;
-            BodyEntry* body = ownerOf(wheel.object());
+            BodyEntry* body = w.owner;
             if (body == nullptr || !body->rigid || body->body->isKinematic) continue;
             const Node& mount = wheel.node();
             const btVector3 from = toBt(mount.position());
@@ -636,6 +638,9 @@ void BulletPhysicsWorld::removeBody(PhysicsBody& body) {
                 impl_->dropObject(*c);
             }
         }
+        for (Impl::WheelEntry& w : impl_->wheels) {
+            if (w.owner == it->get()) w.owner = nullptr;
+        }
         bodies.erase(it);
         impl_->structureDirty = true;
         return;
@@ -676,7 +681,8 @@ void BulletPhysicsWorld::addWheel(PhysicsWheel& wheel) {
     for (const auto& w : impl_->wheels) {
         if (w.wheel == &wheel) return;
     }
-    impl_->wheels.push_back({&wheel, Handle<PhysicsWheel>(&wheel)});
+    impl_->wheels.push_back({&wheel, Handle<PhysicsWheel>(&wheel), nullptr});
+    impl_->structureDirty = true;
 }
 
 void BulletPhysicsWorld::removeWheel(PhysicsWheel& wheel) {
