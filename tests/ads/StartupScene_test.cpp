@@ -31,29 +31,64 @@ TEST(StartupScene, ServicesStartAndTheFirstLoadsComeAtTheirDelays) {
     const auto server = r.h.dataDir() / "remote_config.json";
     std::ofstream(server) << R"({"showAdOnLevelWin": false})";
     r.h.services().remoteConfig().setServerFile(server);
+    r.h.engine().registerScene("MainMenu", [](Engine& e) { e.createObject("Menu"); });
     startup(r);
     const double firstFrame = r.h.engine().time().timeSeconds + r.h.frameSeconds();
     r.h.runGameSeconds(12.0);
-    EXPECT_EQ(r.only({"Firebase Initialized", "Google Mobile Ads", "Gathering consent.", "Adapter ", "Loading ",
-                      "Creating banner view.", "Fetch failed"}),
-              (std::vector<std::string>{"Firebase Initialized", "Google Mobile Ads", "Gathering consent.",
-                                        "Google Mobile Ads", "Google Mobile Ads", "Adapter ", "Google Mobile Ads",
-                                        "Loading ", "Loading ", "Loading ", "Loading ", "Loading ",
-                                        "Creating banner view.", "Creating banner view."}));
+    // Every line, in order; ad responses are cut at their description.
+    std::vector<std::string> lines;
+    for (const auto& t : r.timed) {
+        const auto response = t.text.find(" : {");
+        lines.push_back(response == std::string::npos ? t.text : t.text.substr(0, response + 2));
+    }
+    const std::vector<std::string> expected = {
+        "Firebase Initialized",
+        "Google Mobile Ads gathering consent.",
+        "Gathering consent.",
+        "Google Mobile Ads consent updated: Obtained",
+        "Google Mobile Ads Initializing.",
+        "Adapter trailquads.SimulatedAdNetwork is Ready",
+        "Google Mobile Ads initialization complete.",
+        "Loading interstitial ad.",
+        "Loading interstitial ad.",
+        "Loading app open ad.",
+        "Interstitial ad loaded with response :",
+        "Interstitial ad loaded with response :",
+        "App open ad loaded with response :",
+        "Showing interstitial ad Low.",
+        "Loading rewarded ad.",
+        "Loading rewarded ad.",
+        "Creating banner view.",
+        "Banner view created.",
+        "Hiding banner view.",
+        "Rewarded ad loaded with response :",
+        "Rewarded ad loaded with response :",
+        "Banner view loaded an ad with response :",
+        "Creating banner view.",
+        "Banner view created MREC.",
+        "Hiding banner view.",
+        "Banner view loaded an ad with response :",
+        "Loading complete!",
+        "Interstitial Ad full screen content closed.",
+        "Destroying interstitial ad.",
+        "Loading interstitial ad.",
+        "Interstitial ad loaded with response :",
+    };
+    EXPECT_EQ(lines, expected);
     struct Due {
         const char* line;
         double atSeconds;
     };
-    const Due dues[] = {{"Loading interstitial ad.", 5.0}, {"Loading app open ad.", 5.0},
-                        {"Loading rewarded ad.", 6.0}, {"Banner view created.", 6.0},
-                        {"Banner view created MREC.", 8.0}};
+    const Due dues[] = {{"Loading interstitial ad.", 5.0},  {"Loading app open ad.", 5.0},
+                        {"Showing interstitial ad Low.", 6.0}, {"Loading rewarded ad.", 6.0},
+                        {"Banner view created.", 6.0},        {"Banner view created MREC.", 8.0},
+                        {"Loading complete!", 9.0}};
     for (const Due& d : dues) {
         SCOPED_TRACE(d.line);
         EXPECT_NEAR(r.firstAt(d.line) - firstFrame, d.atSeconds, 0.02);
     }
     EXPECT_LT(r.firstAt("Google Mobile Ads initialization complete."), 5.0) << "the SDK is up before the first load";
-    EXPECT_EQ(r.h.log().countContaining("ad loaded with response : {"), 5);
-    EXPECT_EQ(r.h.log().countContaining("Banner view loaded an ad with response : {"), 2);
+    EXPECT_EQ(r.h.engine().sceneName(), "MainMenu");
     for (const LogLine& line : r.h.log().lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
     EXPECT_FALSE(FirebaseRemoteConfigController::Instance->showAdOnLevelWin);
     EXPECT_TRUE(FirebaseRemoteConfigController::Instance->showAdOnLevelFail);
