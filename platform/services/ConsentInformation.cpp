@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -76,7 +77,9 @@ void ConsentInformation::saveChoice() {
     nlohmann::json j = {{"choice", choiceName(static_cast<int>(choice_))},
                         {"regionRequiresChoice", regionRequiresChoice_}};
     FileWriteResult result = writeFileAtomically(file_, j.dump() + "\n");
-    if (!result) {
+    // One message while the file stays unwritable, not one per answer.
+    const bool alreadyReported = std::exchange(saveFailureReported_, !result);
+    if (!result && !alreadyReported) {
         engine_.log().error("Consent: cannot save the user's choice to '" + file_.string() + "' (" +
                             describe(result.error) + "); it holds for this run only.");
     }

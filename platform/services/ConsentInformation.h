@@ -96,6 +96,7 @@ private:
     ConsentCompletion formCompletion_;
     std::uint64_t formId_ = 0;
     std::optional<FormError> failNextUpdate_;
+    bool saveFailureReported_ = false;
     std::optional<AutomaticPolicyConfig> automatic_;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -109,6 +110,37 @@ TEST(StartupScene, ControllersOutliveLaterScenesAndAreNotCopied) {
     r.h.runFrames(2);
     EXPECT_EQ(r.h.engine().findObjectsOfType<InterstitialAdController>().size(), 1u);
     EXPECT_EQ(r.h.engine().findObjectsOfType<FirebaseRemoteConfigController>().size(), 1u);
+}
+
+TEST(StartupScene, AFileProblemGivesOneMessageNamingTheFileAndTheStartUpGoesOn) {
+    struct Case {
+        const char* name;
+        const char* remoteConfig;  // nullptr: a path with no file
+        bool consentFileUnwritable;
+        const char* message;
+        int adsLoaded;  // a failed fetch leaves the first-loading interstitial switched off
+    };
+    const Case cases[] = {
+        {"malformed remote configuration", "{\"showAdOnMenu\": tru", false, "Remote config: fetch failed: '", 5},
+        {"missing remote configuration", nullptr, false, "Remote config: fetch failed: cannot read '", 5},
+        {"unwritable consent file", "{}", true, "Consent: cannot save the user's choice to '", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdsRun r(headlessRun(), false);
+        const auto server = r.h.dataDir() / "remote.json";
+        if (c.remoteConfig) std::ofstream(server) << c.remoteConfig;
+        r.h.services().remoteConfig().setServerFile(server);
+        const auto file = c.consentFileUnwritable ? r.h.services().consent().file() : server;
+        if (c.consentFileUnwritable) std::filesystem::create_directories(file);
+        r.h.engine().registerScene("MainMenu", [](Engine& e) { e.createObject("Menu"); });
+        startup(r);
+        r.h.runGameSeconds(12.0);
+        EXPECT_EQ(r.h.log().countContaining(c.message), 1);
+        EXPECT_EQ(r.h.log().countContaining(file.string()), 1);
+        EXPECT_EQ(r.h.log().countContaining("ad loaded with response : {"), c.adsLoaded) << "the ads load all the same";
+        EXPECT_EQ(r.h.engine().sceneName(), "MainMenu");
+    }
 }
 
 }  // namespace

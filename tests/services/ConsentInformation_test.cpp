@@ -136,7 +136,6 @@ TEST(ConsentInformation, AnUnwritableFileGivesOneMessageAndTheChoiceHoldsForTheR
     // A folder where the file should be: no rename can replace it, whoever runs the test.
     std::filesystem::create_directories(h.services().consent().file());
     updateConsent(h);
-    h.log().clearCapture();
     h.services().consent().loadAndShowConsentFormIfRequired(nullptr);
     h.answerConsent(true);
     h.runFrames(1);
