@@ -99,9 +99,10 @@ PhysicsWheel::StepOutput PhysicsWheel::step(const StepInput& input) {
     const float vForward = glm::dot(input.contactVelocityMps, f);
     const float vSideways = glm::dot(input.contactVelocityMps, s);
 
-    slowTowardsZero(angularVelocity_, rollingResistance * load * r * dt / inertia);
-    bool locked = false;
-    if (brakeTorqueNm_ > 0.0f) locked = slowTowardsZero(angularVelocity_, brakeTorqueNm_ * dt / inertia);
+    // Rolling resistance works like a weak brake: a wheel it brings to rest holds the body with
+    // up to its torque, so a free quad on flat ground comes to a stop instead of drifting on.
+    const float holdingTorque = brakeTorqueNm_ + rollingResistance * load * r;
+    const bool locked = holdingTorque > 0.0f && slowTowardsZero(angularVelocity_, holdingTorque * dt / inertia);
 
     const float surface = angularVelocity_ * r;
     const float reference = std::max({std::fabs(vForward), std::fabs(surface), lowSpeedMps, 1e-3f});
@@ -129,7 +130,7 @@ PhysicsWheel::StepOutput PhysicsWheel::step(const StepInput& input) {
     const float gForward = glm::dot(input.gravityMps2, f) * dt;
     const float gSideways = glm::dot(input.gravityMps2, s) * dt;
     const float inverseMassForward = locked ? 1.0f / mass : 1.0f / mass + r * r / inertia;
-    if (locked) maxForward = std::min(maxForward, brakeTorqueNm_ / r);
+    if (locked) maxForward = std::min(maxForward, holdingTorque / r);
     const float holdForward = locked ? -gForward * massShare / dt : 0.0f;
     float forceForward = std::clamp(kRelaxation * (surface - vForward) / (inverseMassForward * dt) + holdForward,
                                     -maxForward, maxForward);

@@ -53,8 +53,9 @@ struct WheelHit {
 //    load Fz = max(0, spring * c + damper * compression speed) in N, pushing along the ground normal;
 //    ground closer than full travel meets a bump stop of 5 * spring per metre beyond it.
 //  - Wheel spin: omega (rad/s), inertia I = massKg * radius^2 / 2. Each step the motor torque
-//    (N m) speeds it up, rolling resistance (rollingResistance * Fz * radius) and the brake torque
-//    (N m) slow it towards 0 without reversing it; a braked wheel that comes to 0 is locked.
+//    (N m) speeds it up, the brake torque (N m) plus rolling resistance (rollingResistance * Fz *
+//    radius) slow it towards 0 without reversing it; a wheel they bring to 0 is held (locked) and
+//    can hold the body with up to that torque / radius.
 //  - Tyre: in the contact frame (ground normal, rolling and sideways directions) with contact
 //    velocity v (m/s, body minus ground), the reference speed is max(|v_forward|, |omega r|,
 //    lowSpeedMps); forward slip = (omega r - v_forward) / reference, sideways slip =

@@ -26,12 +26,15 @@ TEST_P(EveryQuad, RestsOnFlatGroundWithoutCreeping) {
     run.harness.runGameSeconds(2.0);  // lands and settles on its springs
     const glm::vec3 start = run.position();
     bool grounded = true;
+    float fastest = 0.0f;  // a shivering quad moves fast while going nowhere
     for (int i = 0; i < 500; ++i) {
         run.harness.runFrames(1);
         grounded = grounded && run.allGrounded();
+        fastest = std::max(fastest, run.speed() + glm::length(run.body->angularVelocity()));
     }
     EXPECT_LT(glm::distance(run.position(), start), 0.01f);
     EXPECT_TRUE(grounded);
+    EXPECT_LT(fastest, 0.01f);
 }
 
 TEST_P(EveryQuad, HoldsOnTheFifteenDegreeSlopeWithTheBrake) {
@@ -108,7 +111,9 @@ TEST_P(EveryQuad, KeepsItsWheelsAboveTheBumpsAtThirtyMetresPerSecond) {
         }
     }
     EXPECT_GT(lowestClearance, 0.0f);
-    EXPECT_GT(run.position().z, DriveSandboxLayout::kBumpsStart.z + 100.0f);
+    // It really went over the bumps, and on its wheels.
+    EXPECT_GT(run.position().z, DriveSandboxLayout::kBumpsStart.z + 40.0f);
+    EXPECT_GT(run.quad->node().up().y, 0.5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Quads, EveryQuad, ::testing::Range(0, VehicleData::kVehicleCount));

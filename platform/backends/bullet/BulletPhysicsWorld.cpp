@@ -9,6 +9,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -411,6 +412,9 @@ struct BulletPhysicsWorld::Impl {
     bool castRay(const btVector3& from, const btVector3& to, WheelRay& ray) {
         ray.from = from;
         ray.to = to;
+        // Bullet's default ray against convex shapes is approximate, off by centimetres on large
+        // boxes: enough to make a resting quad's suspension shiver.
+        ray.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
         world.rayTest(from, to, ray);
         if (!ray.hasHit()) return false;
         ray.normal.safeNormalize();
