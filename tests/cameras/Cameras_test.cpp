@@ -202,5 +202,61 @@ TEST(JSOrbitCamera, SwingsToTheWishedAnglesAndHoldsItsDistance) {
     EXPECT_NEAR(glm::distance(rig.orbit->object().node().position(), rig.target->node().position()), 8.0f, 1e-3f);
 }
 
+TEST(JSOrbitCamera, TwoFingersPinchToZoomAndDragToTurn) {
+    struct PinchCase {
+        const char* name;
+        glm::vec2 to0, to1;  // fingers start at (450, 250) and (550, 250)
+        bool zooms;
+        float zoomSign;  // +1 away from the target
+        bool turns;
+    };
+    const PinchCase cases[] = {
+        {"spreading moves away", {440, 250}, {560, 250}, true, 1.0f, false},
+        {"pinching comes closer", {460, 250}, {540, 250}, true, -1.0f, false},
+        {"moving in parallel turns without zoom", {460, 250}, {560, 250}, false, 0.0f, true},
+    };
+    for (const PinchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrbitRig rig;
+        rig.harness.runFrames(1);
+        rig.harness.touchDown(0, {450, 250});
+        rig.harness.touchDown(1, {550, 250});
+        rig.harness.runFrames(1);
+        rig.harness.touchMove(0, c.to0);
+        rig.harness.touchMove(1, c.to1);
+        rig.harness.runFrames(1);
+        EXPECT_EQ(rig.orbit->zooming(), c.zooms);
+        EXPECT_EQ(rig.orbit->wishedYaw() != 0.0f, c.turns);
+        rig.harness.runFrames(40);
+        if (c.zooms) {
+            EXPECT_GT((rig.orbit->distance - 8.0f) * c.zoomSign, 0.0f);
+        } else {
+            EXPECT_FLOAT_EQ(rig.orbit->distance, 8.0f);
+        }
+    }
+}
+
+TEST(JSOrbitCamera, ThreeTouchesNeitherTurnNorZoomButTheScrollWheelStillWorks) {
+    OrbitRig rig;
+    rig.harness.runFrames(1);
+    for (int f = 0; f < 3; ++f) rig.harness.touchDown(f, {450.0f + 50.0f * static_cast<float>(f), 250});
+    rig.harness.runFrames(1);
+    for (int f = 0; f < 3; ++f) rig.harness.touchMove(f, {440.0f + 60.0f * static_cast<float>(f), 260});
+    rig.harness.scroll(1.0f);
+    rig.harness.runFrames(1);
+    EXPECT_EQ(rig.orbit->wishedYaw(), 0.0f);
+    EXPECT_EQ(rig.orbit->wishedPitch(), 45.0f);
+    rig.harness.runFrames(40);
+    EXPECT_FLOAT_EQ(rig.orbit->distance, 7.0f);
+}
+
+TEST(JSOrbitCamera, ADistanceSetInTheSceneIsKept) {
+    OrbitRig rig;
+    rig.orbit->distance = 12.0f;
+    rig.harness.runFrames(5);
+    EXPECT_FLOAT_EQ(rig.orbit->distance, 12.0f);
+    EXPECT_NEAR(glm::distance(rig.orbit->object().node().position(), rig.target->node().position()), 12.0f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace tq

@@ -17,10 +17,14 @@ namespace tq {
 
 // A headless run on the drive test ground with one quad, driven by keys as a player would.
 struct DriveRun {
-    explicit DriveRun(int vehicle, float frameSeconds = 1.0f / 50.0f) : harness(makeOptions(frameSeconds)) {
+    explicit DriveRun(int vehicle, float frameSeconds = 1.0f / 50.0f, std::ostream* report = nullptr,
+                      const DrivePlan& plan = {})
+        : harness(makeOptions(frameSeconds)) {
         installPhysics(harness.engine());
         DriveSandboxSettings settings;
         settings.vehicle = vehicle;
+        settings.report = report;
+        settings.plan = plan;
         harness.engine().registerScene(kDriveSandboxScene,
                                        [settings](Engine& e) { buildDriveSandbox(e, settings); });
         harness.engine().startScene(kDriveSandboxScene);

@@ -116,6 +116,27 @@ TEST_P(EveryQuad, KeepsItsWheelsAboveTheBumpsAtThirtyMetresPerSecond) {
     EXPECT_GT(run.quad->node().up().y, 0.5f);
 }
 
+TEST(WheelSlip, IsPositiveUnderWheelspinNegativeUnderBrakingAndSignedSideways) {
+    DriveRun run(0);
+    run.harness.runGameSeconds(1.0);
+    run.harness.pressKey(Key::W);
+    run.harness.runFrames(3);
+    WheelHit hit;
+    ASSERT_TRUE(run.controller->frontLeftWheel->getGroundHit(hit));
+    EXPECT_GT(hit.forwardSlip, 0.1f);  // full throttle from rest spins the front wheels
+    run.harness.runGameSeconds(5.0);
+    run.harness.releaseKey(Key::W);
+    run.harness.pressKey(Key::Space);
+    run.harness.runFrames(10);
+    ASSERT_TRUE(run.controller->frontLeftWheel->getGroundHit(hit));
+    EXPECT_LT(hit.forwardSlip, -0.1f);  // locked wheels turn slower than the ground
+    run.harness.releaseKey(Key::Space);
+    run.body->setVelocity(run.body->velocity() + run.quad->node().right() * 3.0f);  // shoved to the right
+    run.harness.runFrames(1);
+    ASSERT_TRUE(run.controller->rearLeftWheel->getGroundHit(hit));
+    EXPECT_GT(hit.sidewaysSlip, 0.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Quads, EveryQuad, ::testing::Range(0, VehicleData::kVehicleCount));
 
 // The same plan twice gives the same positions, bit for bit.
