@@ -17,8 +17,10 @@
 #include "platform/physics/PhysicsWheel.h"
 #include "platform/render/Camera.h"
 #include "platform/render/TerrainRenderer.h"
+#include "platform/ui/EventSystem.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
+#include "scenes/DriveSandboxLook.h"
 #include "vehicle/JSInputController.h"
 #include "vehicle/JsVehicleController.h"
 #include "vehicle/QuadBuilder.h"
@@ -186,6 +188,8 @@ void DriveReporter::onFrame() {
 void buildDriveSandbox(Engine& engine, const DriveSandboxSettings& settings) {
     using namespace DriveSandboxLayout;
     auto batch = engine.batch();
+    // First, so the on-screen buttons are up to date when the driver input reads them.
+    EventSystem::ensure(engine);
 
     // Ground: one wide flat box whose top is y = 0.
     SceneObject& ground = engine.createObject("Ground");
@@ -257,6 +261,7 @@ void buildDriveSandbox(Engine& engine, const DriveSandboxSettings& settings) {
         reporter.out = settings.report;
         reporter.vehicle = quad.controller;
     }
+    dressDriveSandbox(engine, quad, data, vehicle);
 }
 
 }  // namespace tq

@@ -19,10 +19,10 @@ struct QualityPreset {
 class QualitySettings {
 public:
     static constexpr std::array<QualityPreset, 4> kPresets{{
-        {"Fastest", 0, 150.0f, 0},
-        {"Low", 1024, 250.0f, 0},
-        {"Medium", 2048, 400.0f, 2},
-        {"High", 4096, 700.0f, 4},
+        {"Fastest", 0, 250.0f, 0},
+        {"Low", 512, 350.0f, 0},
+        {"Medium", 1024, 600.0f, 0},
+        {"High", 2048, 900.0f, 4},
     }};
     static constexpr int kDefaultLevel = 2;
 

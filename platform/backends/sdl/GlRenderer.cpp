@@ -107,6 +107,41 @@ bool sphereVisible(const std::array<Plane, 6>& planes, const glm::vec3& c, float
     return true;
 }
 
+// Tiling value noise of four sizes, one a channel (8, 16, 32 and 64 cells across).
+std::vector<std::uint8_t> tilingNoise(int size) {
+    auto lattice = [](int x, int y, int period, std::uint32_t seed) {
+        x = ((x % period) + period) % period;
+        y = ((y % period) + period) % period;
+        std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u ^ seed;
+        h ^= h >> 13;
+        h *= 0x5bd1e995u;
+        h ^= h >> 15;
+        return static_cast<float>(h & 0xFFFF) / 65535.0f;
+    };
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
+    const int periods[4] = {8, 16, 32, 64};
+    for (int c = 0; c < 4; ++c) {
+        const int period = periods[c];
+        const float cell = static_cast<float>(size) / static_cast<float>(period);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const float fx = static_cast<float>(x) / cell, fy = static_cast<float>(y) / cell;
+                const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+                float tx = fx - static_cast<float>(ix), ty = fy - static_cast<float>(iy);
+                tx = tx * tx * (3 - 2 * tx);
+                ty = ty * ty * (3 - 2 * ty);
+                const auto seed = static_cast<std::uint32_t>(c * 7919 + 1);
+                const float a = lattice(ix, iy, period, seed) + (lattice(ix + 1, iy, period, seed) - lattice(ix, iy, period, seed)) * tx;
+                const float b = lattice(ix, iy + 1, period, seed) +
+                                (lattice(ix + 1, iy + 1, period, seed) - lattice(ix, iy + 1, period, seed)) * tx;
+                pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4 +
+                       static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(std::lround((a + (b - a) * ty) * 255.0f));
+            }
+        }
+    }
+    return pixels;
+}
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -117,6 +152,14 @@ struct GlRenderer::Impl {
         glm::vec3 centre{0.0f};
         float radius = 0.0f;
         unsigned generation = 0;
+        // Terrain only: square tiles of the grid, each a range of the indices, culled one by one.
+        struct Tile {
+            GLsizei firstIndex = 0;
+            GLsizei indexCount = 0;
+            glm::vec3 centre{0.0f};
+            float radius = 0.0f;
+        };
+        std::vector<Tile> tiles;
     };
     struct Particle {
         glm::vec3 position;
@@ -145,6 +188,7 @@ struct GlRenderer::Impl {
     GLuint msaaFbo = 0, msaaColour = 0, msaaDepth = 0;
     int msaaWidth = 0, msaaHeight = 0, msaaSamples = 0;
     GLuint whiteTexture = 0;
+    GLuint noiseTexture = 0;
     std::map<const Mesh*, std::unique_ptr<GpuMesh>> meshes;
     std::map<const TerrainRenderer*, std::unique_ptr<GpuMesh>> terrains;
     std::map<const Texture*, std::pair<std::weak_ptr<const Texture>, GLuint>> textures;
@@ -204,10 +248,63 @@ struct GlRenderer::Impl {
         auto& slot = terrains[&t];
         if (!slot) slot = std::make_unique<GpuMesh>();
         if (slot->generation != t.meshGeneration()) {
-            upload(*slot, m);
+            // The grid's triangles regrouped tile by tile, so each tile is one range to draw.
+            constexpr int kTileCells = 32;
+            const int columns = t.heights->columns, rows = t.heights->rows;
+            Mesh tiled;
+            tiled.vertices = m.vertices;
+            slot->tiles.clear();
+            for (int tz = 0; tz + 1 < rows; tz += kTileCells) {
+                for (int tx = 0; tx + 1 < columns; tx += kTileCells) {
+                    GpuMesh::Tile tile;
+                    tile.firstIndex = static_cast<GLsizei>(tiled.indices.size());
+                    glm::vec3 lo(1e30f), hi(-1e30f);
+                    for (int z = tz; z < std::min(tz + kTileCells, rows - 1); ++z) {
+                        for (int x = tx; x < std::min(tx + kTileCells, columns - 1); ++x) {
+                            const auto i = static_cast<std::uint32_t>(z * columns + x);
+                            const auto c = static_cast<std::uint32_t>(columns);
+                            tiled.indices.insert(tiled.indices.end(), {i, i + c, i + 1, i + 1, i + c, i + c + 1});
+                            for (std::uint32_t v : {i, i + c + 1}) {
+                                lo = glm::min(lo, m.vertices[v].position);
+                                hi = glm::max(hi, m.vertices[v].position);
+                            }
+                        }
+                    }
+                    tile.indexCount = static_cast<GLsizei>(tiled.indices.size()) - tile.firstIndex;
+                    tile.centre = (lo + hi) * 0.5f;
+                    tile.radius = glm::length(hi - lo) * 0.5f + 1.0f;
+                    slot->tiles.push_back(tile);
+                }
+            }
+            upload(*slot, tiled);
             slot->generation = t.meshGeneration();
         }
         return slot.get();
+    }
+
+    void drawTerrain(const GpuMesh& g, const std::array<Plane, 6>& planes) {
+        const glm::mat4 identity(1.0f);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof identity, &identity, GL_STREAM_DRAW);
+        glBindVertexArray(g.vao);
+        // Neighbouring visible tiles are contiguous ranges: draw each run in one call.
+        std::size_t i = 0;
+        while (i < g.tiles.size()) {
+            if (!sphereVisible(planes, g.tiles[i].centre, g.tiles[i].radius)) {
+                ++i;
+                continue;
+            }
+            const GLsizei first = g.tiles[i].firstIndex;
+            GLsizei count = 0;
+            while (i < g.tiles.size() && sphereVisible(planes, g.tiles[i].centre, g.tiles[i].radius)) {
+                count += g.tiles[i].indexCount;
+                ++i;
+            }
+            glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                                    reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)), 1);
+            ++stats->drawCalls;
+            stats->triangles += count / 3;
+        }
     }
 
     GLuint texture(const TextureRef& t) {
@@ -420,6 +517,15 @@ bool GlRenderer::init(std::string& error) {
     glGenTextures(1, &r.whiteTexture);
     glBindTexture(GL_TEXTURE_2D, r.whiteTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    constexpr int kNoiseSize = 256;
+    const std::vector<std::uint8_t> noise = tilingNoise(kNoiseSize);
+    glGenTextures(1, &r.noiseTexture);
+    glBindTexture(GL_TEXTURE_2D, r.noiseTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kNoiseSize, kNoiseSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, noise.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    // Bilinear within the nearest mip level: half the reads of trilinear, and noise hides the seams.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -462,7 +568,6 @@ void GlRenderer::render(Engine& engine, int width, int height) {
     for (TerrainRenderer* t : engine.findObjectsOfType<TerrainRenderer>()) {
         if (t->isActiveAndEnabled() && t->heights) terrains.emplace_back(t, r.gpuTerrain(*t));
     }
-    const std::vector<glm::mat4> identity{glm::mat4(1.0f)};
 
     r.ensureMsaa(width, height, quality.antiAliasingSamples);
     const bool castShadows = sun != nullptr && sun->castShadows && quality.shadowMapSize > 0;
@@ -519,7 +624,7 @@ void GlRenderer::render(Engine& engine, int width, int height) {
                 r.drawInstanced(*b.mesh, visible);
             }
             for (auto& [t, g] : terrains) {
-                if (t->castShadows) r.drawInstanced(*g, identity);
+                if (t->castShadows) r.drawTerrain(*g, lightPlanes);
             }
             glDisable(GL_POLYGON_OFFSET_FILL);
             glBindFramebuffer(GL_FRAMEBUFFER, r.msaaFbo);
@@ -527,26 +632,6 @@ void GlRenderer::render(Engine& engine, int width, int height) {
         }
 
         if (!camera->clearToSky) glClear(GL_DEPTH_BUFFER_BIT);
-
-        // Sky behind everything.
-        if (camera->clearToSky) {
-            glDisable(GL_DEPTH_TEST);
-            glDepthMask(GL_FALSE);
-            glUseProgram(r.sky.id);
-            r.sky.set("uInverseViewProjection", glm::inverse(viewProjection));
-            r.sky.set("uZenith", skyLook.zenithColour);
-            r.sky.set("uHorizon", skyLook.horizonColour);
-            r.sky.set("uGround", skyLook.groundColour);
-            r.sky.set("uSunDirection", sunDirection);
-            r.sky.set("uSunColour", sun != nullptr ? sunColour : glm::vec3(0.0f));
-            r.sky.set("uSunCos", std::cos(glm::radians(skyLook.sunSizeDegrees * 0.5f)));
-            r.sky.set("uFogColour", fogOn ? fogComponent->colour : skyLook.horizonColour);
-            r.sky.set("uFogAmount", fogOn ? 1.0f : 0.0f);
-            glBindVertexArray(r.emptyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++stats_.drawCalls;
-            glDepthMask(GL_TRUE);
-        }
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
@@ -574,6 +659,9 @@ void GlRenderer::render(Engine& engine, int width, int height) {
         glBindTexture(GL_TEXTURE_2D, castShadows ? r.shadowTexture : 0);
         p.set("uShadowMap", 1);
         p.set("uTexture", 0);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, r.noiseTexture);
+        p.set("uNoise", 2);
 
         // The nearest lamps light the scene.
         std::sort(lamps.begin(), lamps.end(), [&eye](const Light* a, const Light* b) {
@@ -605,9 +693,34 @@ void GlRenderer::render(Engine& engine, int width, int height) {
             const glm::vec3 layers[4] = {t->layers.grassColour, t->layers.dirtColour, t->layers.rockColour, t->layers.snowColour};
             glUniform3fv(p.at("uLayers"), 4, glm::value_ptr(layers[0]));
             p.set("uTextureScale", 1.0f);
-            r.drawInstanced(*g, identity);
+            r.drawTerrain(*g, planes);
         }
 
+        // The sky last of the solid things, only where nothing was drawn (depth still at the far
+        // end), so none of its pixels is shaded twice.
+        if (camera->clearToSky) {
+            glDepthFunc(GL_LEQUAL);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            glUseProgram(r.sky.id);
+            r.sky.set("uInverseViewProjection", glm::inverse(viewProjection));
+            r.sky.set("uZenith", skyLook.zenithColour);
+            r.sky.set("uHorizon", skyLook.horizonColour);
+            r.sky.set("uGround", skyLook.groundColour);
+            r.sky.set("uSunDirection", sunDirection);
+            r.sky.set("uSunColour", sun != nullptr ? sunColour : glm::vec3(0.0f));
+            r.sky.set("uSunCos", std::cos(glm::radians(skyLook.sunSizeDegrees * 0.5f)));
+            r.sky.set("uFogColour", fogOn ? fogComponent->colour : skyLook.horizonColour);
+            r.sky.set("uFogAmount", fogOn ? 1.0f : 0.0f);
+            glBindVertexArray(r.emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats_.drawCalls;
+            glDepthMask(GL_TRUE);
+            glDepthFunc(GL_LESS);
+            glEnable(GL_CULL_FACE);
+        }
+
+        glUseProgram(p.id);
         p.set("uTerrain", 0);
         bool blending = false;
         // Opaque batches first, then the see-through ones.

@@ -11,6 +11,9 @@ layout(location = 3) in vec4 aColour;
 layout(location = 4) in mat4 aModel;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec2 uFogRange;
+out float vFog;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -23,6 +26,8 @@ void main() {
     vUv = aUv;
     vColour = aColour;
     vLightSpace = uLightViewProjection * world;
+    float fog = clamp((length(world.xyz - uCameraPosition) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    vFog = fog * fog * (3.0 - 2.0 * fog);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -33,6 +38,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColour;
 in vec4 vLightSpace;
+in float vFog;
 out vec4 fragColour;
 uniform int uTerrain;
 uniform vec4 uColour;
@@ -52,46 +58,37 @@ uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColour;
-uniform vec2 uFogRange;
 uniform int uLightCount;
 uniform vec4 uLightPosition[8];   // xyz, range
 uniform vec4 uLightColour[8];     // rgb times intensity, 1 for a spot
 uniform vec4 uLightDirection[8];  // xyz along the beam, cosine of half the cone
 
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
-}
-float fbm(vec2 p) { return 0.5 * noise(p) + 0.3 * noise(p * 2.7) + 0.2 * noise(p * 7.3); }
+// Tiling noise: r coarse to a fine; sampled instead of computed, as software drivers are slow at
+// arithmetic noise.
+uniform sampler2D uNoise;
 
 float sunShadow(vec3 n) {
     if (uShadows == 0) return 1.0;
     vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0008 + 0.0015 * (1.0 - clamp(dot(n, uSunDirection), 0.0, 1.0));
-    float lit = 0.0;
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
-    lit += texture(uShadowMap, vec3(p.xy + vec2( 0.5, -0.5) * uShadowTexel, p.z - bias));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5,  0.5) * uShadowTexel, p.z - bias));
-    lit += texture(uShadowMap, vec3(p.xy + vec2( 0.5,  0.5) * uShadowTexel, p.z - bias));
-    return lit * 0.25;
+    // One comparing fetch: linear filtering of the depth map blends four comparisons.
+    return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
 
 vec3 terrainAlbedo() {
     vec2 p = vUv;
-    float grainFine = fbm(p * 6.0);
-    float grainCoarse = fbm(p * 0.35);
-    vec3 grass = uLayers[0] * (0.72 + 0.45 * grainFine) * (0.85 + 0.3 * grainCoarse);
-    grass = mix(grass, grass * vec3(1.15, 1.1, 0.7), smoothstep(0.55, 0.8, noise(p * 1.3)));
-    vec3 dirt = uLayers[1] * (0.75 + 0.4 * fbm(p * 9.0)) * (0.9 + 0.2 * grainCoarse);
-    float strata = noise(vec2(p.x * 0.8, vWorld.y * 1.7));
-    vec3 rock = uLayers[2] * (0.7 + 0.35 * strata + 0.2 * fbm(p * 5.0));
-    vec3 snow = uLayers[3] * (0.92 + 0.08 * grainFine);
+    vec4 coarse = texture(uNoise, p * 0.045);
+    vec4 fine = texture(uNoise, p * 0.7);
+    float grain = fine.b * 0.6 + fine.a * 0.4;
+    vec3 grass = uLayers[0] * (0.72 + 0.45 * grain) * (0.82 + 0.36 * coarse.g);
+    grass = mix(grass, grass * vec3(1.15, 1.1, 0.7), smoothstep(0.55, 0.8, coarse.b));
+    vec3 dirt = uLayers[1] * (0.75 + 0.4 * fine.a) * (0.9 + 0.2 * coarse.r);
+    vec3 rock = uLayers[2] * (0.7 + 0.35 * fine.g + 0.2 * coarse.a);
+    vec3 snow = uLayers[3] * (0.92 + 0.08 * grain);
     vec4 w = max(vColour, vec4(0.0));
-    // Worn patches break up the grass, and dirt shows through more where it is already mixed.
-    float wear = smoothstep(0.62, 0.78, fbm(p * 0.9)) * w.x * 0.6;
+    // Worn patches break up the grass.
+    float wear = smoothstep(0.6, 0.78, coarse.a * 0.6 + fine.r * 0.4) * w.x * 0.7;
     w.x -= wear; w.y += wear;
     return (grass * w.x + dirt * w.y + rock * w.z + snow * w.w) / max(w.x + w.y + w.z + w.w, 1e-3);
 }
@@ -139,8 +136,7 @@ void main() {
         colour = albedo * light + spec;
     }
     colour += uEmission.rgb;
-    float fog = clamp((length(vWorld - uCameraPosition) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
-    colour = mix(colour, uFogColour, fog * fog * (3.0 - 2.0 * fog));
+    colour = mix(colour, uFogColour, vFog);
     fragColour = vec4(colour, alpha);
 }
 )";

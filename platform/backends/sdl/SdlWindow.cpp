@@ -2,11 +2,25 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 namespace tq {
 
 namespace {
 
-bool g_sdlVideoStarted = false;
+// SDL's video stays up for the rest of the process once started: reconnecting to the display
+// for every window costs time and, on a busy display server, can fail.
+bool startSdlVideo(std::string& error) {
+    static bool started = false;
+    if (started) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    started = true;
+    std::atexit([] { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS); });
+    return true;
+}
 
 }  // namespace
 
@@ -15,10 +29,6 @@ SdlWindow::~SdlWindow() {
     pads_.clear();
     if (context_ != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    if (g_sdlVideoStarted) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
-        g_sdlVideoStarted = false;
-    }
 }
 
 bool SdlWindow::open(const WindowOptions& options, std::string& error) {
@@ -26,11 +36,7 @@ bool SdlWindow::open(const WindowOptions& options, std::string& error) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-        error = SDL_GetError();
-        return false;
-    }
-    g_sdlVideoStarted = true;
+    if (!startSdlVideo(error)) return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
