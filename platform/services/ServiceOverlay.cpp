@@ -82,6 +82,23 @@ void ServiceOverlay::onCreate() {
     button(dialog, "ConsentDeclineButton", "Do not consent", {0.5f, 0.5f}, {130.0f, -200.0f})
         .onClick.addListener([answer] { answer(false); });
     consentDialog_ = dialog;
+
+    SceneObject& review = engine().createObject("ReviewDialog", &root);
+    Panel& reviewDim = review.addComponent<Panel>();
+    reviewDim.stretch();
+    reviewDim.colour = kShade;
+    SceneObject& reviewCard = engine().createObject("ReviewCard", &review);
+    reviewCard.addComponent<Panel>().place({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 20.0f}, {640.0f, 300.0f}).colour = kCard;
+    label(reviewCard, "ReviewText", 30.0f).text = "Enjoying Trail Quads?\nRate it in the store.";
+    button(review, "ReviewRateButton", "Rate 5 stars", {0.5f, 0.5f}, {-130.0f, -170.0f}).onClick.addListener([this] {
+        engine().require<ReviewService>().answerPrompt(5);
+        refresh();
+    });
+    button(review, "ReviewLaterButton", "Not now", {0.5f, 0.5f}, {130.0f, -170.0f}).onClick.addListener([this] {
+        engine().require<ReviewService>().answerPrompt(std::nullopt);
+        refresh();
+    });
+    reviewDialog_ = review;
     refresh();
 }
 
@@ -93,8 +110,10 @@ void ServiceOverlay::refresh() {
     refreshFullScreen(*services);
     refreshConsent(*services);
     refreshBanners(*services);
+    refreshReview(*services);
     // Its buttons need the pointer routed to them, in whatever scene is loaded.
-    if (adScreen_->activeSelf() || consentDialog_->activeSelf()) EventSystem::ensure(engine());
+    if (adScreen_->activeSelf() || consentDialog_->activeSelf() || reviewDialog_->activeSelf())
+        EventSystem::ensure(engine());
 }
 
 void ServiceOverlay::refreshFullScreen(Services& services) {
@@ -126,6 +145,11 @@ void ServiceOverlay::refreshConsent(Services& services) {
     } else if (form == ConsentFormKind::PrivacyOptions) {
         consentText_->text = "Privacy options: choose whether ads may use data from this device.";
     }
+}
+
+void ServiceOverlay::refreshReview(Services& services) {
+    const bool shown = services.review().promptShown();
+    if (reviewDialog_->activeSelf() != shown) reviewDialog_->setActive(shown);
 }
 
 void ServiceOverlay::refreshBanners(Services& services) {

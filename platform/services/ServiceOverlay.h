@@ -15,8 +15,8 @@ class Services;
 // What the simulated services put on the screen, as UI controls above everything else: a
 // full-screen ad (or the ad inspector) as a card that covers the game and takes every pointer
 // until its close button is used (a rewarded ad counts down before it can be closed), the
-// consent form and the privacy options as a dialog, and the shown banners where their position
-// puts them. The same controls exist headless, so tests press them by name.
+// consent form and the privacy options as a dialog, the store's rating prompt, and the shown
+// banners where their position puts them. The same controls exist headless, so tests press them by name.
 class ServiceOverlay : public Behaviour {
 public:
     static constexpr int kSortOrder = 10000;
@@ -33,6 +33,7 @@ private:
     void refreshFullScreen(Services& services);
     void refreshConsent(Services& services);
     void refreshBanners(Services& services);
+    void refreshReview(Services& services);
 
     Handle<Canvas> canvas_;
     Handle<SceneObject> adScreen_;
@@ -41,6 +42,7 @@ private:
     Handle<Text> adCloseLabel_;
     Handle<SceneObject> consentDialog_;
     Handle<Text> consentText_;
+    Handle<SceneObject> reviewDialog_;
     std::vector<Handle<Panel>> banners_;
 };
 

@@ -13,13 +13,15 @@ Services::Services(Engine& engine, ServiceConfig config)
                engine.config().dataDir / ConsentInformation::kFileName),
       remoteConfig_(engine, scheduler_, config_.remoteConfig),
       analytics_(engine.config().dataDir / Analytics::kFileName, engine.log()),
-      crashReporter_(engine.config().dataDir / CrashReporter::kFileName) {}
+      crashReporter_(engine.config().dataDir / CrashReporter::kFileName),
+      review_(engine, scheduler_) {}
 
 void Services::setAutomaticPolicy(bool on) {
     std::optional<AutomaticPolicyConfig> policy;
     if (on) policy = config_.automatic;
     ads_.setAutomaticPolicy(policy);
     consent_.setAutomaticPolicy(policy);
+    review_.setAutomaticPolicy(policy);
 }
 
 Services& installServices(Engine& engine, const ServicesSetup& setup) {
@@ -38,6 +40,7 @@ Services& installServices(Engine& engine, const ServicesSetup& setup) {
     engine.provide(services.remoteConfig());
     engine.provide(services.analytics());
     engine.provide(services.crashReporter());
+    engine.provide(services.review());
     engine.provide(services.clock());
     return services;
 }

@@ -9,6 +9,7 @@
 #include "platform/services/CrashReporter.h"
 #include "platform/services/MobileAds.h"
 #include "platform/services/RemoteConfig.h"
+#include "platform/services/ReviewService.h"
 #include "platform/services/ServiceConfig.h"
 #include "platform/services/ServiceScheduler.h"
 #include "platform/services/WallClock.h"
@@ -40,6 +41,7 @@ public:
     RemoteConfig& remoteConfig() { return remoteConfig_; }
     Analytics& analytics() { return analytics_; }
     CrashReporter& crashReporter() { return crashReporter_; }
+    ReviewService& review() { return review_; }
     WallClock& clock() { return clock_; }
     void setAutomaticPolicy(bool on);
 
@@ -52,11 +54,12 @@ private:
     RemoteConfig remoteConfig_;
     Analytics analytics_;
     CrashReporter crashReporter_;
+    ReviewService review_;
 };
 
 // Creates the services of a run, headless or windowed, and provides each of them to the engine
 // (engine.require<MobileAds>(), <ConsentInformation>, <RemoteConfig>, <Analytics>,
-// <CrashReporter>, <WallClock>, <Services>).
+// <CrashReporter>, <ReviewService>, <WallClock>, <Services>).
 Services& installServices(Engine& engine, const ServicesSetup& setup);
 
 }  // namespace tq

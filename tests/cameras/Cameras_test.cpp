@@ -10,6 +10,8 @@
 #include "platform/backends/headless/Harness.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
+#include "progress/ProgressKeys.h"
+#include "progress/ProgressStore.h"
 #include "vehicle/JSInputController.h"
 
 namespace tq {
@@ -68,6 +70,29 @@ TEST(JSFollowCamera, FollowsHeightAtOnceAndLooksAtTheVehicle) {
     EXPECT_FLOAT_EQ(rig.camera->node().position().y, 7.0f);
     const glm::vec3 toVehicle = glm::normalize(rig.vehicle->node().position() - rig.camera->node().position());
     EXPECT_NEAR(glm::dot(rig.camera->node().forward(), toVehicle), 1.0f, 1e-5f);
+}
+
+TEST(JSFollowCamera, FollowsTheStoredVehicleChoice) {
+    struct ChoiceCase {
+        int stored;
+        int followed;
+        bool warned;
+    };
+    for (const ChoiceCase c : {ChoiceCase{2, 2, false}, ChoiceCase{0, 0, false}, ChoiceCase{7, 0, true},
+                               ChoiceCase{-3, 0, true}}) {
+        SCOPED_TRACE(c.stored);
+        Harness h(stepFrames());
+        Engine& e = h.engine();
+        auto& store = e.provide(std::make_unique<ProgressStore>(h.dataDir() / ProgressStore::kFileName, e.log()));
+        store.setInt(ProgressKeys::player, c.stored);
+        std::vector<SceneObject*> trucks;
+        for (int i = 0; i < 5; ++i) trucks.push_back(&e.createObject("Truck"));
+        auto& follow = e.createObject("Camera").addComponent<JSFollowCamera>();
+        for (SceneObject* t : trucks) follow.Truck.emplace_back(t);
+        h.runFrames(1);
+        EXPECT_EQ(follow.target.get(), trucks[static_cast<std::size_t>(c.followed)]);
+        EXPECT_EQ(h.log().countContaining("is not a vehicle (0-4); using vehicle 0"), c.warned ? 1 : 0);
+    }
 }
 
 TEST(JSCameraSwitcher, CyclesThroughItsCamerasAndWraps) {
