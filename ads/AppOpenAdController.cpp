@@ -1,5 +1,6 @@
 #include "ads/AppOpenAdController.h"
 
+#include "ads/AdLoadReport.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunStatics.h"
@@ -9,6 +10,12 @@ namespace tq {
 Handle<AppOpenAdController> AppOpenAdController::instance;
 
 namespace {
+// "with  null": two spaces, as the game has always written it.
+const AdLoadMessages kLoadMessages = {
+    "App open ad failed to load an ad with error : ",
+    "Unexpected error: App open ad load event fired with  null ad and null error.",
+    "App open ad loaded with response : ",
+};
 const bool kInstanceReset = RunStatics::add([] { AppOpenAdController::instance.reset(); });
 }  // namespace
 
@@ -42,16 +49,7 @@ void AppOpenAdController::LoadAd() {
     Handle<AppOpenAdController> self(this);
     engine().require<MobileAds>().loadAppOpenAd(
         _adUnitId, AdRequest{}, [self](std::shared_ptr<AppOpenAd> loaded, std::optional<AdError> error) {
-            if (!self) return;
-            if (error) {
-                self->log().error("App open ad failed to load an ad with error : " + error->text());
-                return;
-            }
-            if (!loaded) {
-                self->log().error("Unexpected error: App open ad load event fired with  null ad and null error.");
-                return;
-            }
-            self->log().info("App open ad loaded with response : " + loaded->responseInfo().description());
+            if (!self || !reportAdLoad(self->log(), kLoadMessages, loaded, error)) return;
             self->_appOpenAd = loaded;
             self->_expireTime = self->engine().require<WallClock>().now() + self->TIMEOUT;
             self->RegisterEventHandlers(*loaded);

@@ -1,5 +1,6 @@
 #include "ads/InterstitialAdController.h"
 
+#include "ads/AdLoadReport.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunStatics.h"
@@ -9,6 +10,11 @@ namespace tq {
 Handle<InterstitialAdController> InterstitialAdController::instance;
 
 namespace {
+const AdLoadMessages kLoadMessages = {
+    "Interstitial ad failed to load an ad with error : ",
+    "Unexpected error: Interstitial load event fired with null ad and null error.",
+    "Interstitial ad loaded with response : ",
+};
 const bool kInstanceReset = RunStatics::add([] { InterstitialAdController::instance.reset(); });
 }  // namespace
 
@@ -38,16 +44,7 @@ void InterstitialAdController::load(bool high) {
     engine().require<MobileAds>().loadInterstitialAd(
         high ? _adUnitIdHigh : _adUnitIdLow, AdRequest{},
         [self, high](std::shared_ptr<InterstitialAd> loaded, std::optional<AdError> error) {
-            if (!self) return;
-            if (error) {
-                self->log().error("Interstitial ad failed to load an ad with error : " + error->text());
-                return;
-            }
-            if (!loaded) {
-                self->log().error("Unexpected error: Interstitial load event fired with null ad and null error.");
-                return;
-            }
-            self->log().info("Interstitial ad loaded with response : " + loaded->responseInfo().description());
+            if (!self || !reportAdLoad(self->log(), kLoadMessages, loaded, error)) return;
             self->slot(high) = loaded;
             if (high) self->RegisterReloadHandlerHigh(*loaded);
             else self->RegisterReloadHandlerLow(*loaded);

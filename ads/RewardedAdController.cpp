@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "ads/AdLoadReport.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunStatics.h"
@@ -11,6 +12,11 @@ namespace tq {
 Handle<RewardedAdController> RewardedAdController::instance;
 
 namespace {
+const AdLoadMessages kLoadMessages = {
+    "Rewarded ad failed to load an ad with error : ",
+    "Unexpected error: Rewarded load event fired with null ad and null error.",
+    "Rewarded ad loaded with response : ",
+};
 const bool kInstanceReset = RunStatics::add([] { RewardedAdController::instance.reset(); });
 }  // namespace
 
@@ -36,16 +42,7 @@ void RewardedAdController::load(bool high) {
     engine().require<MobileAds>().loadRewardedAd(
         high ? _adUnitIdHigh : _adUnitIdLow, AdRequest{},
         [self, high](std::shared_ptr<RewardedAd> loaded, std::optional<AdError> error) {
-            if (!self) return;
-            if (error) {
-                self->log().error("Rewarded ad failed to load an ad with error : " + error->text());
-                return;
-            }
-            if (!loaded) {
-                self->log().error("Unexpected error: Rewarded load event fired with null ad and null error.");
-                return;
-            }
-            self->log().info("Rewarded ad loaded with response : " + loaded->responseInfo().description());
+            if (!self || !reportAdLoad(self->log(), kLoadMessages, loaded, error)) return;
             self->slot(high) = loaded;
             if (high) self->RegisterReloadHandlerHigh(*loaded);
             else self->RegisterReloadHandlerLow(*loaded);

@@ -39,21 +39,25 @@ Button& ServiceOverlay::button(SceneObject& parent, const char* name, const char
     return b;
 }
 
+ServiceOverlay::Layer ServiceOverlay::layer(const char* name, const char* cardName, glm::vec2 cardPosition,
+                                            glm::vec2 cardSize) {
+    // The shade covers the screen and is a pointer target, so presses anywhere stop here.
+    SceneObject& shade = engine().createObject(name, &object());
+    Panel& dim = shade.addComponent<Panel>();
+    dim.stretch();
+    dim.colour = kShade;
+    SceneObject& card = engine().createObject(cardName, &shade);
+    card.addComponent<Panel>().place({0.5f, 0.5f}, {0.5f, 0.5f}, cardPosition, cardSize).colour = kCard;
+    return {shade, card};
+}
+
 void ServiceOverlay::onCreate() {
     SceneObject& root = object();
     Canvas& canvas = root.addComponent<Canvas>();
     canvas.sortOrder = kSortOrder;
     canvas_ = canvas;
 
-    // Full-screen ad: the shade is a pointer target, so presses anywhere stop here.
-    SceneObject& screen = engine().createObject("AdScreen", &root);
-    Panel& shade = screen.addComponent<Panel>();
-    shade.stretch();
-    shade.colour = kShade;
-    SceneObject& card = engine().createObject("AdCard", &screen);
-    Panel& cardPanel = card.addComponent<Panel>();
-    cardPanel.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {720.0f, 420.0f});
-    cardPanel.colour = kCard;
+    auto [screen, card] = layer("AdScreen", "AdCard", {0.0f, 0.0f}, {720.0f, 420.0f});
     adTitle_ = label(card, "AdTitle", 34.0f);
     adClose_ = button(screen, "AdCloseButton", "Close", {1.0f, 1.0f}, {-24.0f, -24.0f});
     adCloseLabel_ = adClose_->object().findChild("AdCloseButtonLabel")->getComponent<Text>();
@@ -64,14 +68,7 @@ void ServiceOverlay::onCreate() {
     });
     adScreen_ = screen;
 
-    SceneObject& dialog = engine().createObject("ConsentDialog", &root);
-    Panel& dim = dialog.addComponent<Panel>();
-    dim.stretch();
-    dim.colour = kShade;
-    SceneObject& form = engine().createObject("ConsentCard", &dialog);
-    Panel& formPanel = form.addComponent<Panel>();
-    formPanel.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 20.0f}, {760.0f, 360.0f});
-    formPanel.colour = kCard;
+    auto [dialog, form] = layer("ConsentDialog", "ConsentCard", {0.0f, 20.0f}, {760.0f, 360.0f});
     consentText_ = label(form, "ConsentText", 26.0f);
     auto answer = [this](bool grant) {
         engine().require<ConsentInformation>().answerForm(grant);
@@ -83,12 +80,7 @@ void ServiceOverlay::onCreate() {
         .onClick.addListener([answer] { answer(false); });
     consentDialog_ = dialog;
 
-    SceneObject& review = engine().createObject("ReviewDialog", &root);
-    Panel& reviewDim = review.addComponent<Panel>();
-    reviewDim.stretch();
-    reviewDim.colour = kShade;
-    SceneObject& reviewCard = engine().createObject("ReviewCard", &review);
-    reviewCard.addComponent<Panel>().place({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 20.0f}, {640.0f, 300.0f}).colour = kCard;
+    auto [review, reviewCard] = layer("ReviewDialog", "ReviewCard", {0.0f, 20.0f}, {640.0f, 300.0f});
     label(reviewCard, "ReviewText", 30.0f).text = "Enjoying Trail Quads?\nRate it in the store.";
     button(review, "ReviewRateButton", "Rate 5 stars", {0.5f, 0.5f}, {-130.0f, -170.0f}).onClick.addListener([this] {
         engine().require<ReviewService>().answerPrompt(5);

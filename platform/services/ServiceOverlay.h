@@ -28,6 +28,12 @@ public:
     void refresh();
 
 private:
+    struct Layer {
+        SceneObject& shade;
+        SceneObject& card;
+    };
+    // A full-screen shade with a card in its middle.
+    Layer layer(const char* name, const char* cardName, glm::vec2 cardPosition, glm::vec2 cardSize);
     Text& label(SceneObject& parent, const char* name, float fontSize);
     Button& button(SceneObject& parent, const char* name, const char* text, glm::vec2 anchor, glm::vec2 position);
     void refreshFullScreen(Services& services);
