@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <string>
 
@@ -72,7 +73,9 @@ void onFatalSignal(int sig) {
             writeAll(fd, signalName(sig));
             writeAll(fd, "\npid: ");
             writeNumber(fd, static_cast<long>(::getpid()));
-            writeAll(fd, "\n");
+            writeAll(fd, "\ntime: ");
+            writeNumber(fd, static_cast<long>(::time(nullptr)));
+            writeAll(fd, " (seconds since 1970, UTC)\n");
             ::close(fd);
         }
     }
