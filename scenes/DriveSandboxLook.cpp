@@ -54,8 +54,8 @@ float valueNoise(float x, float z, std::uint32_t seed) {
     const float ix = std::floor(x), iz = std::floor(z);
     const float fx = x - ix, fz = z - iz;
     auto corner = [&](float cx, float cz) {
-        return hash01(seed ^ (static_cast<std::uint32_t>(static_cast<int>(cx) * 73856093) ^
-                              static_cast<std::uint32_t>(static_cast<int>(cz) * 19349663)));
+        return hash01(seed ^ (static_cast<std::uint32_t>(static_cast<int>(cx)) * 73856093u) ^
+                      (static_cast<std::uint32_t>(static_cast<int>(cz)) * 19349663u));
     };
     const float ux = fx * fx * (3 - 2 * fx), uz = fz * fz * (3 - 2 * fz);
     const float a = corner(ix, iz) + (corner(ix + 1, iz) - corner(ix, iz)) * ux;

@@ -152,14 +152,16 @@ struct GlRenderer::Impl {
         glm::vec3 centre{0.0f};
         float radius = 0.0f;
         unsigned generation = 0;
-        // Terrain only: square tiles of the grid, each a range of the indices, culled one by one.
+        // Terrain only: square tiles of the grid, culled one by one, each with index ranges at
+        // three levels of detail (every sample, every second, every fourth).
         struct Tile {
-            GLsizei firstIndex = 0;
-            GLsizei indexCount = 0;
+            std::array<GLsizei, 3> firstIndex{};
+            std::array<GLsizei, 3> indexCount{};
             glm::vec3 centre{0.0f};
             float radius = 0.0f;
         };
         std::vector<Tile> tiles;
+        float cellMeters = 1.0f;
     };
     struct Particle {
         glm::vec3 position;
@@ -248,32 +250,51 @@ struct GlRenderer::Impl {
         auto& slot = terrains[&t];
         if (!slot) slot = std::make_unique<GpuMesh>();
         if (slot->generation != t.meshGeneration()) {
-            // The grid's triangles regrouped tile by tile, so each tile is one range to draw.
+            // The grid's triangles regrouped tile by tile, so each tile is one range to draw; each
+            // level of detail keeps its tiles in order, so neighbours of one level join up.
             constexpr int kTileCells = 32;
             const int columns = t.heights->columns, rows = t.heights->rows;
             Mesh tiled;
             tiled.vertices = m.vertices;
             slot->tiles.clear();
+            slot->cellMeters = t.heights->cellMeters;
             for (int tz = 0; tz + 1 < rows; tz += kTileCells) {
                 for (int tx = 0; tx + 1 < columns; tx += kTileCells) {
                     GpuMesh::Tile tile;
-                    tile.firstIndex = static_cast<GLsizei>(tiled.indices.size());
                     glm::vec3 lo(1e30f), hi(-1e30f);
-                    for (int z = tz; z < std::min(tz + kTileCells, rows - 1); ++z) {
-                        for (int x = tx; x < std::min(tx + kTileCells, columns - 1); ++x) {
-                            const auto i = static_cast<std::uint32_t>(z * columns + x);
-                            const auto c = static_cast<std::uint32_t>(columns);
-                            tiled.indices.insert(tiled.indices.end(), {i, i + c, i + 1, i + 1, i + c, i + c + 1});
-                            for (std::uint32_t v : {i, i + c + 1}) {
-                                lo = glm::min(lo, m.vertices[v].position);
-                                hi = glm::max(hi, m.vertices[v].position);
-                            }
+                    for (int z = tz; z <= std::min(tz + kTileCells, rows - 1); ++z) {
+                        for (int x = tx; x <= std::min(tx + kTileCells, columns - 1); ++x) {
+                            lo = glm::min(lo, m.vertices[static_cast<std::size_t>(z * columns + x)].position);
+                            hi = glm::max(hi, m.vertices[static_cast<std::size_t>(z * columns + x)].position);
                         }
                     }
-                    tile.indexCount = static_cast<GLsizei>(tiled.indices.size()) - tile.firstIndex;
                     tile.centre = (lo + hi) * 0.5f;
                     tile.radius = glm::length(hi - lo) * 0.5f + 1.0f;
                     slot->tiles.push_back(tile);
+                }
+            }
+            for (std::size_t level = 0; level < 3; ++level) {
+                const int step = 1 << level;
+                std::size_t n = 0;
+                for (int tz = 0; tz + 1 < rows; tz += kTileCells) {
+                    for (int tx = 0; tx + 1 < columns; tx += kTileCells, ++n) {
+                        GpuMesh::Tile& tile = slot->tiles[n];
+                        tile.firstIndex[level] = static_cast<GLsizei>(tiled.indices.size());
+                        const int zEnd = std::min(tz + kTileCells, rows - 1);
+                        const int xEnd = std::min(tx + kTileCells, columns - 1);
+                        for (int z = tz; z < zEnd; z += step) {
+                            const int z1 = std::min(z + step, zEnd);
+                            for (int x = tx; x < xEnd; x += step) {
+                                const int x1 = std::min(x + step, xEnd);
+                                const auto a = static_cast<std::uint32_t>(z * columns + x);
+                                const auto b = static_cast<std::uint32_t>(z1 * columns + x);
+                                const auto c = static_cast<std::uint32_t>(z * columns + x1);
+                                const auto d = static_cast<std::uint32_t>(z1 * columns + x1);
+                                tiled.indices.insert(tiled.indices.end(), {a, b, c, c, b, d});
+                            }
+                        }
+                        tile.indexCount[level] = static_cast<GLsizei>(tiled.indices.size()) - tile.firstIndex[level];
+                    }
                 }
             }
             upload(*slot, tiled);
@@ -282,22 +303,30 @@ struct GlRenderer::Impl {
         return slot.get();
     }
 
-    void drawTerrain(const GpuMesh& g, const std::array<Plane, 6>& planes) {
+    // Far tiles use coarser levels: a level per so many cells of distance.
+    static int levelOf(const GpuMesh& g, const GpuMesh::Tile& tile, const glm::vec3& eye) {
+        const float cells = std::max(glm::distance(eye, tile.centre) - tile.radius, 0.0f) / g.cellMeters;
+        return cells < 60.0f ? 0 : cells < 150.0f ? 1 : 2;
+    }
+
+    void drawTerrain(const GpuMesh& g, const std::array<Plane, 6>& planes, const glm::vec3& eye) {
         const glm::mat4 identity(1.0f);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, sizeof identity, &identity, GL_STREAM_DRAW);
         glBindVertexArray(g.vao);
-        // Neighbouring visible tiles are contiguous ranges: draw each run in one call.
+        // Neighbouring visible tiles of one level are contiguous ranges: each run is one call.
         std::size_t i = 0;
         while (i < g.tiles.size()) {
             if (!sphereVisible(planes, g.tiles[i].centre, g.tiles[i].radius)) {
                 ++i;
                 continue;
             }
-            const GLsizei first = g.tiles[i].firstIndex;
+            const auto level = static_cast<std::size_t>(levelOf(g, g.tiles[i], eye));
+            const GLsizei first = g.tiles[i].firstIndex[level];
             GLsizei count = 0;
-            while (i < g.tiles.size() && sphereVisible(planes, g.tiles[i].centre, g.tiles[i].radius)) {
-                count += g.tiles[i].indexCount;
+            while (i < g.tiles.size() && sphereVisible(planes, g.tiles[i].centre, g.tiles[i].radius) &&
+                   static_cast<std::size_t>(levelOf(g, g.tiles[i], eye)) == level) {
+                count += g.tiles[i].indexCount[level];
                 ++i;
             }
             glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
@@ -624,7 +653,7 @@ void GlRenderer::render(Engine& engine, int width, int height) {
                 r.drawInstanced(*b.mesh, visible);
             }
             for (auto& [t, g] : terrains) {
-                if (t->castShadows) r.drawTerrain(*g, lightPlanes);
+                if (t->castShadows) r.drawTerrain(*g, lightPlanes, eye);
             }
             glDisable(GL_POLYGON_OFFSET_FILL);
             glBindFramebuffer(GL_FRAMEBUFFER, r.msaaFbo);
@@ -693,7 +722,7 @@ void GlRenderer::render(Engine& engine, int width, int height) {
             const glm::vec3 layers[4] = {t->layers.grassColour, t->layers.dirtColour, t->layers.rockColour, t->layers.snowColour};
             glUniform3fv(p.at("uLayers"), 4, glm::value_ptr(layers[0]));
             p.set("uTextureScale", 1.0f);
-            r.drawTerrain(*g, planes);
+            r.drawTerrain(*g, planes, eye);
         }
 
         // The sky last of the solid things, only where nothing was drawn (depth still at the far
