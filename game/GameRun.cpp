@@ -96,7 +96,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
 
     engine->provide(std::make_unique<ProgressStore>(config.dataDir / ProgressStore::kFileName,
                                                     engine->log()));
-    createServices(*engine, options);
+    Services& services = createServices(*engine, options);
     installPhysics(*engine);
     registerScenes(*engine, options);
 
@@ -126,8 +126,13 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         windowed.afterSeconds = options.afterSeconds;
         windowed.benchmarkSeconds = options.benchmarkSeconds;
         windowed.seconds = options.seconds;
+        // Window focus is the app state the ads follow (app-open ad on return, and so on).
+        windowed.onFocusChanged = [&services](bool focused) {
+            services.ads().appStateNotifier().raise(focused ? AppState::Foreground : AppState::Background);
+        };
         return playInWindow(*engine, windowed, first, out, err);
 #else
+        (void)services;
         err << "trailquads: this build has no window; run it with --headless\n";
         return 1;
 #endif

@@ -283,7 +283,11 @@ int UiRenderer::render(Engine& engine, int width, int height, const FrameFigures
     ImGui::Render();
     ImDrawData* data = ImGui::GetDrawData();
     int calls = 0;
-    for (int i = 0; i < data->CmdListsCount; ++i) calls += data->CmdLists[i]->CmdBuffer.Size;
+    for (int i = 0; i < data->CmdListsCount; ++i) {
+        for (const ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer) {
+            if (cmd.ElemCount > 0 && cmd.UserCallback == nullptr) ++calls;
+        }
+    }
     glViewport(0, 0, width, height);
     ImGui_ImplOpenGL3_RenderDrawData(data);
     return calls;
