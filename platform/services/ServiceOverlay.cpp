@@ -69,7 +69,7 @@ void ServiceOverlay::onCreate() {
     adScreen_ = screen;
 
     auto [dialog, form] = layer("ConsentDialog", "ConsentCard", {0.0f, 20.0f}, {760.0f, 360.0f});
-    consentText_ = label(form, "ConsentText", 26.0f);
+    consentText_ = label(form, "ConsentText", 24.0f);
     auto answer = [this](bool grant) {
         engine().require<ConsentInformation>().answerForm(grant);
         refresh();
@@ -115,7 +115,7 @@ void ServiceOverlay::refreshFullScreen(Services& services) {
     if (adScreen_->activeSelf() != (ad != nullptr || inspector)) adScreen_->setActive(ad != nullptr || inspector);
     if (ad == nullptr && !inspector) return;
     if (inspector) {
-        adTitle_->text = "Ad Inspector\nSimulated ad network: every unit answers from the services file.";
+        adTitle_->text = "Ad Inspector\n\nSimulated ad network: every unit\nanswers as the services file says.";
     } else {
         adTitle_->text = std::string(ad->responseInfo().testAd ? "Test Ad" : "Ad") + " - " + adFormatName(ad->format()) +
                          "\n" + ad->adUnitId();
@@ -132,10 +132,12 @@ void ServiceOverlay::refreshConsent(Services& services) {
         consentDialog_->setActive(form != ConsentFormKind::None);
     if (form == ConsentFormKind::Consent) {
         consentText_->text =
-            "Trail Quads and its ad partners would like to use data from this device to show ads that suit you. "
-            "You can change your choice at any time in the privacy options.";
+            "Trail Quads and its ad partners would like\n"
+            "to use data from this device to show ads\n"
+            "that suit you. You can change your choice\n"
+            "at any time in the privacy options.";
     } else if (form == ConsentFormKind::PrivacyOptions) {
-        consentText_->text = "Privacy options: choose whether ads may use data from this device.";
+        consentText_->text = "Privacy options\n\nChoose whether ads may use\ndata from this device.";
     }
 }
 
