@@ -60,11 +60,12 @@ struct WheelHit {
 //    velocity v (m/s, body minus ground), the reference speed is max(|v_forward|, |omega r|,
 //    lowSpeedMps); forward slip = (omega r - v_forward) / reference, sideways slip =
 //    v_sideways / reference. The friction curves give the most force the tyre can give:
-//    mu(slip) * Fz, limited together to the larger extremum (a friction ellipse).
-//  - Low speeds: the tyre force in each direction is also limited to the force that would bring
-//    that relative velocity to exactly 0 in this step, counting gravity along the ground and the
-//    body's effective mass at the contact (shared by its grounded wheels); below lowSpeedMps the limit from the curve blends
-//    to the curve's extremum, so a contact at rest holds with static friction. A wheel at rest on
+//    mu(slip) * Fz, limited together to the larger extremum * Fz (a friction circle).
+//  - Low speeds: the tyre force in each direction is also limited to the force that would remove
+//    half of that relative velocity in this step (the body's effective mass at the contact, shared
+//    by its grounded wheels; half, so the wheels do not overshoot each other) plus, sideways and for
+//    a held wheel, the wheel's share of gravity along the ground. Below lowSpeedMps the limit
+//    from the curve blends to the curve's extremum, so a contact at rest holds with static friction. A wheel at rest on
 //    flat ground therefore needs no force and a braked wheel holds on a slope as long as the slope
 //    needs less than extremum * Fz.
 //  - The reaction of the tyre force turns the wheel back (radius * force), unless it is locked.
