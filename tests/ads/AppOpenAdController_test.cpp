@@ -52,7 +52,10 @@ TEST(AppOpenAdController, ForegroundShowsTheAdOnlyWhileItIsFresh) {
         std::chrono::system_clock::duration sinceLoad;
         bool shown;
     };
-    const Case cases[] = {{"at 13:59", 3h + 59min, true}, {"at 14:00:01", 4h + 1s, false}, {"at once", 0s, true}};
+    const Case cases[] = {{"at 13:59", 3h + 59min, true},
+                          {"at 14:00, the expiry itself", 4h, false},
+                          {"at 14:00:01", 4h + 1s, false},
+                          {"at once", 0s, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AdsRun r;
