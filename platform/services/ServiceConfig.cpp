@@ -1,6 +1,7 @@
 #include "platform/services/ServiceConfig.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -72,16 +73,22 @@ public:
         if (v != nullptr && !v->is_object()) bad(key, "an object");
         return Reader(v != nullptr && v->is_object() ? *v : empty(), prefix_ + key + ".", fileName_, log_);
     }
-    const json* find(const char* key) const {
+    const json* find(const char* key) {
+        known_.insert(key);
         auto it = section_.find(key);
         return it == section_.end() ? nullptr : &*it;
+    }
+    // Keys nobody asked for are most likely misspelt; say so rather than ignore them quietly.
+    void reportUnknownKeys() {
+        for (const auto& [key, value] : section_.items()) {
+            if (!known_.contains(key))
+                log_.warning("Services: '" + fileName_ + "': key '" + prefix_ + key + "' is not known; it is ignored.");
+        }
     }
     void bad(const std::string& key, const char* expected) {
         log_.error("Services: '" + fileName_ + "': key '" + prefix_ + key + "' should be " + expected +
                    "; using the default.");
     }
-    const json& raw() const { return section_; }
-    const std::string& prefix() const { return prefix_; }
 
 private:
     static const json& empty() {
@@ -92,6 +99,7 @@ private:
     std::string prefix_;
     const std::string& fileName_;
     Log& log_;
+    std::set<std::string, std::less<>> known_;
 };
 
 }  // namespace
@@ -153,10 +161,13 @@ ServiceConfig parseServiceConfig(const std::string& text, const std::string& fil
     ads.seconds("rewardCountdownSeconds", config.ads.rewardCountdownSeconds);
     ads.number("rewardAmount", config.ads.rewardAmount, 0.0, 1e9, "a number from 0 up");
     ads.text("rewardType", config.ads.rewardType);
+    units.reportUnknownKeys();
+    ads.reportUnknownKeys();
 
     Reader consent = top.section("consent");
     consent.text("region", config.consent.region);
     consent.seconds("updateLatencySeconds", config.consent.updateLatencySeconds);
+    consent.reportUnknownKeys();
 
     Reader remote = top.section("remoteConfig");
     std::string file;
@@ -164,11 +175,14 @@ ServiceConfig parseServiceConfig(const std::string& text, const std::string& fil
     if (!file.empty()) config.remoteConfig.file = file;
     remote.seconds("fetchLatencySeconds", config.remoteConfig.fetchLatencySeconds);
     remote.text("dependencyStatus", config.remoteConfig.dependencyStatus);
+    remote.reportUnknownKeys();
 
     Reader automatic = top.section("automatic");
     automatic.seconds("closeAdAfterSeconds", config.automatic.closeAdAfterSeconds);
     automatic.seconds("answerConsentAfterSeconds", config.automatic.answerConsentAfterSeconds);
     automatic.boolean("grantConsent", config.automatic.grantConsent);
+    automatic.reportUnknownKeys();
+    top.reportUnknownKeys();
     return config;
 }
 

@@ -52,6 +52,8 @@ TEST(ServiceConfig, ABadValueGivesOneMessageNamingFileAndKeyAndKeepsItsDefault) 
         {"unit fill rate out of range", R"({"ads": {"unitFillRates": {"u": 2}}})", "'ads.unitFillRates.u'"},
         {"section of the wrong kind", R"({"ads": {}, "consent": 3})", "'consent'"},
         {"flag not a boolean", R"({"ads": {}, "automatic": {"grantConsent": "yes"}})", "'automatic.grantConsent'"},
+        {"misspelt key", R"({"ads": {"loadLatencySecond": 2}})", "'ads.loadLatencySecond' is not known"},
+        {"misspelt section", R"({"ads": {}, "remoteConfigs": {}})", "'remoteConfigs' is not known"},
     };
     const ServiceConfig defaults;
     for (const Case& c : cases) {
