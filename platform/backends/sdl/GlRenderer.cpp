@@ -181,7 +181,7 @@ struct GlRenderer::Impl {
         std::vector<glm::mat4> models;
     };
 
-    Program scene, shadow, sky, particles;
+    Program scene, ground, shadow, sky, particles;  // ground: the scene program built for terrain
     GLuint instanceVbo = 0;
     GLuint emptyVao = 0;
     GLuint particleVao = 0, particleVbo = 0;
@@ -526,10 +526,15 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::init(std::string& error) {
     Impl& r = *impl_;
     r.scene.id = link(shaders::kSceneVertex, shaders::kSceneFragment, error);
+    // The terrain's variant of the scene program: a separate program rather than a branch, as
+    // software drivers pay for both sides of a branch.
+    std::string groundFragment = shaders::kSceneFragment;
+    groundFragment.insert(groundFragment.find('\n') + 1, "#define TERRAIN\n");
+    r.ground.id = link(shaders::kSceneVertex, groundFragment.c_str(), error);
     r.shadow.id = link(shaders::kShadowVertex, shaders::kShadowFragment, error);
     r.sky.id = link(shaders::kSkyVertex, shaders::kSkyFragment, error);
     r.particles.id = link(shaders::kParticleVertex, shaders::kParticleFragment, error);
-    if (r.scene.id == 0 || r.shadow.id == 0 || r.sky.id == 0 || r.particles.id == 0) return false;
+    if (r.scene.id == 0 || r.ground.id == 0 || r.shadow.id == 0 || r.sky.id == 0 || r.particles.id == 0) return false;
     glGenBuffers(1, &r.instanceVbo);
     glGenVertexArrays(1, &r.emptyVao);
     glGenVertexArrays(1, &r.particleVao);
@@ -669,29 +674,6 @@ void GlRenderer::render(Engine& engine, int width, int height) {
         // The world is left-handed; the view mirrors it, so front faces reach the screen clockwise.
         glFrontFace(GL_CW);
 
-        const Program& p = r.scene;
-        glUseProgram(p.id);
-        p.set("uViewProjection", viewProjection);
-        p.set("uLightViewProjection", lightViewProjection);
-        p.set("uSunDirection", sunDirection);
-        p.set("uSunColour", sunColour);
-        p.set("uSkyAmbient", (skyLook.zenithColour * 0.6f + skyLook.horizonColour * 0.4f) * skyLook.ambientIntensity * 1.6f);
-        p.set("uGroundAmbient", skyLook.groundColour * skyLook.ambientIntensity);
-        p.set("uShadows", castShadows ? 1 : 0);
-        p.set("uShadowTexel", castShadows ? 1.0f / static_cast<float>(r.shadowSize) : 0.0f);
-        p.set("uCameraPosition", eye);
-        const float fogEnd = fogOn ? std::min(fogComponent->endMeters, drawDistance) : drawDistance * 4.0f;
-        const float fogStart = fogOn ? std::min(fogComponent->startMeters, fogEnd) : fogEnd;
-        p.set("uFogColour", fogOn ? fogComponent->colour : skyLook.horizonColour);
-        p.set("uFogRange", glm::vec2(fogStart, fogEnd));
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, castShadows ? r.shadowTexture : 0);
-        p.set("uShadowMap", 1);
-        p.set("uTexture", 0);
-        glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, r.noiseTexture);
-        p.set("uNoise", 2);
-
         // The nearest lamps light the scene.
         std::sort(lamps.begin(), lamps.end(), [&eye](const Light* a, const Light* b) {
             return glm::distance(a->node().position(), eye) < glm::distance(b->node().position(), eye);
@@ -704,30 +686,47 @@ void GlRenderer::render(Engine& engine, int width, int height) {
             lampColour.emplace_back(l->colour * l->intensity, l->type == LightType::Spot ? 1.0f : 0.0f);
             lampDirection.emplace_back(l->node().forward(), std::cos(glm::radians(l->spotAngleDegrees * 0.5f)));
         }
-        p.set("uLightCount", lampCount);
-        if (lampCount > 0) {
-            glUniform4fv(p.at("uLightPosition"), lampCount, glm::value_ptr(lampPosition[0]));
-            glUniform4fv(p.at("uLightColour"), lampCount, glm::value_ptr(lampColour[0]));
-            glUniform4fv(p.at("uLightDirection"), lampCount, glm::value_ptr(lampDirection[0]));
-        }
-
-        // Terrain first: it covers most of the screen, so the depth test spares the rest.
-        p.set("uTerrain", 1);
-        p.set("uUnlit", 0);
-        p.set("uHasTexture", 0);
-        p.set("uShininess", 0.0f);
-        p.set("uEmission", glm::vec4(0.0f));
-        p.set("uColour", glm::vec4(1.0f));
-        for (auto& [t, g] : terrains) {
-            const glm::vec3 layers[4] = {t->layers.grassColour, t->layers.dirtColour, t->layers.rockColour, t->layers.snowColour};
-            glUniform3fv(p.at("uLayers"), 4, glm::value_ptr(layers[0]));
+        const float fogEnd = fogOn ? std::min(fogComponent->endMeters, drawDistance) : drawDistance * 4.0f;
+        const float fogStart = fogOn ? std::min(fogComponent->startMeters, fogEnd) : fogEnd;
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, castShadows ? r.shadowTexture : 0);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, r.noiseTexture);
+        // What the terrain and the meshes share: camera, sun, sky light, shadow, fog and lamps.
+        auto setShared = [&](const Program& p) {
+            glUseProgram(p.id);
+            p.set("uViewProjection", viewProjection);
+            p.set("uLightViewProjection", lightViewProjection);
+            p.set("uSunDirection", sunDirection);
+            p.set("uSunColour", sunColour);
+            p.set("uSkyAmbient", (skyLook.zenithColour * 0.6f + skyLook.horizonColour * 0.4f) * skyLook.ambientIntensity * 1.6f);
+            p.set("uGroundAmbient", skyLook.groundColour * skyLook.ambientIntensity);
+            p.set("uShadows", castShadows ? 1 : 0);
+            p.set("uShadowTexel", castShadows ? 1.0f / static_cast<float>(r.shadowSize) : 0.0f);
+            p.set("uCameraPosition", eye);
+            p.set("uFogColour", fogOn ? fogComponent->colour : skyLook.horizonColour);
+            p.set("uFogRange", glm::vec2(fogStart, fogEnd));
+            p.set("uShadowMap", 1);
+            p.set("uTexture", 0);
+            p.set("uNoise", 2);
+            p.set("uLightCount", lampCount);
+            if (lampCount > 0) {
+                glUniform4fv(p.at("uLightPosition"), lampCount, glm::value_ptr(lampPosition[0]));
+                glUniform4fv(p.at("uLightColour"), lampCount, glm::value_ptr(lampColour[0]));
+                glUniform4fv(p.at("uLightDirection"), lampCount, glm::value_ptr(lampDirection[0]));
+            }
+            p.set("uUnlit", 0);
+            p.set("uHasTexture", 0);
+            p.set("uShininess", 0.0f);
+            p.set("uEmission", glm::vec4(0.0f));
+            p.set("uColour", glm::vec4(1.0f));
             p.set("uTextureScale", 1.0f);
-            r.drawTerrain(*g, planes, eye);
-        }
+        };
 
         // The sky last of the solid things, only where nothing was drawn (depth still at the far
         // end), so none of its pixels is shaded twice.
-        if (camera->clearToSky) {
+        auto drawSky = [&] {
+            if (!camera->clearToSky) return;
             glDepthFunc(GL_LEQUAL);
             glDepthMask(GL_FALSE);
             glDisable(GL_CULL_FACE);
@@ -747,13 +746,25 @@ void GlRenderer::render(Engine& engine, int width, int height) {
             glDepthMask(GL_TRUE);
             glDepthFunc(GL_LESS);
             glEnable(GL_CULL_FACE);
+        };
+
+        // Terrain first: it covers most of the screen, so the depth test spares the rest.
+        if (!terrains.empty()) setShared(r.ground);
+        for (auto& [t, g] : terrains) {
+            const glm::vec3 layers[4] = {t->layers.grassColour, t->layers.dirtColour, t->layers.rockColour, t->layers.snowColour};
+            glUniform3fv(r.ground.at("uLayers"), 4, glm::value_ptr(layers[0]));
+            r.drawTerrain(*g, planes, eye);
         }
 
-        glUseProgram(p.id);
-        p.set("uTerrain", 0);
+        const Program& p = r.scene;
+        setShared(p);
         bool blending = false;
-        // Opaque batches first, then the see-through ones.
+        // Opaque batches first, then the sky, then the see-through ones.
         for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                drawSky();
+                glUseProgram(p.id);
+            }
             for (auto& [key, b] : batches) {
                 const Material& mat = *b.material;
                 const bool transparent = mat.colour.a < 0.999f;

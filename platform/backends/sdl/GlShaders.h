@@ -40,7 +40,6 @@ in vec4 vColour;
 in vec4 vLightSpace;
 in float vFog;
 out vec4 fragColour;
-uniform int uTerrain;
 uniform vec4 uColour;
 uniform vec4 uEmission;
 uniform int uUnlit;
@@ -76,6 +75,7 @@ float sunShadow(vec3 n) {
     return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
 
+#ifdef TERRAIN
 vec3 terrainAlbedo() {
     vec2 p = vUv;
     vec4 coarse = texture(uNoise, p * 0.045);
@@ -92,21 +92,22 @@ vec3 terrainAlbedo() {
     w.x -= wear; w.y += wear;
     return (grass * w.x + dirt * w.y + rock * w.z + snow * w.w) / max(w.x + w.y + w.z + w.w, 1e-3);
 }
+#endif
 
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 albedo;
     float alpha;
-    if (uTerrain == 1) {
-        albedo = terrainAlbedo();
-        alpha = 1.0;
-    } else {
-        vec4 c = uColour * vColour;
-        if (uHasTexture == 1) c *= texture(uTexture, vUv * uTextureScale);
-        albedo = c.rgb;
-        alpha = c.a;
-    }
+#ifdef TERRAIN
+    albedo = terrainAlbedo();
+    alpha = 1.0;
+#else
+    vec4 c = uColour * vColour;
+    if (uHasTexture == 1) c *= texture(uTexture, vUv * uTextureScale);
+    albedo = c.rgb;
+    alpha = c.a;
+#endif
     vec3 colour;
     if (uUnlit == 1) {
         colour = albedo;
