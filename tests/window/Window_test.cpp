@@ -245,3 +245,67 @@ TEST(WindowPictures, ScreenshotIsAPngOfTheWindow) {
 
 }  // namespace
 }  // namespace tq
+
+namespace tq {
+namespace {
+
+TEST(WindowInput, GamepadInputsActAsTheDrivingKeys) {
+    WindowRun w;
+    ASSERT_TRUE(w.opened);
+    Input& in = w.h.engine().input();
+    auto axis = [](Uint8 which, Sint16 value) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = which;
+        e.caxis.value = value;
+        SDL_PushEvent(&e);
+    };
+    auto button = [](Uint8 which, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.button = which;
+        SDL_PushEvent(&e);
+    };
+    axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);
+    axis(SDL_CONTROLLER_AXIS_LEFTX, -30000);
+    button(SDL_CONTROLLER_BUTTON_A, true);
+    w.frames(1);
+    EXPECT_TRUE(in.getKey(Key::W)) << "right trigger drives";
+    EXPECT_TRUE(in.getKey(Key::A)) << "stick left steers left";
+    EXPECT_TRUE(in.getKey(Key::Space)) << "A brakes";
+    // The d-pad holds A too; letting go of the stick keeps A down until the d-pad lets go.
+    button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 2000);  // below the threshold
+    w.frames(1);
+    EXPECT_TRUE(in.getKey(Key::A));
+    EXPECT_FALSE(in.getKey(Key::W));
+    button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+    w.frames(1);
+    EXPECT_FALSE(in.getKey(Key::A));
+}
+
+TEST(WindowInput, DeveloperKeysAndFullScreen) {
+    WindowRun w;
+    ASSERT_TRUE(w.opened);
+    EXPECT_FALSE(w.backend.ui().inspectorOpen());
+    WindowRun::pushKey(SDL_KEYDOWN, SDLK_F1);
+    WindowRun::pushKey(SDL_KEYDOWN, SDLK_F2);
+    w.frames(3);  // a few frames with the inspector drawn
+    EXPECT_TRUE(w.backend.ui().inspectorOpen());
+    EXPECT_TRUE(w.backend.ui().fpsOverlay());
+    WindowRun::pushKey(SDL_KEYUP, SDLK_F1);
+    WindowRun::pushKey(SDL_KEYDOWN, SDLK_F1);
+    w.frames(1);
+    EXPECT_FALSE(w.backend.ui().inspectorOpen());
+
+    w.h.engine().app().setFullScreen(true);
+    w.frames(2);
+    EXPECT_TRUE(w.h.engine().app().fullScreen());
+    w.h.engine().app().setFullScreen(false);
+    w.frames(2);
+    EXPECT_EQ(w.h.engine().app().screenWidth(), WindowRun::kWidth);
+}
+
+}  // namespace
+}  // namespace tq

@@ -1,0 +1,137 @@
+#include <functional>
+
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/Sky.h"
+#include "tests/window/WindowFixture.h"
+
+namespace tq {
+namespace {
+
+using testing::WindowRun;
+
+// A grey wall 10 m in front of the camera, lit only by a dim sun from behind the camera.
+struct Stage {
+    Camera* camera = nullptr;
+    Light* sun = nullptr;
+    MeshRenderer* wall = nullptr;
+    Sky* sky = nullptr;
+};
+
+Stage buildStage(Engine& e) {
+    Stage s;
+    SceneObject& sun = e.createObject("Sun");
+    sun.node().setEulerAngles({10, 0, 0});
+    s.sun = &sun.addComponent<Light>();
+    s.sun->type = LightType::Directional;
+    s.sun->intensity = 0.15f;
+    s.sky = &e.createObject("Sky").addComponent<Sky>();
+    s.sky->material->ambientIntensity = 0.05f;
+    SceneObject& cam = e.createObject("Camera");
+    s.camera = &cam.addComponent<Camera>();
+    SceneObject& wall = e.createObject("Wall");
+    wall.node().setPosition({0, 0, 10});
+    s.wall = &wall.addComponent<MeshRenderer>(std::make_shared<const Mesh>(Mesh::box({8, 5, 0.5f})),
+                                              makeMaterial({0.6f, 0.6f, 0.6f, 1.0f}));
+    return s;
+}
+
+// Mean of red, green and blue over a square of the picture around (x, y).
+glm::vec3 meanAround(const WindowRun& w, int x, int y) {
+    glm::vec3 sum(0.0f);
+    int n = 0;
+    for (int dy = -10; dy <= 10; ++dy) {
+        for (int dx = -10; dx <= 10; ++dx, ++n) sum += glm::vec3(w.pixel(w.backend.lastPixels(), x + dx, y + dy));
+    }
+    return sum / static_cast<float>(n);
+}
+
+TEST(WindowPictures, WhatScriptsChangeShowsOnScreen) {
+    struct Case {
+        const char* name;
+        std::function<void(Engine&, Stage&)> change;
+        glm::ivec2 at;  // where to look
+        std::function<void(glm::vec3 before, glm::vec3 after)> check;
+    };
+    const Case cases[] = {
+        {"a spot light switched on lights the wall",
+         [](Engine& e, Stage&) {
+             SceneObject& lamp = e.createObject("Headlight");
+             lamp.node().setPosition({0, 0, 2});
+             Light& l = lamp.addComponent<Light>();
+             l.type = LightType::Spot;
+             l.rangeMeters = 20;
+             l.intensity = 3;
+             l.spotAngleDegrees = 40;
+         },
+         {320, 180}, [](glm::vec3 before, glm::vec3 after) { EXPECT_GT(after.r, before.r + 40); }},
+        {"a point light that is off changes nothing",
+         [](Engine& e, Stage&) {
+             SceneObject& lamp = e.createObject("Lamp");
+             lamp.node().setPosition({0, 0, 8});
+             Light& l = lamp.addComponent<Light>();
+             l.intensity = 3;
+             l.setEnabled(false);
+         },
+         {320, 180}, [](glm::vec3 before, glm::vec3 after) { EXPECT_NEAR(after.r, before.r, 2.0f); }},
+        {"a playing dust emitter shows in front of the wall",
+         [](Engine& e, Stage&) {
+             SceneObject& dust = e.createObject("Dust");
+             dust.node().setPosition({0, -0.5f, 6});
+             ParticleEmitter& p = dust.addComponent<ParticleEmitter>();
+             p.particlesPerSecond = 300;
+             p.colour = {1.0f, 0.8f, 0.2f, 0.9f};
+             p.startSizeMeters = 1.5f;
+             p.play();
+         },
+         {320, 180}, [](glm::vec3 before, glm::vec3 after) { EXPECT_GT(after.r - after.b, before.r - before.b + 20); }},
+        {"a swapped sky material colours the sky",
+         [](Engine&, Stage& s) {
+             auto red = std::make_shared<SkyMaterial>();
+             red->zenithColour = red->horizonColour = {0.9f, 0.1f, 0.1f};
+             s.sky->material = red;
+         },
+         {320, 350}, [](glm::vec3 before, glm::vec3 after) {
+             EXPECT_GT(after.r, after.b + 100);
+             EXPECT_LT(before.r, before.b);
+         }},
+        {"thick fog hides the wall in its colour",
+         [](Engine& e, Stage&) {
+             Fog& f = e.createObject("Fog").addComponent<Fog>();
+             f.colour = {0.0f, 0.0f, 1.0f};
+             f.startMeters = 0;
+             f.endMeters = 5;
+         },
+         {320, 180}, [](glm::vec3, glm::vec3 after) { EXPECT_GT(after.b, after.r + 150); }},
+        {"a disabled camera draws nothing, the other one draws",
+         [](Engine& e, Stage& s) {
+             s.camera->setEnabled(false);
+             SceneObject& other = e.createObject("Other");
+             other.node().setPosition({0, 0, 30});
+             other.node().setEulerAngles({0, 180, 0});
+             other.addComponent<Camera>();
+         },
+         {320, 180}, [](glm::vec3 before, glm::vec3 after) { EXPECT_GT(glm::length(after - before), 5.0f); }},
+        {"the high quality level (multisampled) draws the same wall",
+         [](Engine&, Stage&) { QualitySettings::setQualityLevel(3); },
+         {320, 180}, [](glm::vec3 before, glm::vec3 after) { EXPECT_NEAR(after.r, before.r, 6.0f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowRun w;
+        ASSERT_TRUE(w.opened);
+        Stage s = buildStage(w.h.engine());
+        w.backend.keepPixels(true);
+        w.frames(2);
+        const glm::vec3 before = meanAround(w, c.at.x, c.at.y);
+        c.change(w.h.engine(), s);
+        w.frames(20);
+        c.check(before, meanAround(w, c.at.x, c.at.y));
+    }
+}
+
+}  // namespace
+}  // namespace tq
