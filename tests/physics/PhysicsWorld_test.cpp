@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "platform/backends/headless/Harness.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/render/Camera.h"
@@ -153,12 +155,17 @@ TEST(PhysicsWorld, KinematicBodiesFollowTheirNodeAndPushDynamicOnes) {
 class TriggerProbe : public Behaviour {
 public:
     std::vector<std::string> calls;
+    std::int64_t lastFrameCall = 0;
+    bool beforeThatFramesCalls = true;
+    void onFrame() override { lastFrameCall = time().frameCount; }
     void onTriggerEnter(SceneObject& other) override { record("enter", other); }
     void onTriggerExit(SceneObject& other) override { record("exit", other); }
 
 private:
     void record(const char* what, SceneObject& other) {
         calls.push_back(std::string(what) + " " + other.tag());
+        // Triggers come with the physics step, before the frame's every-frame calls.
+        if (lastFrameCall >= time().frameCount) beforeThatFramesCalls = false;
     }
 };
 
@@ -173,6 +180,7 @@ TEST(PhysicsWorld, TriggersReportEnterAndExitOnceToBothSides) {
     w.harness.runFrames(200);  // falls through the trigger and on
     EXPECT_EQ(zoneProbe.calls, (std::vector<std::string>{"enter Player", "exit Player"}));
     EXPECT_EQ(ballProbe.calls, (std::vector<std::string>{"enter Finish", "exit Finish"}));
+    EXPECT_TRUE(zoneProbe.beforeThatFramesCalls);
 }
 
 TEST(PhysicsWorld, TwoRunsGiveBitIdenticalPositions) {
@@ -206,6 +214,51 @@ TEST(PhysicsWorld, AColliderLeavingTheWorldIsNoLongerHit) {
     EXPECT_FALSE(w.world.raycast(Ray{{0, 0, 0}, {0, 0, 1}}, 100.0f, hit));
     wall.setActive(true);
     EXPECT_TRUE(w.world.raycast(Ray{{0, 0, 0}, {0, 0, 1}}, 100.0f, hit));
+}
+
+TEST(PhysicsWorld, ForcesAtAPointPushAndTurnTheBody) {
+    struct ForceCase {
+        const char* name;
+        glm::vec3 offset;  // from the centre of mass, metres
+        float spinY;       // sign of the turn about y
+    };
+    for (const ForceCase c : {ForceCase{"through the centre", {0, 0, 0}, 0.0f},
+                              ForceCase{"right of the centre", {1, 0, 0}, -1.0f},
+                              ForceCase{"left of the centre", {-1, 0, 0}, 1.0f}}) {
+        SCOPED_TRACE(c.name);
+        World w;
+        SceneObject& b = w.ball("ball", {0, 10, 0});
+        PhysicsBody& body = *b.getComponent<PhysicsBody>();
+        body.useGravity = false;
+        w.harness.runFrames(1);
+        body.addForceAtPosition({0, 0, 100}, b.node().position() + c.offset);  // 50 m/s^2 on 2 kg, for one step
+        w.harness.runFrames(1);
+        EXPECT_NEAR(body.velocity().z, 1.0f, 1e-4f);
+        if (c.spinY == 0.0f) {
+            EXPECT_NEAR(body.angularVelocity().y, 0.0f, 1e-6f);
+        } else {
+            EXPECT_GT(body.angularVelocity().y * c.spinY, 0.1f);
+        }
+    }
+}
+
+TEST(PhysicsWorld, MovingTheCentreOfMassLeavesTheBodyWhereItIs) {
+    World w;
+    w.box("ground", {0, -0.5f, 0}, {20, 1, 20});
+    auto batch = std::make_unique<Engine::Batch>(w.engine().batch());
+    SceneObject& crate = w.box("crate", {0, 0.5f, 0}, {1, 1, 1});
+    PhysicsBody& body = crate.addComponent<PhysicsBody>();
+    body.massKg = 10.0f;
+    batch.reset();
+    w.harness.runFrames(100);
+    const glm::vec3 before = crate.node().position();
+    body.setCenterOfMass({0.2f, -0.3f, 0.1f});
+    w.harness.runFrames(1);
+    // A mishandled offset would jump the crate by the whole shift (0.37 m).
+    EXPECT_NEAR(glm::distance(crate.node().position(), before), 0.0f, 1e-2f);
+    EXPECT_NEAR(glm::distance(body.worldCenterOfMass(), before + glm::vec3(0.2f, -0.3f, 0.1f)), 0.0f, 1e-2f);
+    w.harness.runFrames(100);
+    EXPECT_NEAR(glm::distance(crate.node().position(), before), 0.0f, 1e-2f);
 }
 
 }  // namespace

@@ -137,6 +137,26 @@ TEST(WheelSlip, IsPositiveUnderWheelspinNegativeUnderBrakingAndSignedSideways) {
     EXPECT_GT(hit.sidewaysSlip, 0.0f);
 }
 
+TEST_P(EveryQuad, FliesOffTheJumpAndLandsOnItsWheels) {
+    DriveRun run(GetParam());
+    run.place(DriveSandboxLayout::kJumpFoot + glm::vec3(0.0f, 0.8f, -40.0f));
+    run.harness.runGameSeconds(0.5);
+    run.harness.pressKey(Key::W);
+    int airborneSteps = 0;  // steps with no wheel on the ground
+    for (int i = 0; i < 450; ++i) {  // up to the ramp, over it, and on for a while after landing
+        run.harness.runFrames(1);
+        const bool anyGrounded = run.controller->frontLeftWheel->isGrounded() ||
+                                 run.controller->frontRightWheel->isGrounded() ||
+                                 run.controller->rearLeftWheel->isGrounded() ||
+                                 run.controller->rearRightWheel->isGrounded();
+        if (!anyGrounded) ++airborneSteps;
+    }
+    std::printf("quad %d in the air for %.2f s\n", GetParam(), airborneSteps * 0.02);
+    EXPECT_GT(airborneSteps, 15);  // over 0.3 s in the air
+    EXPECT_TRUE(run.allGrounded());
+    EXPECT_GT(run.quad->node().up().y, 0.9f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Quads, EveryQuad, ::testing::Range(0, VehicleData::kVehicleCount));
 
 // The same plan twice gives the same positions, bit for bit.
