@@ -94,7 +94,7 @@ TEST(WindowPictures, WhatScriptsChangeShowsOnScreen) {
              red->zenithColour = red->horizonColour = {0.9f, 0.1f, 0.1f};
              s.sky->material = red;
          },
-         {320, 350}, [](glm::vec3 before, glm::vec3 after) {
+         {320, 340}, [](glm::vec3 before, glm::vec3 after) {
              EXPECT_GT(after.r, after.b + 100);
              EXPECT_LT(before.r, before.b);
          }},
