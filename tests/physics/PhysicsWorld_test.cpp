@@ -261,5 +261,32 @@ TEST(PhysicsWorld, MovingTheCentreOfMassLeavesTheBodyWhereItIs) {
     EXPECT_NEAR(glm::distance(crate.node().position(), before), 0.0f, 1e-2f);
 }
 
+TEST(PhysicsWorld, RaysOnABodyNameTheColliderThatWasHit) {
+    World w;
+    auto batch = std::make_unique<Engine::Batch>(w.engine().batch());
+    SceneObject& body = w.box("body", {0, 0, 10}, {2, 2, 2});
+    body.addComponent<PhysicsBody>().useGravity = false;
+    SceneObject& arm = w.engine().createObject("arm", &body);
+    arm.node().setLocalPosition({5, 0, 0});
+    BoxCollider& armBox = arm.addComponent<BoxCollider>();
+    batch.reset();
+    struct BodyRayCase {
+        const char* name;
+        float x;
+        Collider* collider;
+        float distance;  // to the near face: the body's box is 2 m, the child's 1 m
+    };
+    for (const BodyRayCase c : {BodyRayCase{"the body's own box", 0.0f, body.getComponent<BoxCollider>(), 9.0f},
+                                BodyRayCase{"the child's box", 5.0f, &armBox, 9.5f}}) {
+        SCOPED_TRACE(c.name);
+        RaycastHit hit;
+        ASSERT_TRUE(w.world.raycast(Ray{{c.x, 0, 0}, {0, 0, 1}}, 100.0f, hit));
+        EXPECT_EQ(hit.collider.get(), c.collider);
+        EXPECT_EQ(hit.body.get(), body.getComponent<PhysicsBody>());
+        EXPECT_EQ(hit.object.get(), &body);
+        EXPECT_NEAR(hit.distanceMeters, c.distance, 1e-4f);
+    }
+}
+
 }  // namespace
 }  // namespace tq
