@@ -140,6 +140,7 @@ struct AdFrame {
     friend bool operator==(const AdFrame&, const AdFrame&) = default;
 };
 
+// Made by MobileAds::createBannerView, which keeps track of it for the overlay.
 class BannerView : public std::enable_shared_from_this<BannerView> {
 public:
     BannerView(MobileAds& sdk, std::string adUnitId, AdSize size, AdPosition position);

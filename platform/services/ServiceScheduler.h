@@ -10,7 +10,7 @@ class Engine;
 
 // Work that the simulated services finish after a latency. The latency runs in real (unscaled)
 // frame time, as a network would not slow down with the game's time scale, and the work then runs
-// through the engine's main-thread queue, at the queue's turn of the frame.
+// through the engine's main-thread queue, at the queue's turn of the frame. Main thread only.
 class ServiceScheduler {
 public:
     explicit ServiceScheduler(Engine& engine) : engine_(engine) {}
