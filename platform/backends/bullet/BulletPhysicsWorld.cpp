@@ -101,6 +101,7 @@ struct BulletPhysicsWorld::Impl {
     Impl(Engine& e, PhysicsWorld& o) : engine(e), owner(o) {
         broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairCallback);
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
+        world.setForceUpdateAllAabbs(false);
     }
 
     ~Impl() {
@@ -239,6 +240,9 @@ struct BulletPhysicsWorld::Impl {
         } else {
             object = std::make_unique<btCollisionObject>();
             object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+            // A static collider stays where it entered the world: asleep, its bounds are not
+            // worked out again every step.
+            object->setActivationState(ISLAND_SLEEPING);
         }
         object->setCollisionShape(c.shape.get());
         object->setWorldTransform(objectPose(collider.object()) * c.shapeInObject);
