@@ -124,6 +124,17 @@ TEST(JSCameraSwitcher, CyclesThroughItsCamerasAndWraps) {
     }
 }
 
+TEST(JSCameraSwitcher, WithNoCamerasDoesNothing) {
+    Harness h;
+    Engine& e = h.engine();
+    auto& input = e.createObject("Input").addComponent<JSInputController>();
+    auto& switcher = e.createObject("Switcher").addComponent<JSCameraSwitcher>();
+    switcher.inputController = &input;
+    h.runFrames(1);
+    switcher.SwitchCamera();
+    EXPECT_EQ(switcher.index(), 0);
+}
+
 struct OrbitRig {
     OrbitRig() : harness(stepFrames()) {
         Engine& e = harness.engine();
