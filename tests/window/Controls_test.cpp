@@ -65,6 +65,14 @@ TEST(ControlsFile, EntriesOverrideDefaultsAndBadOnesAreReportedAndIgnored) {
     }
 }
 
+TEST(ControlsFile, TheShippedExampleReadsWithoutComplaint) {
+    Harness h;
+    const ControlsConfig c = loadControls(std::filesystem::path(TQ_DATA_DIR) / "controls" / "controls.example.json", h.log());
+    EXPECT_TRUE(h.log().lines().empty());
+    EXPECT_EQ(c.keyRemaps.at("Z"), Key::W);
+    EXPECT_EQ(c.padKey(PadInput::Back), Key::Unknown);
+}
+
 TEST(ControlsFile, SdlKeyNamesStandForTheGameKeys) {
     const struct {
         const char* sdl;
