@@ -47,9 +47,13 @@ public:
     // Lets go of everything held at the next input step (the window lost focus).
     void releaseAll();
 
-    bool getKey(Key key) const { return keys_[index(key)].held; }
-    bool getKeyDown(Key key) const { return keys_[index(key)].pressed; }
-    bool getKeyUp(Key key) const { return keys_[index(key)].released; }
+    bool getKey(Key key) const { return !keysBlocked_ && keys_[index(key)].held; }
+    bool getKeyDown(Key key) const { return !keysBlocked_ && keys_[index(key)].pressed; }
+    bool getKeyUp(Key key) const { return !keysBlocked_ && keys_[index(key)].released; }
+    // While something covers the whole game and takes all input (a full-screen ad, a dialog),
+    // the keys read as up; the pointer and touches still reach the controls on top.
+    void setKeysBlocked(bool blocked) { keysBlocked_ = blocked; }
+    bool keysBlocked() const { return keysBlocked_; }
 
     glm::vec2 pointerPosition() const { return pointerPosition_; }
     bool pointerHeld() const { return pointer_.held; }
@@ -79,6 +83,7 @@ private:
     glm::vec2 pointerDelta_{0.0f};
     float scroll_ = 0.0f;
     std::vector<Touch> touches_;
+    bool keysBlocked_ = false;
 };
 
 }  // namespace tq

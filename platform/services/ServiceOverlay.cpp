@@ -103,9 +103,11 @@ void ServiceOverlay::refresh() {
     refreshConsent(*services);
     refreshBanners(*services);
     refreshReview(*services);
+    const bool covering = adScreen_->activeSelf() || consentDialog_->activeSelf() || reviewDialog_->activeSelf();
+    // The game must not drive on behind an ad or a dialog.
+    engine().input().setKeysBlocked(covering);
     // Its buttons need the pointer routed to them, in whatever scene is loaded.
-    if (adScreen_->activeSelf() || consentDialog_->activeSelf() || reviewDialog_->activeSelf())
-        EventSystem::ensure(engine());
+    if (covering) EventSystem::ensure(engine());
 }
 
 void ServiceOverlay::refreshFullScreen(Services& services) {

@@ -56,10 +56,15 @@ TEST(ServiceOverlay, AFullScreenAdCoversTheGameUntilItsCloseButton) {
     EXPECT_EQ(r.text("AdTitle").rfind("Ad - Interstitial\nunit", 0), 0u) << r.text("AdTitle");
     r.h.click("PlayButton");
     EXPECT_EQ(r.gameClicks, 1) << "the game under the ad gets no press";
+    r.h.pressKey(Key::W);
+    r.h.runFrames(1);
+    EXPECT_FALSE(r.h.engine().input().getKey(Key::W)) << "nor the keys";
     EXPECT_TRUE(r.h.click("AdCloseButton"));
     r.h.runFrames(1);
     EXPECT_TRUE(closed);
     EXPECT_FALSE(r.shown("AdScreen"));
+    r.h.runFrames(1);
+    EXPECT_TRUE(r.h.engine().input().getKey(Key::W)) << "a key still held counts again";
     r.h.click("PlayButton");
     EXPECT_EQ(r.gameClicks, 2);
 }
