@@ -530,7 +530,9 @@ bool GlRenderer::init(std::string& error) {
     // software drivers pay for both sides of a branch.
     std::string groundFragment = shaders::kSceneFragment;
     groundFragment.insert(groundFragment.find('\n') + 1, "#define TERRAIN\n");
-    r.ground.id = link(shaders::kSceneVertex, groundFragment.c_str(), error);
+    std::string groundVertex = shaders::kSceneVertex;
+    groundVertex.insert(groundVertex.find('\n') + 1, "#define TERRAIN\n");
+    r.ground.id = link(groundVertex.c_str(), groundFragment.c_str(), error);
     r.shadow.id = link(shaders::kShadowVertex, shaders::kShadowFragment, error);
     r.sky.id = link(shaders::kSkyVertex, shaders::kSkyFragment, error);
     r.particles.id = link(shaders::kParticleVertex, shaders::kParticleFragment, error);

@@ -14,6 +14,11 @@ uniform mat4 uLightViewProjection;
 uniform vec3 uCameraPosition;
 uniform vec2 uFogRange;
 out float vFog;
+#ifdef TERRAIN
+// The ground's large-scale variation changes slowly: read once a vertex, not once a pixel.
+uniform sampler2D uNoise;
+out vec4 vCoarse;
+#endif
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -28,6 +33,9 @@ void main() {
     vLightSpace = uLightViewProjection * world;
     float fog = clamp((length(world.xyz - uCameraPosition) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
     vFog = fog * fog * (3.0 - 2.0 * fog);
+#ifdef TERRAIN
+    vCoarse = textureLod(uNoise, aUv * 0.045, 0.0);
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
@@ -76,9 +84,10 @@ float sunShadow(vec3 n) {
 }
 
 #ifdef TERRAIN
+in vec4 vCoarse;
 vec3 terrainAlbedo() {
     vec2 p = vUv;
-    vec4 coarse = texture(uNoise, p * 0.045);
+    vec4 coarse = vCoarse;
     vec4 fine = texture(uNoise, p * 0.7);
     float grain = fine.b * 0.6 + fine.a * 0.4;
     vec3 grass = uLayers[0] * (0.72 + 0.45 * grain) * (0.82 + 0.36 * coarse.g);
@@ -94,51 +103,54 @@ vec3 terrainAlbedo() {
 }
 #endif
 
+// Lamps (headlights, signals) add to the light.
+vec3 lampLight(vec3 n) {
+    vec3 light = vec3(0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 d = uLightPosition[i].xyz - vWorld;
+        float dist = length(d);
+        vec3 l = d / max(dist, 1e-4);
+        float falloff = clamp(1.0 - dist / uLightPosition[i].w, 0.0, 1.0);
+        falloff *= falloff;
+        if (uLightColour[i].w > 0.5) {
+            float c = dot(-l, uLightDirection[i].xyz);
+            falloff *= smoothstep(uLightDirection[i].w, mix(uLightDirection[i].w, 1.0, 0.25), c);
+        }
+        light += uLightColour[i].rgb * falloff * (0.25 + 0.75 * max(dot(n, l), 0.0));
+    }
+    return light;
+}
+
 void main() {
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 albedo;
-    float alpha;
 #ifdef TERRAIN
-    albedo = terrainAlbedo();
-    alpha = 1.0;
+    // The ground: no texture, no highlight, no glow. Software drivers run both sides of a
+    // branch, so what the ground never needs is left out of its build.
+    vec3 albedo = terrainAlbedo();
+    float sun = max(dot(n, uSunDirection), 0.0) * sunShadow(n);
+    vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uSunColour * sun + lampLight(n);
+    fragColour = vec4(mix(albedo * light, uFogColour, vFog), 1.0);
 #else
+    if (!gl_FrontFacing) n = -n;
     vec4 c = uColour * vColour;
     if (uHasTexture == 1) c *= texture(uTexture, vUv * uTextureScale);
-    albedo = c.rgb;
-    alpha = c.a;
-#endif
     vec3 colour;
     if (uUnlit == 1) {
-        colour = albedo;
+        colour = c.rgb;
     } else {
         float shadow = sunShadow(n);
         float sun = max(dot(n, uSunDirection), 0.0) * shadow;
-        vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-        vec3 light = ambient + uSunColour * sun;
-        vec3 toEye = normalize(uCameraPosition - vWorld);
+        vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uSunColour * sun + lampLight(n);
         vec3 spec = vec3(0.0);
         if (uShininess > 0.0) {
-            vec3 h = normalize(uSunDirection + toEye);
+            vec3 h = normalize(uSunDirection + normalize(uCameraPosition - vWorld));
             spec = uSunColour * pow(max(dot(n, h), 0.0), 8.0 + 120.0 * uShininess) * uShininess * shadow;
         }
-        for (int i = 0; i < uLightCount; ++i) {
-            vec3 d = uLightPosition[i].xyz - vWorld;
-            float dist = length(d);
-            vec3 l = d / max(dist, 1e-4);
-            float falloff = clamp(1.0 - dist / uLightPosition[i].w, 0.0, 1.0);
-            falloff *= falloff;
-            if (uLightColour[i].w > 0.5) {
-                float c = dot(-l, uLightDirection[i].xyz);
-                falloff *= smoothstep(uLightDirection[i].w, mix(uLightDirection[i].w, 1.0, 0.25), c);
-            }
-            light += uLightColour[i].rgb * falloff * (0.25 + 0.75 * max(dot(n, l), 0.0));
-        }
-        colour = albedo * light + spec;
+        colour = c.rgb * light + spec;
     }
     colour += uEmission.rgb;
-    colour = mix(colour, uFogColour, vFog);
-    fragColour = vec4(colour, alpha);
+    fragColour = vec4(mix(colour, uFogColour, vFog), c.a);
+#endif
 }
 )";
 
