@@ -309,3 +309,74 @@ TEST(WindowInput, DeveloperKeysAndFullScreen) {
 
 }  // namespace
 }  // namespace tq
+
+namespace tq {
+namespace {
+
+TEST(WindowPictures, ImagesAreFilledAsFarAsTheirFillAmount) {
+    struct Case {
+        const char* name;
+        FillMethod method;
+        float amount;
+        glm::vec2 filledAt;  // fractions of the image's rectangle
+        glm::vec2 emptyAt;
+    };
+    const Case cases[] = {
+        {"horizontal half", FillMethod::Horizontal, 0.5f, {0.25f, 0.5f}, {0.75f, 0.5f}},
+        {"vertical half", FillMethod::Vertical, 0.5f, {0.5f, 0.25f}, {0.5f, 0.75f}},
+        {"radial quarter, clockwise from the top", FillMethod::Radial360, 0.25f, {0.75f, 0.75f}, {0.25f, 0.75f}},
+        {"radial three quarters", FillMethod::Radial360, 0.75f, {0.25f, 0.25f}, {0.25f, 0.75f}},
+        {"nothing", FillMethod::Horizontal, 0.0f, {0.5f, 0.5f}, {0.5f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowRun w;
+        ASSERT_TRUE(w.opened);
+        SceneObject& canvas = testing::makeCanvas(w.h.engine());
+        Image& image = w.h.engine().createObject("Meter", &canvas).addComponent<Image>();
+        image.place({0, 0}, {0, 0}, {100, 100}, {400, 400});  // 50-250 on this screen
+        image.colour = {0.0f, 1.0f, 0.0f, 1.0f};
+        image.fillMethod = c.method;
+        image.setFillAmount(c.amount);
+        w.backend.keepPixels(true);
+        w.frames(2);
+        const UiRect r = image.screenRect();
+        auto at = [&](glm::vec2 f) {
+            const glm::vec2 p = r.min + f * r.size();
+            return w.pixel(w.backend.lastPixels(), static_cast<int>(p.x), static_cast<int>(p.y));
+        };
+        if (c.amount > 0.0f) {
+            EXPECT_EQ(at(c.filledAt).g, 255);
+        }
+        EXPECT_NE(at(c.emptyAt), glm::ivec4(0, 255, 0, 255));
+    }
+}
+
+TEST(WindowPictures, LabelsAreWrittenInTheirColour) {
+    WindowRun w;
+    ASSERT_TRUE(w.opened);
+    SceneObject& canvas = testing::makeCanvas(w.h.engine());
+    Text& label = w.h.engine().createObject("Label", &canvas).addComponent<Text>();
+    label.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 200});
+    label.text = "TRAIL QUADS";
+    label.fontSize = 80;
+    label.colour = {1.0f, 1.0f, 0.0f, 1.0f};
+    w.backend.keepPixels(true);
+    w.frames(2);
+    const UiRect r = label.screenRect();
+    int yellow = 0;
+    for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.max.y); ++y) {
+        for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.max.x); ++x) {
+            const glm::ivec4 p = w.pixel(w.backend.lastPixels(), x, y);
+            if (p.r > 200 && p.g > 200 && p.b < 60) ++yellow;
+        }
+    }
+    EXPECT_GT(yellow, 500) << "the letters are drawn";
+    label.text.clear();
+    w.frames(1);
+    EXPECT_EQ(w.pixel(w.backend.lastPixels(), static_cast<int>(r.centre().x), static_cast<int>(r.centre().y)).b,
+              w.pixel(w.backend.lastPixels(), 5, 5).b) << "an empty label draws nothing";
+}
+
+}  // namespace
+}  // namespace tq
