@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/input/Key.h"
+#include "platform/physics/Collider.h"
 #include "tests/vehicle/DriveFixture.h"
 #include "vehicle/VehicleData.h"
 
@@ -155,6 +156,23 @@ TEST_P(EveryQuad, FliesOffTheJumpAndLandsOnItsWheels) {
     EXPECT_GT(airborneSteps, 15);  // over 0.3 s in the air
     EXPECT_TRUE(run.allGrounded());
     EXPECT_GT(run.quad->node().up().y, 0.9f);
+}
+
+// A checkpoint volume the quad stands in must not hold it up: wheel rays pass through triggers.
+TEST(WheelRays, PassThroughTriggerVolumes) {
+    auto restingHeight = [](bool withTrigger) {
+        DriveRun run(1);
+        if (withTrigger) {
+            SceneObject& zone = run.harness.engine().createObject("Checkpoint");
+            zone.node().setPosition(DriveSandboxLayout::kStart + glm::vec3(0.0f, -0.5f, 0.0f));
+            BoxCollider& box = zone.addComponent<BoxCollider>();
+            box.sizeMeters = glm::vec3(4.0f, 0.6f, 4.0f);
+            box.isTrigger = true;
+        }
+        run.harness.runGameSeconds(3.0);
+        return run.position().y;
+    };
+    EXPECT_NEAR(restingHeight(true), restingHeight(false), 1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Quads, EveryQuad, ::testing::Range(0, VehicleData::kVehicleCount));
