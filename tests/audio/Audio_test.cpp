@@ -190,6 +190,35 @@ TEST(OpenAlAudio, DestroyedSourcesFallSilent) {
     EXPECT_LE(loudest(s.mix(512)), kSilence);
 }
 
+TEST(OpenAlAudio, SourcesThatStopBeingActiveFallSilent) {
+    struct Case {
+        const char* name;
+        std::function<void(AudioSource&)> change;
+    };
+    const Case cases[] = {
+        {"its object deactivated", [](AudioSource& s) { s.object().setActive(false); }},
+        {"its parent deactivated",
+         [](AudioSource& s) {
+             SceneObject& parent = s.engine().createObject("Parent");
+             s.object().setParent(&parent);
+             parent.setActive(false);
+         }},
+        {"the source disabled", [](AudioSource& s) { s.setEnabled(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackScene s(GeneratedClips::engineLoop());
+        s.source->loop = true;
+        s.source->play();
+        s.frame();
+        EXPECT_GT(loudest(s.mix(512)), 0);
+        c.change(*s.source);
+        s.frame();
+        s.mix(1024);
+        EXPECT_LE(loudest(s.mix(512)), kSilence);
+    }
+}
+
 TEST(OpenAlAudio, NoDeviceRunsSilentWithOneLogLine) {
     Harness h;
     AudioSource& source = h.engine().createObject("Engine").addComponent<AudioSource>();

@@ -101,6 +101,8 @@ void AlAudio::update(Engine& engine) {
         }
     }
 
+    // Sources on objects that were deactivated are not found below; they fall silent.
+    for (auto& [key, v] : voices_) v.seen = false;
     for (AudioSource* s : engine.findObjectsOfType<AudioSource>()) {
         auto [it, added] = voices_.try_emplace(s);
         Voice& v = it->second;
@@ -136,6 +138,13 @@ void AlAudio::update(Engine& engine) {
         }
         v.playing = wantPlaying;
         v.generation = s->playGeneration();
+        v.seen = true;
+    }
+    for (auto& [key, v] : voices_) {
+        if (!v.seen && v.playing) {
+            alSourceStop(v.alSource);
+            v.playing = false;
+        }
     }
 }
 

@@ -57,6 +57,7 @@ private:
         const AudioClip* clip = nullptr;
         unsigned generation = 0;
         bool playing = false;
+        bool seen = false;  // found in the scene this frame
     };
     unsigned bufferFor(const AudioClipRef& clip);
     void close();

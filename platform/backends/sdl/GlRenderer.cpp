@@ -147,6 +147,7 @@ std::vector<std::uint8_t> tilingNoise(int size) {
 struct GlRenderer::Impl {
     struct GpuMesh {
         std::weak_ptr<const Mesh> source;
+        Handle<TerrainRenderer> terrain;  // terrain only: whose grid it is
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
         glm::vec3 centre{0.0f};
@@ -234,9 +235,48 @@ struct GlRenderer::Impl {
         g.radius = glm::length(hi - lo) * 0.5f;
     }
 
+    static void release(GpuMesh& g) {
+        if (g.vao == 0) return;
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+        g.vao = g.vbo = g.ibo = 0;
+    }
+
+    // Frees what belongs to meshes, terrains and textures that are gone (an unloaded scene's).
+    void evictUnused() {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second->source.expired()) {
+                release(*it->second);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = terrains.begin(); it != terrains.end();) {
+            if (!it->second->terrain) {
+                release(*it->second);
+                it = terrains.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.first.expired()) {
+                glDeleteTextures(1, &it->second.second);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
     GpuMesh* gpuMesh(const MeshRef& mesh) {
         auto& slot = meshes[mesh.get()];
-        if (slot && slot->source.lock() != mesh) slot.reset();  // a new mesh at a freed address
+        if (slot && slot->source.lock() != mesh) {  // a new mesh at a freed address
+            release(*slot);
+            slot.reset();
+        }
         if (!slot) {
             slot = std::make_unique<GpuMesh>();
             slot->source = mesh;
@@ -248,7 +288,15 @@ struct GlRenderer::Impl {
     GpuMesh* gpuTerrain(TerrainRenderer& t) {
         const Mesh& m = t.mesh();
         auto& slot = terrains[&t];
-        if (!slot) slot = std::make_unique<GpuMesh>();
+        if (slot && slot->terrain.get() != &t) {
+            // A new renderer where a destroyed one was.
+            release(*slot);
+            slot.reset();
+        }
+        if (!slot) {
+            slot = std::make_unique<GpuMesh>();
+            slot->terrain = &t;
+        }
         if (slot->generation != t.meshGeneration()) {
             // The grid's triangles regrouped tile by tile, so each tile is one range to draw; each
             // level of detail keeps its tiles in order, so neighbours of one level join up.
@@ -481,7 +529,7 @@ struct GlRenderer::Impl {
         std::vector<Instance> all;
         for (auto& [key, st] : emitters) {
             const ParticleEmitter* e = st.emitter.get();
-            if (e == nullptr) continue;
+            if (e == nullptr || !e->isActiveAndEnabled()) continue;
             const float life = std::max(e->lifetimeSeconds, 0.05f);
             for (const Particle& p : st.particles) {
                 const float t = p.ageSeconds / life;
@@ -569,6 +617,7 @@ void GlRenderer::render(Engine& engine, int width, int height) {
     Impl& r = *impl_;
     stats_ = {};
     const QualityPreset& quality = QualitySettings::current();
+    r.evictUnused();
     r.simulateParticles(engine, engine.time().deltaSeconds);
 
     // The scene's sun, sky and fog.
