@@ -4,6 +4,7 @@
 #include "platform/render/Camera.h"
 #include "scenes/DriveSandbox.h"
 #include "tests/window/WindowFixture.h"
+#include "vehicle/JSInputController.h"
 
 namespace tq {
 namespace {
@@ -72,6 +73,43 @@ TEST(DriveGround, ThreeSecondsOfDrivingShowTheQuadOnTheGround) {
     EXPECT_GT(ground, groundSampled * 3 / 4);
     const glm::ivec4 sky = w.pixel(px, WindowRun::kWidth / 2, WindowRun::kHeight - 50);
     EXPECT_GT(sky.b, sky.r);
+}
+
+}  // namespace
+}  // namespace tq
+
+namespace tq {
+namespace {
+
+// The on-screen buttons of the test ground are real controls: pressing them by name (as a
+// finger would) drives the quad's input and switches to the orbit camera. Headless.
+TEST(DriveGround, OnScreenButtonsDriveAndSwitchTheCamera) {
+    Harness h;
+    installPhysics(h.engine());
+    h.engine().registerScene(kDriveSandboxScene, [](Engine& e) {
+        DriveSandboxSettings settings;
+        settings.vehicle = 0;
+        buildDriveSandbox(e, settings);
+    });
+    ASSERT_TRUE(h.engine().startScene(kDriveSandboxScene));
+    h.runFrames(2);
+    const JSInputController* driver = h.engine().findObjectOfType<JSInputController>();
+    ASSERT_NE(driver, nullptr);
+
+    ASSERT_TRUE(h.press("Accelerate", 1));
+    ASSERT_TRUE(h.press("Left", 2));
+    h.runFrames(10);
+    EXPECT_EQ(driver->GetVerticalInput(), 1.0f);
+    EXPECT_LT(driver->GetHorizontalInput(), 0.0f);
+    ASSERT_TRUE(h.release("Accelerate", 1));
+    EXPECT_EQ(driver->GetVerticalInput(), 0.0f);
+    ASSERT_TRUE(h.release("Left", 2));
+
+    ASSERT_NE(Camera::main(h.engine()), nullptr);
+    EXPECT_EQ(Camera::main(h.engine())->object().name(), "FollowCamera");
+    ASSERT_TRUE(h.click("SwitchCamera"));
+    ASSERT_NE(Camera::main(h.engine()), nullptr);
+    EXPECT_EQ(Camera::main(h.engine())->object().name(), "OrbitCamera");
 }
 
 }  // namespace
