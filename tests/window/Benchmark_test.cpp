@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "platform/backends/sdl/SdlBackend.h"
+
+namespace tq {
+namespace {
+
+TEST(BenchmarkFigures, MedianPercentileAndRateOfTheFrames) {
+    struct Case {
+        const char* name;
+        std::vector<double> ms;
+        std::vector<int> calls;
+        double median, p99, fps;
+        int medianCalls, maxCalls;
+    };
+    std::vector<double> stall(99, 10.0);
+    stall.push_back(100.0);
+    const Case cases[] = {
+        {"steady", {16, 16, 16, 16}, {20, 20, 20, 20}, 16, 16, 62.5, 20, 20},
+        {"one stall in a hundred", stall, std::vector<int>(100, 25), 10, 10.9, 100.0 / 1.09, 25, 25},
+        {"unsorted input", {30, 10, 20}, {5, 9, 7}, 20, 29.8, 50, 7, 9},
+        {"no frames", {}, {}, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BenchmarkFigures f = summariseFrames(c.ms, c.calls, std::vector<long>(c.ms.size(), 1000));
+        EXPECT_EQ(f.frames, static_cast<long>(c.ms.size()));
+        EXPECT_NEAR(f.medianMilliseconds, c.median, 1e-9);
+        EXPECT_NEAR(f.p99Milliseconds, c.p99, 1e-9);
+        EXPECT_NEAR(f.framesPerSecond, c.fps, 1e-6);
+        EXPECT_EQ(f.medianDrawCalls, c.medianCalls);
+        EXPECT_EQ(f.maxDrawCalls, c.maxCalls);
+    }
+}
+
+TEST(BenchmarkFigures, OneJsonLineWithTheNamedFigures) {
+    const std::string json = summariseFrames({16, 17, 18}, {21, 22, 23}, {100, 200, 300}).toJson();
+    EXPECT_EQ(json,
+              "{\"seconds\":0.05,\"frames\":3,\"median_ms\":17.00,\"p99_ms\":17.98,\"fps\":58.82,"
+              "\"draw_calls\":22,\"draw_calls_max\":23,\"triangles\":200}");
+}
+
+}  // namespace
+}  // namespace tq
