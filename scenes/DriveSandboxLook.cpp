@@ -123,6 +123,10 @@ void addEnvironment(Engine& engine) {
     SceneObject& land = engine.createObject("Hills");
     TerrainRenderer& terrain = land.addComponent<TerrainRenderer>();
     terrain.heights = hills();
+    // The hills are ground too: a quad that leaves the test area drives up them.
+    HeightfieldCollider& collider = land.addComponent<HeightfieldCollider>();
+    collider.heights = terrain.heights;
+    collider.layer = PhysicsLayer::Ground;
     terrain.layers.snowAboveMeters = 80.0f;
     terrain.layers.rockSlopeDegrees = 34.0f;
     terrain.layers.dirtBelowMeters = -1.0f;
