@@ -41,14 +41,7 @@ const glm::vec4 kBodyColours[] = {
     {0.90f, 0.70f, 0.10f, 1.0f}, {0.95f, 0.45f, 0.08f, 1.0f},
 };
 
-float hash01(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return static_cast<float>(x & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
-}
+using SceneryMeshes::hash01;
 
 float valueNoise(float x, float z, std::uint32_t seed) {
     const float ix = std::floor(x), iz = std::floor(z);

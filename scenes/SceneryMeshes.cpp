@@ -24,6 +24,8 @@ Mesh axle(float radius, float length, int segments) {
     return m;
 }
 
+}  // namespace
+
 float hash01(std::uint32_t x) {
     x ^= x >> 16;
     x *= 0x7feb352du;
@@ -32,8 +34,6 @@ float hash01(std::uint32_t x) {
     x ^= x >> 16;
     return static_cast<float>(x & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
 }
-
-}  // namespace
 
 Mesh cone(float radius, float height, int segments) {
     MeshBuilder b;

@@ -25,6 +25,8 @@ Mesh rock(std::uint32_t seed);
 Mesh pine(std::uint32_t seed);
 // A broadleaf tree about 7 m tall standing on its origin.
 Mesh broadleaf(std::uint32_t seed);
+// A repeatable pseudo-random number in [0, 1] for a seed, for placing and varying scenery.
+float hash01(std::uint32_t seed);
 // A cone along +y with its base centred on the origin.
 Mesh cone(float radiusMeters, float heightMeters, int segments);
 
