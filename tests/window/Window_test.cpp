@@ -380,3 +380,40 @@ TEST(WindowPictures, LabelsAreWrittenInTheirColour) {
 
 }  // namespace
 }  // namespace tq
+
+namespace tq {
+namespace {
+
+// A gamepad plugged in, used and pulled out, through SDL's own device layer (a virtual pad).
+TEST(WindowInput, GamepadHotPlugDrivesAndLetsGoWhenPulled) {
+    WindowRun w;
+    ASSERT_TRUE(w.opened);
+    // The test's hidden window never has the focus, and SDL drops pad events without it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    w.frames(2);
+    EXPECT_EQ(w.backend.window().connectedGamepads(), 1);
+    EXPECT_EQ(w.h.log().countContaining("Gamepad connected"), 1);
+
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1);
+    w.frames(2);
+    Input& in = w.h.engine().input();
+    EXPECT_TRUE(in.getKey(Key::W));
+    EXPECT_TRUE(in.getKey(Key::D));
+
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    w.frames(2);
+    EXPECT_EQ(w.backend.window().connectedGamepads(), 0);
+    EXPECT_FALSE(in.getKey(Key::W)) << "a pulled pad holds nothing";
+    EXPECT_FALSE(in.getKey(Key::D));
+    EXPECT_EQ(w.h.log().count("Gamepad disconnected"), 1);
+}
+
+}  // namespace
+}  // namespace tq
