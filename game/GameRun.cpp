@@ -67,9 +67,7 @@ bool attachLog(Log& log, const Options& options, std::ostream& err) {
 
 std::filesystem::path servicesFileOf(const Options& options) {
     if (options.servicesFile) return *options.servicesFile;
-    if (const char* data = std::getenv("TRAILQUADS_DATA"); data != nullptr && *data != '\0')
-        return std::filesystem::path(data) / "services.json";
-    return std::filesystem::path(TQ_SOURCE_DATA_DIR) / "services.json";
+    return gameDataDir() / "services.json";
 }
 
 // The simulated services of a run, headless or windowed, from the services file; a headless

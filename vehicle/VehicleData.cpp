@@ -6,11 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/app/Paths.h"
 #include "platform/core/Log.h"
 
-#ifndef TQ_SOURCE_DATA_DIR
-#define TQ_SOURCE_DATA_DIR "data"
-#endif
 
 namespace tq {
 
@@ -101,13 +99,6 @@ private:
 const char* const kWheelKeys[VehicleData::kWheelCount] = {"frontLeft", "frontRight", "rearLeft", "rearRight"};
 
 }  // namespace
-
-std::filesystem::path gameDataDir() {
-    if (const char* fromEnvironment = std::getenv("TRAILQUADS_DATA"); fromEnvironment != nullptr && *fromEnvironment) {
-        return fromEnvironment;
-    }
-    return TQ_SOURCE_DATA_DIR;
-}
 
 std::filesystem::path vehicleDataFile(int vehicle) {
     return gameDataDir() / "vehicles" / ("quad" + std::to_string(vehicle) + ".json");

@@ -57,8 +57,6 @@ struct VehicleData {
     float expectedBrakingDistanceMeters = 100.0f;
 };
 
-// The folder of the game's data files: $TRAILQUADS_DATA when set, else the source tree's data/.
-std::filesystem::path gameDataDir();
 std::filesystem::path vehicleDataFile(int vehicle);
 
 // Reads a vehicle file. Every value that is missing or out of range is reported in the log,

@@ -21,4 +21,11 @@ std::filesystem::path defaultDataDir() { return xdgDir("XDG_DATA_HOME", ".local/
 
 std::filesystem::path defaultConfigDir() { return xdgDir("XDG_CONFIG_HOME", ".config"); }
 
+std::filesystem::path gameDataDir() {
+    if (const char* fromEnvironment = std::getenv("TRAILQUADS_DATA");
+        fromEnvironment != nullptr && fromEnvironment[0] != '\0')
+        return fromEnvironment;
+    return TQ_SOURCE_DATA_DIR;
+}
+
 }  // namespace tq

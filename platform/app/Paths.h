@@ -8,5 +8,8 @@ namespace tq {
 std::filesystem::path defaultDataDir();
 // $XDG_CONFIG_HOME/trailquads, or ~/.config/trailquads when it is not set.
 std::filesystem::path defaultConfigDir();
+// The folder of the game's own data files (vehicles, services, levels): $TRAILQUADS_DATA when
+// set, else the data/ folder of the source tree the game was built from.
+std::filesystem::path gameDataDir();
 
 }  // namespace tq
