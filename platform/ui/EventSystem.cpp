@@ -95,6 +95,10 @@ EventSystem& EventSystem::ensure(Engine& engine) {
 bool EventSystem::isPointerOverControl(int pointerId) const {
     auto p = pressed_.find(pointerId);
     if (p != pressed_.end() && p->second.target) return true;
+    // The mouse is looked up when asked: laying out every control each frame would cost more
+    // than all the game's scripts together.
+    if (pointerId == PointerEventData::kMousePointerId)
+        return topmostHit(engine(), engine().input().pointerPosition()) != nullptr;
     auto o = over_.find(pointerId);
     return o != over_.end() && o->second;
 }
@@ -146,7 +150,6 @@ void EventSystem::onFrame() {
     const Input& in = input();
     const int mouse = PointerEventData::kMousePointerId;
     const glm::vec2 pointer = in.pointerPosition();
-    over_[mouse] = topmostHit(engine(), pointer) != nullptr;
     if (in.pointerPressed()) press(mouse, pointer);
     if (in.pointerHeld()) move(mouse, pointer);
     if (in.pointerReleased()) {
