@@ -341,6 +341,42 @@ struct GlRenderer::Impl {
                                 tiled.indices.insert(tiled.indices.end(), {a, b, c, c, b, d});
                             }
                         }
+                        // A skirt hangs down from the tile's edges, so where a neighbour of another
+                        // level meets it with more or fewer samples no gap shows the sky. It is as deep
+                        // as the ground varies near it: on flat ground hardly at all.
+                        auto heightAt = [&](int x, int z) {
+                            return m.vertices[static_cast<std::size_t>(z * columns + x)].position.y;
+                        };
+                        auto skirt = [&](int x0, int z0, int x1, int z1) {
+                            float lo = 1e30f, hi = -1e30f;
+                            const int dx = x1 > x0 ? 1 : 0, dz = z1 > z0 ? 1 : 0;
+                            for (int k = -4; k <= std::max(x1 - x0, z1 - z0) + 4; ++k) {
+                                const int x = std::clamp(x0 + dx * k, 0, columns - 1);
+                                const int z = std::clamp(z0 + dz * k, 0, rows - 1);
+                                lo = std::min(lo, heightAt(x, z));
+                                hi = std::max(hi, heightAt(x, z));
+                            }
+                            const float drop = hi - lo + 0.05f;
+                            const auto a = static_cast<std::uint32_t>(z0 * columns + x0);
+                            const auto b = static_cast<std::uint32_t>(z1 * columns + x1);
+                            const auto base = static_cast<std::uint32_t>(tiled.vertices.size());
+                            MeshVertex lowA = tiled.vertices[a], lowB = tiled.vertices[b];
+                            lowA.position.y -= drop;
+                            lowB.position.y -= drop;
+                            tiled.vertices.push_back(lowA);
+                            tiled.vertices.push_back(lowB);
+                            // Both windings: seen from either side, with back faces culled as elsewhere.
+                            tiled.indices.insert(tiled.indices.end(), {a, b, base + 1, a, base + 1, base,
+                                                                       a, base + 1, b, a, base, base + 1});
+                        };
+                        for (int x = tx; x < xEnd; x += step) {
+                            skirt(x, tz, std::min(x + step, xEnd), tz);
+                            skirt(x, zEnd, std::min(x + step, xEnd), zEnd);
+                        }
+                        for (int z = tz; z < zEnd; z += step) {
+                            skirt(tx, z, tx, std::min(z + step, zEnd));
+                            skirt(xEnd, z, xEnd, std::min(z + step, zEnd));
+                        }
                         tile.indexCount[level] = static_cast<GLsizei>(tiled.indices.size()) - tile.firstIndex[level];
                     }
                 }
@@ -351,10 +387,12 @@ struct GlRenderer::Impl {
         return slot.get();
     }
 
-    // Far tiles use coarser levels: a level per so many cells of distance.
+    // Far tiles use coarser levels, by distance in cells and in metres (fog hides the rest).
     static int levelOf(const GpuMesh& g, const GpuMesh::Tile& tile, const glm::vec3& eye) {
-        const float cells = std::max(glm::distance(eye, tile.centre) - tile.radius, 0.0f) / g.cellMeters;
-        return cells < 60.0f ? 0 : cells < 150.0f ? 1 : 2;
+        const float metres = std::max(glm::distance(eye, tile.centre) - tile.radius, 0.0f);
+        const float cells = metres / g.cellMeters;
+        if (cells < 60.0f && metres < 200.0f) return 0;
+        return cells < 150.0f && metres < 400.0f ? 1 : 2;
     }
 
     void drawTerrain(const GpuMesh& g, const std::array<Plane, 6>& planes, const glm::vec3& eye) {
