@@ -1,5 +1,9 @@
 #include "platform/backends/sdl/AlAudio.h"
 
+#include <dlfcn.h>
+
+#include <cstdlib>
+
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -19,6 +23,21 @@ LPALCLOOPBACKOPENDEVICESOFT loopbackOpen() {
 
 LPALCRENDERSAMPLESSOFT renderSamples() {
     return reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+}
+
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card OpenAL Soft and alsa-lib print their own complaints on standard error;
+// the game says it once in its log instead. A user's own ALSOFT_LOGLEVEL is kept.
+void quietSoundLibraries() {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    // OpenAL Soft loads alsa-lib itself; loading it first only lets us reach its error hook.
+    if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY)) {
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&ignoreAlsaMessage);
+    }
 }
 
 }  // namespace
@@ -51,6 +70,7 @@ bool AlAudio::open(Engine& engine, Device device) {
             context_ = alcCreateContext(device_, attributes);
         }
     } else {
+        quietSoundLibraries();
         device_ = alcOpenDevice(nullptr);
         if (device_ != nullptr) context_ = alcCreateContext(device_, nullptr);
     }

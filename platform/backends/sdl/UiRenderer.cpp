@@ -15,6 +15,7 @@
 #include "backends/imgui_impl_opengl3.h"
 #include "backends/imgui_impl_sdl.h"
 #include "imgui.h"
+#include "platform/app/Paths.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -64,7 +65,7 @@ ImTextureID textureId(const TextureRef& t) {
 }  // namespace
 
 std::string uiFontPath() {
-    const std::filesystem::path bundled = std::filesystem::path(TQ_DATA_DIR) / "ui" / "DejaVuSans-Bold.ttf";
+    const std::filesystem::path bundled = gameDataDir() / "ui" / "DejaVuSans-Bold.ttf";
     std::error_code ec;
     if (std::filesystem::exists(bundled, ec)) return bundled.string();
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
