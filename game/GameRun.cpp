@@ -32,6 +32,19 @@ std::filesystem::path dataDirOf(const Options& options) {
     return options.dataDir ? *options.dataDir : defaultDataDir();
 }
 
+// A --data-dir that names something other than a folder is a bad command line, not a store to
+// set aside; a folder that does not exist yet is made at the first write.
+bool checkDataDir(const Options& options, std::ostream& err) {
+    if (!options.dataDir) return true;
+    std::error_code ec;
+    const auto status = std::filesystem::status(*options.dataDir, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+        err << "trailquads: --data-dir: '" << options.dataDir->string() << "' is not a folder\n";
+        return false;
+    }
+    return true;
+}
+
 bool isIntKey(std::string_view key) {
     return std::find(ProgressKeys::intKeys.begin(), ProgressKeys::intKeys.end(), key) !=
            ProgressKeys::intKeys.end();
@@ -85,6 +98,7 @@ Services& createServices(Engine& engine, const Options& options) {
 
 int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     (void)out;
+    if (!checkDataDir(options, err)) return 2;
     EngineConfig config;
     config.seed = options.seed ? *options.seed : std::random_device{}();
     config.dataDir = dataDirOf(options);
@@ -152,6 +166,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
 int runProgressCommand(const Options& options, std::ostream& out, std::ostream& err) {
     Log log;
     log.setSink(stderr);
+    if (!checkDataDir(options, err)) return 2;
     ProgressStore store(dataDirOf(options) / ProgressStore::kFileName, log);
     const std::string& key = options.progressKey;
 

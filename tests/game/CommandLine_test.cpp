@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -148,6 +149,22 @@ TEST_F(ProgressCommand, BadKeysAndValuesChangeNothing) {
     }
     ASSERT_EQ(run({"progress", "get", "coins"}), 0);
     EXPECT_EQ(out_, "100\n");
+}
+
+TEST_F(ProgressCommand, ADataDirThatIsAFileIsABadCommandLine) {
+    const std::filesystem::path file = dir_ / "progress-here";
+    std::ofstream(file) << "not a folder";
+    Outcome o = parse({"--data-dir", file.string(), "progress", "set", "coins", "5"});
+    ASSERT_FALSE(o.parsed.exitNow);
+    std::ostringstream out, err;
+    EXPECT_EQ(runProgressCommand(o.parsed.options, out, err), 2);
+    const std::string message = err.str();
+    EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
+    std::ostringstream err2;
+    o.parsed.options.headless = true;
+    EXPECT_EQ(runGame(o.parsed.options, out, err2), 2);
+    EXPECT_NE(err2.str().find("--data-dir"), std::string::npos) << err2.str();
 }
 
 }  // namespace
