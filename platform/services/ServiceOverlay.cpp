@@ -74,19 +74,19 @@ void ServiceOverlay::onCreate() {
         engine().require<ConsentInformation>().answerForm(grant);
         refresh();
     };
-    button(dialog, "ConsentAgreeButton", "Consent", {0.5f, 0.5f}, {-130.0f, -200.0f})
+    button(dialog, "ConsentAgreeButton", "Consent", {0.5f, 0.5f}, {-130.0f, -100.0f})
         .onClick.addListener([answer] { answer(true); });
-    button(dialog, "ConsentDeclineButton", "Do not consent", {0.5f, 0.5f}, {130.0f, -200.0f})
+    button(dialog, "ConsentDeclineButton", "Do not consent", {0.5f, 0.5f}, {130.0f, -100.0f})
         .onClick.addListener([answer] { answer(false); });
     consentDialog_ = dialog;
 
     auto [review, reviewCard] = layer("ReviewDialog", "ReviewCard", {0.0f, 20.0f}, {640.0f, 300.0f});
     label(reviewCard, "ReviewText", 30.0f).text = "Enjoying Trail Quads?\nRate it in the store.";
-    button(review, "ReviewRateButton", "Rate 5 stars", {0.5f, 0.5f}, {-130.0f, -170.0f}).onClick.addListener([this] {
+    button(review, "ReviewRateButton", "Rate 5 stars", {0.5f, 0.5f}, {-130.0f, -80.0f}).onClick.addListener([this] {
         engine().require<ReviewService>().answerPrompt(5);
         refresh();
     });
-    button(review, "ReviewLaterButton", "Not now", {0.5f, 0.5f}, {130.0f, -170.0f}).onClick.addListener([this] {
+    button(review, "ReviewLaterButton", "Not now", {0.5f, 0.5f}, {130.0f, -80.0f}).onClick.addListener([this] {
         engine().require<ReviewService>().answerPrompt(std::nullopt);
         refresh();
     });
