@@ -182,7 +182,11 @@ struct GlRenderer::Impl {
         std::vector<glm::mat4> models;
     };
 
-    Program scene, ground, shadow, sky, particles;  // ground: the scene program built for terrain
+    // ground: the scene program built for terrain. Each comes in two builds, without and with
+    // the lamps' loop: software drivers pay for the loop's setup on every pixel even when no
+    // lamp is on, so the lamp build is used only while some lamp is.
+    std::array<Program, 2> scene, ground;
+    Program shadow, sky, particles;
     GLuint instanceVbo = 0;
     GLuint emptyVao = 0;
     GLuint particleVao = 0, particleVbo = 0;
@@ -611,18 +615,26 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::init(std::string& error) {
     Impl& r = *impl_;
-    r.scene.id = link(shaders::kSceneVertex, shaders::kSceneFragment, error);
     // The terrain's variant of the scene program: a separate program rather than a branch, as
     // software drivers pay for both sides of a branch.
-    std::string groundFragment = shaders::kSceneFragment;
-    groundFragment.insert(groundFragment.find('\n') + 1, "#define TERRAIN\n");
-    std::string groundVertex = shaders::kSceneVertex;
-    groundVertex.insert(groundVertex.find('\n') + 1, "#define TERRAIN\n");
-    r.ground.id = link(groundVertex.c_str(), groundFragment.c_str(), error);
+    auto withDefines = [](const char* source, const char* defines) {
+        std::string s = source;
+        s.insert(s.find('\n') + 1, defines);
+        return s;
+    };
+    for (std::size_t lamps = 0; lamps < 2; ++lamps) {
+        const std::string sceneDefines = lamps != 0 ? "#define LAMPS\n" : "";
+        const std::string groundDefines = "#define TERRAIN\n" + sceneDefines;
+        r.scene[lamps].id = link(withDefines(shaders::kSceneVertex, sceneDefines.c_str()).c_str(),
+                                 withDefines(shaders::kSceneFragment, sceneDefines.c_str()).c_str(), error);
+        r.ground[lamps].id = link(withDefines(shaders::kSceneVertex, groundDefines.c_str()).c_str(),
+                                  withDefines(shaders::kSceneFragment, groundDefines.c_str()).c_str(), error);
+        if (r.scene[lamps].id == 0 || r.ground[lamps].id == 0) return false;
+    }
     r.shadow.id = link(shaders::kShadowVertex, shaders::kShadowFragment, error);
     r.sky.id = link(shaders::kSkyVertex, shaders::kSkyFragment, error);
     r.particles.id = link(shaders::kParticleVertex, shaders::kParticleFragment, error);
-    if (r.scene.id == 0 || r.ground.id == 0 || r.shadow.id == 0 || r.sky.id == 0 || r.particles.id == 0) return false;
+    if (r.shadow.id == 0 || r.sky.id == 0 || r.particles.id == 0) return false;
     glGenBuffers(1, &r.instanceVbo);
     glGenVertexArrays(1, &r.emptyVao);
     glGenVertexArrays(1, &r.particleVao);
@@ -838,14 +850,16 @@ void GlRenderer::render(Engine& engine, int width, int height) {
         };
 
         // Terrain first: it covers most of the screen, so the depth test spares the rest.
-        if (!terrains.empty()) setShared(r.ground);
+        const std::size_t build = lampCount > 0 ? 1 : 0;
+        const Program& ground = r.ground[build];
+        if (!terrains.empty()) setShared(ground);
         for (auto& [t, g] : terrains) {
             const glm::vec3 layers[4] = {t->layers.grassColour, t->layers.dirtColour, t->layers.rockColour, t->layers.snowColour};
-            glUniform3fv(r.ground.at("uLayers"), 4, glm::value_ptr(layers[0]));
+            glUniform3fv(ground.at("uLayers"), 4, glm::value_ptr(layers[0]));
             r.drawTerrain(*g, planes, eye);
         }
 
-        const Program& p = r.scene;
+        const Program& p = r.scene[build];
         setShared(p);
         bool blending = false;
         // Opaque batches first, then the sky, then the see-through ones.

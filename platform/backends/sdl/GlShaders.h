@@ -65,10 +65,12 @@ uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColour;
+#ifdef LAMPS
 uniform int uLightCount;
 uniform vec4 uLightPosition[8];   // xyz, range
 uniform vec4 uLightColour[8];     // rgb times intensity, 1 for a spot
 uniform vec4 uLightDirection[8];  // xyz along the beam, cosine of half the cone
+#endif
 
 // Tiling noise: r coarse to a fine; sampled instead of computed, as software drivers are slow at
 // arithmetic noise.
@@ -106,6 +108,7 @@ vec3 terrainAlbedo() {
 // Lamps (headlights, signals) add to the light.
 vec3 lampLight(vec3 n) {
     vec3 light = vec3(0.0);
+#ifdef LAMPS
     for (int i = 0; i < uLightCount; ++i) {
         vec3 d = uLightPosition[i].xyz - vWorld;
         float dist = length(d);
@@ -118,6 +121,7 @@ vec3 lampLight(vec3 n) {
         }
         light += uLightColour[i].rgb * falloff * (0.25 + 0.75 * max(dot(n, l), 0.0));
     }
+#endif
     return light;
 }
 
