@@ -392,11 +392,13 @@ struct GlRenderer::Impl {
     }
 
     // Far tiles use coarser levels, by distance in cells and in metres (fog hides the rest).
+    // Every triangle costs software drivers time on the one thread that feeds the others, so
+    // the full grid is kept only near the camera, where a coarser one would show.
     static int levelOf(const GpuMesh& g, const GpuMesh::Tile& tile, const glm::vec3& eye) {
         const float metres = std::max(glm::distance(eye, tile.centre) - tile.radius, 0.0f);
         const float cells = metres / g.cellMeters;
-        if (cells < 60.0f && metres < 200.0f) return 0;
-        return cells < 150.0f && metres < 400.0f ? 1 : 2;
+        if (cells < 40.0f && metres < 130.0f) return 0;
+        return cells < 100.0f && metres < 270.0f ? 1 : 2;
     }
 
     void drawTerrain(const GpuMesh& g, const std::array<Plane, 6>& planes, const glm::vec3& eye) {
