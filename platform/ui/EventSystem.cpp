@@ -1,6 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
@@ -145,8 +146,9 @@ void EventSystem::release(int pointerId, glm::vec2 position, bool cancelled) {
 }
 
 void EventSystem::onFrame() {
-    // With two event systems in a scene, the first one routes.
-    if (engine().findObjectOfType<EventSystem>() != this) return;
+    // With two event systems in a scene, the first one to run routes; it is remembered so that
+    // no frame has to look through every component for it.
+    if (!claimRouting()) return;
     const Input& in = input();
     const int mouse = PointerEventData::kMousePointerId;
     const glm::vec2 pointer = in.pointerPosition();
@@ -186,6 +188,22 @@ void EventSystem::onFrame() {
         over_[t.fingerId] = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled &&
                             topmostHit(engine(), t.position) != nullptr;
     }
+}
+
+namespace {
+
+// The event system that routes this run's pointers.
+struct RoutingEventSystem {
+    Handle<EventSystem> current;
+};
+
+}  // namespace
+
+bool EventSystem::claimRouting() {
+    auto* routing = engine().find<RoutingEventSystem>();
+    if (routing == nullptr) routing = &engine().provide(std::make_unique<RoutingEventSystem>());
+    if (!routing->current || !routing->current->isActiveAndEnabled()) routing->current = this;
+    return routing->current.get() == this;
 }
 
 void EventSystem::onDisable() {

@@ -43,6 +43,8 @@ public:
     bool isPointerOverControl(int pointerId = PointerEventData::kMousePointerId) const;
 
 private:
+    bool claimRouting();
+
     struct Pressed {
         Handle<SceneObject> target;
         glm::vec2 pressPosition{0.0f};

@@ -134,6 +134,24 @@ const RoutingCase kRoutingCases[] = {
          EXPECT_TRUE(h.release("A"));
      },
      {"A:down", "A:up"}},
+    {"a second event system does not route the same pointer again",
+     [](Harness& h, Scene&) {
+         h.engine().createObject("SecondEventSystem").addComponent<EventSystem>();
+         h.pointerDown({200, 150});
+         h.pointerUp({200, 150});
+         h.runFrames(1);
+     },
+     {"A:down", "A:up", "A:click"}},
+    {"when the routing event system is switched off, another one takes over",
+     [](Harness& h, Scene&) {
+         h.engine().createObject("SecondEventSystem").addComponent<EventSystem>();
+         h.runFrames(1);
+         h.engine().findObjectOfType<EventSystem>()->setEnabled(false);
+         h.pointerDown({200, 150});
+         h.pointerUp({200, 150});
+         h.runFrames(1);
+     },
+     {"A:down", "A:up", "A:click"}},
 };
 
 TEST(UiRouting, PointerEventsReachTheRightControl) {
