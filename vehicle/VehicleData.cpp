@@ -1,6 +1,5 @@
 #include "vehicle/VehicleData.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
