@@ -113,7 +113,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     registerScenes(*engine, options);
 
     const std::string first = !options.scene.empty()      ? options.scene
-                              : options.sandbox == "drive" ? kDriveSandboxScene
+                              : !options.sandbox.empty()   ? kDriveSandboxScene
                                                            : kStartupScene;
     if (!options.drivePlan.empty()) {
         DrivePlan plan;

@@ -13,6 +13,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/ObjectClicks.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsWheel.h"
 #include "platform/render/Camera.h"
@@ -21,7 +22,10 @@
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
 #include "scenes/DriveSandboxLook.h"
+#include "scenes/DriveSandboxProps.h"
+#include "vehicle/JSExitApplication.h"
 #include "vehicle/JSInputController.h"
+#include "vehicle/JSToggleScripts.h"
 #include "vehicle/JsVehicleController.h"
 #include "vehicle/QuadBuilder.h"
 #include "vehicle/VehicleData.h"
@@ -36,6 +40,10 @@ bool controlKey(const std::string& name, Key& key) {
     else if (name == "brake") key = Key::Space;
     else if (name == "left") key = Key::A;
     else if (name == "right") key = Key::D;
+    else if (name == "lights") key = Key::H;
+    else if (name == "signal") key = Key::T;
+    else if (name == "extra") key = Key::E;
+    else if (name == "siren") key = Key::P;
     else return false;
     return true;
 }
@@ -112,7 +120,7 @@ bool parseDrivePlan(const std::string& text, DrivePlan& plan, std::string& error
             Key key = Key::Unknown;
             if (control == "coast") continue;
             if (!controlKey(control, key)) {
-                error = "'" + control + "' is not a control (throttle, reverse, brake, left, right, coast)";
+                error = "'" + control + "' is not a control (throttle, reverse, brake, left, right, coast, lights, signal, extra, siren)";
                 return false;
             }
             step.keys.push_back(key);
@@ -190,6 +198,7 @@ void buildDriveSandbox(Engine& engine, const DriveSandboxSettings& settings) {
     auto batch = engine.batch();
     // First, so the on-screen buttons are up to date when the driver input reads them.
     EventSystem::ensure(engine);
+    ObjectClicks::ensure(engine);
 
     // Ground: one wide flat box whose top is y = 0.
     SceneObject& ground = engine.createObject("Ground");
@@ -253,6 +262,14 @@ void buildDriveSandbox(Engine& engine, const DriveSandboxSettings& settings) {
     JSCameraSwitcher& switcher = controls.addComponent<JSCameraSwitcher>();
     switcher.inputController = &driver;
 
+    // Keys 1 and 2 hand the driving camera to its follow script or to an orbit script of its own.
+    JSOrbitCamera& followOrbit = followObject.addComponent<JSOrbitCamera>();
+    followOrbit.target = quad.root;
+    followOrbit.setEnabled(false);
+    JSToggleScripts& toggles = controls.addComponent<JSToggleScripts>();
+    toggles.scriptToggles = {{Handle<Behaviour>(&follow), Key::Alpha1}, {Handle<Behaviour>(&followOrbit), Key::Alpha2}};
+    controls.addComponent<JSExitApplication>();
+
     if (!settings.plan.steps.empty()) {
         engine.createObject("DrivePlan").addComponent<DrivePlanPlayer>().plan = settings.plan;
     }
@@ -261,7 +278,8 @@ void buildDriveSandbox(Engine& engine, const DriveSandboxSettings& settings) {
         reporter.out = settings.report;
         reporter.vehicle = quad.controller;
     }
-    dressDriveSandbox(engine, quad, data, vehicle);
+    addDriveSandboxProps(engine);
+    dressDriveSandbox(engine, quad, data, vehicle, settings.light);
 }
 
 }  // namespace tq

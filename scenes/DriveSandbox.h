@@ -19,7 +19,8 @@ inline constexpr const char* kDriveSandboxScene = "DriveSandbox";
 
 // Driver input over time: each step holds a set of controls for some seconds of game time.
 // Written as "throttle:8,coast:2,brake:4,left:2,throttle+right:3"; the controls are throttle,
-// reverse, brake, left, right and coast (nothing held).
+// reverse, brake, left, right and coast (nothing held), and the lamp keys lights, signal, extra
+// and siren, each of which switches its lamps once when its step begins.
 struct DrivePlan {
     struct Step {
         std::vector<Key> keys;
@@ -62,9 +63,14 @@ private:
     int reported_ = 0;
 };
 
+// The light of the test ground: a clear day, dusk (the sun just above the hills), or the dimmer
+// overcast light over snow.
+enum class DriveLight { Day, Dusk, Snow };
+
 struct DriveSandboxSettings {
     // The quad to drive; empty: the stored "player" choice.
     std::optional<int> vehicle;
+    DriveLight light = DriveLight::Day;
     DrivePlan plan;
     std::ostream* report = nullptr;
 };
@@ -82,11 +88,20 @@ inline constexpr float kBumpsLengthMeters = 400.0f;
 inline constexpr float kBumpsWidthMeters = 30.0f;
 // The foot of the jump's ramp, which rises towards +z.
 inline constexpr glm::vec3 kJumpFoot{80.0f, 0.0f, 40.0f};
+// A cabin whose door opens when clicked, a gate that swings on the G key, and a windmill, all
+// facing the start. Positions are the middle of the cabin's front wall, the gate's hinge post and
+// the windmill's foot.
+inline constexpr glm::vec3 kCabinFront{11.0f, 0.0f, 22.0f};
+inline constexpr glm::vec3 kGateHinge{-14.0f, 0.0f, 22.0f};
+inline constexpr Key kGateKey = Key::G;
+inline constexpr glm::vec3 kWindmillFoot{-24.0f, 0.0f, 50.0f};
 }  // namespace DriveSandboxLayout
 
 // The drive test ground: flat ground, a 15 degree and a 25 degree slope, a bumpy heightfield
-// stretch and a jump, with one quad, the driver input, the follow and orbit cameras and, when
-// asked, a drive plan and a report. The physics world must be installed before it is built.
+// stretch and a jump, a cabin, a gate and a windmill, with one quad, the driver input, the follow
+// and orbit cameras (keys 1 and 2 switch the driving camera between following and orbiting),
+// Escape to quit and Page Up for full screen and, when asked, a drive plan and a report. The
+// physics world must be installed before it is built.
 void buildDriveSandbox(Engine& engine, const DriveSandboxSettings& settings);
 
 }  // namespace tq

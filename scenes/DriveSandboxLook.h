@@ -1,15 +1,17 @@
 #pragma once
 
+#include "scenes/DriveSandbox.h"
 #include "vehicle/QuadBuilder.h"
 
 namespace tq {
 
 class Engine;
 
-// What the drive test ground looks and sounds like: the sun, the sky and fog, the ground and
+// What the drive test ground looks and sounds like: the sun, the sky and fog (by `light`), the ground and
 // the hills around it, the ramps, rocks and trees, the quad's body and wheels, its engine
 // sounds, and the on-screen driving buttons on a canvas. Called by the ground's builder, inside
 // its batch, after the quad and the driver input exist.
-void dressDriveSandbox(Engine& engine, const QuadParts& quad, const VehicleData& data, int vehicleIndex);
+void dressDriveSandbox(Engine& engine, const QuadParts& quad, const VehicleData& data, int vehicleIndex,
+                       DriveLight light = DriveLight::Day);
 
 }  // namespace tq

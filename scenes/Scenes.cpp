@@ -13,6 +13,8 @@ void registerScenes(Engine& engine, const Options& options) {
     engine.registerScene(kDriveSandboxScene, [options](Engine& e) {
         DriveSandboxSettings settings;
         settings.vehicle = options.vehicle;
+        if (options.sandbox == "drive-dusk") settings.light = DriveLight::Dusk;
+        if (options.sandbox == "drive-snow") settings.light = DriveLight::Snow;
         std::string error;
         if (!options.drivePlan.empty() && !parseDrivePlan(options.drivePlan, settings.plan, error)) {
             e.log().error("Drive plan: " + error);
