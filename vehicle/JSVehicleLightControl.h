@@ -31,6 +31,9 @@ public:
     void StopFlickering();
     Routine FlickerCoroutine();
 
+    // Whether the signal lights are blinking.
+    bool flickering() const { return isFlickering; }
+
 private:
     static void setActive(const std::vector<Handle<SceneObject>>& elements, bool active);
     static bool clicked(const Handle<JSCustomButton>& button) { return button && button->IsButtonClicked(); }
