@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <unordered_map>
 
 #include <glm/gtc/matrix_access.hpp>
@@ -100,6 +101,17 @@ std::array<Plane, 6> frustumPlanes(const glm::mat4& m) {
     return planes;
 }
 
+// The smallest sphere around both (xyz centre, w radius; a negative radius is no sphere).
+glm::vec4 mergeSpheres(const glm::vec4& a, const glm::vec4& b) {
+    if (a.w < 0.0f) return b;
+    const glm::vec3 ca(a), cb(b);
+    const float d = glm::distance(ca, cb);
+    if (d + b.w <= a.w) return a;
+    if (d + a.w <= b.w) return b;
+    const float radius = (d + a.w + b.w) * 0.5f;
+    return glm::vec4(ca + (cb - ca) * ((radius - a.w) / d), radius);
+}
+
 bool sphereVisible(const std::array<Plane, 6>& planes, const glm::vec3& c, float r) {
     for (const Plane& p : planes) {
         if (glm::dot(p.n, c) + p.d < -r) return false;
@@ -182,10 +194,31 @@ struct GlRenderer::Impl {
         std::vector<glm::mat4> models;
     };
 
-    // ground: the scene program built for terrain. Each comes in two builds, without and with
-    // the lamps' loop: software drivers pay for the loop's setup on every pixel even when no
-    // lamp is on, so the lamp build is used only while some lamp is.
-    std::array<Program, 2> scene, ground;
+    // ground: the scene program built for terrain. Each comes in a build per number of lamps
+    // (index), made when first needed: software drivers pay for every lamp on every pixel, so
+    // each draw lights with exactly the lamps that are on, and with none where none reaches.
+    std::array<Program, kMaxLights + 1> scene, ground;
+    std::string vertexSource, fragmentSource;
+
+    // The program for `lamps` lamps; the lampless one if that build does not compile.
+    const Program& sceneProgram(bool terrain, int lamps) {
+        auto& builds = terrain ? ground : scene;
+        const auto i = static_cast<std::size_t>(std::clamp(lamps, 0, kMaxLights));
+        if (builds[i].id == 0 && i > 0) {
+            std::string defines = terrain ? "#define TERRAIN\n" : "";
+            defines += "#define LAMPS " + std::to_string(i) + "\n";
+            std::string error;
+            builds[i].id = link(withDefines(shaders::kSceneVertex, defines).c_str(),
+                                withDefines(shaders::kSceneFragment, defines).c_str(), error);
+            if (builds[i].id == 0) return builds[0];
+        }
+        return builds[i];
+    }
+    static std::string withDefines(const char* source, const std::string& defines) {
+        std::string s = source;
+        s.insert(s.find('\n') + 1, defines);
+        return s;
+    }
     Program shadow, sky, particles;
     GLuint instanceVbo = 0;
     GLuint emptyVao = 0;
@@ -401,23 +434,27 @@ struct GlRenderer::Impl {
         return cells < 100.0f && metres < 270.0f ? 1 : 2;
     }
 
-    void drawTerrain(const GpuMesh& g, const std::array<Plane, 6>& planes, const glm::vec3& eye) {
+    // `only`, when given, picks the tiles to draw (those the lamps reach, or the others).
+    void drawTerrain(const GpuMesh& g, const std::array<Plane, 6>& planes, const glm::vec3& eye,
+                     const std::function<bool(const GpuMesh::Tile&)>& only = {}) {
         const glm::mat4 identity(1.0f);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, sizeof identity, &identity, GL_STREAM_DRAW);
         glBindVertexArray(g.vao);
+        auto drawn = [&](std::size_t i) {
+            return sphereVisible(planes, g.tiles[i].centre, g.tiles[i].radius) && (!only || only(g.tiles[i]));
+        };
         // Neighbouring visible tiles of one level are contiguous ranges: each run is one call.
         std::size_t i = 0;
         while (i < g.tiles.size()) {
-            if (!sphereVisible(planes, g.tiles[i].centre, g.tiles[i].radius)) {
+            if (!drawn(i)) {
                 ++i;
                 continue;
             }
             const auto level = static_cast<std::size_t>(levelOf(g, g.tiles[i], eye));
             const GLsizei first = g.tiles[i].firstIndex[level];
             GLsizei count = 0;
-            while (i < g.tiles.size() && sphereVisible(planes, g.tiles[i].centre, g.tiles[i].radius) &&
-                   static_cast<std::size_t>(levelOf(g, g.tiles[i], eye)) == level) {
+            while (i < g.tiles.size() && drawn(i) && static_cast<std::size_t>(levelOf(g, g.tiles[i], eye)) == level) {
                 count += g.tiles[i].indexCount[level];
                 ++i;
             }
@@ -618,20 +655,15 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::init(std::string& error) {
     Impl& r = *impl_;
     // The terrain's variant of the scene program: a separate program rather than a branch, as
-    // software drivers pay for both sides of a branch.
-    auto withDefines = [](const char* source, const char* defines) {
-        std::string s = source;
-        s.insert(s.find('\n') + 1, defines);
-        return s;
-    };
-    for (std::size_t lamps = 0; lamps < 2; ++lamps) {
-        const std::string sceneDefines = lamps != 0 ? "#define LAMPS\n" : "";
-        const std::string groundDefines = "#define TERRAIN\n" + sceneDefines;
-        r.scene[lamps].id = link(withDefines(shaders::kSceneVertex, sceneDefines.c_str()).c_str(),
-                                 withDefines(shaders::kSceneFragment, sceneDefines.c_str()).c_str(), error);
-        r.ground[lamps].id = link(withDefines(shaders::kSceneVertex, groundDefines.c_str()).c_str(),
-                                  withDefines(shaders::kSceneFragment, groundDefines.c_str()).c_str(), error);
-        if (r.scene[lamps].id == 0 || r.ground[lamps].id == 0) return false;
+    // software drivers pay for both sides of a branch. The lamp builds follow when needed; the
+    // one-lamp build is made now, so a fault in the lamps' code shows at start.
+    r.scene[0].id = link(shaders::kSceneVertex, shaders::kSceneFragment, error);
+    r.ground[0].id = link(Impl::withDefines(shaders::kSceneVertex, "#define TERRAIN\n").c_str(),
+                          Impl::withDefines(shaders::kSceneFragment, "#define TERRAIN\n").c_str(), error);
+    if (r.scene[0].id == 0 || r.ground[0].id == 0) return false;
+    if (r.sceneProgram(false, 1).id == r.scene[0].id || r.sceneProgram(true, 1).id == r.ground[0].id) {
+        error += "the lamps' build of the scene program does not compile";
+        return false;
     }
     r.shadow.id = link(shaders::kShadowVertex, shaders::kShadowFragment, error);
     r.sky.id = link(shaders::kSkyVertex, shaders::kSkyFragment, error);
@@ -683,6 +715,7 @@ void GlRenderer::render(Engine& engine, int width, int height) {
             lamps.push_back(l);
         }
     }
+    stats_.lamps = static_cast<int>(lamps.size());
     const Sky* skyComponent = engine.findObjectOfType<Sky>();
     const SkyMaterial skyLook = skyComponent != nullptr && skyComponent->material ? *skyComponent->material : SkyMaterial{};
     const Fog* fogComponent = engine.findObjectOfType<Fog>();
@@ -783,12 +816,27 @@ void GlRenderer::render(Engine& engine, int width, int height) {
         });
         const int lampCount = std::min(static_cast<int>(lamps.size()), kMaxLights);
         std::vector<glm::vec4> lampPosition, lampColour, lampDirection;
+        // One sphere around everything the lamps light: pixels and meshes outside it skip them.
+        glm::vec4 reach(0.0f, 0.0f, 0.0f, -1.0f);
         for (int i = 0; i < lampCount; ++i) {
             const Light* l = lamps[static_cast<std::size_t>(i)];
-            lampPosition.emplace_back(l->node().position(), std::max(l->rangeMeters, 0.01f));
-            lampColour.emplace_back(l->colour * l->intensity, l->type == LightType::Spot ? 1.0f : 0.0f);
-            lampDirection.emplace_back(l->node().forward(), std::cos(glm::radians(l->spotAngleDegrees * 0.5f)));
+            const float range = std::max(l->rangeMeters, 0.01f);
+            const bool spot = l->type == LightType::Spot;
+            const float halfCos = std::cos(glm::radians(std::clamp(l->spotAngleDegrees, 1.0f, 179.0f) * 0.5f));
+            lampPosition.emplace_back(l->node().position(), 1.0f / (range * range));
+            lampColour.emplace_back(l->colour * l->intensity, 0.0f);
+            lampDirection.emplace_back(l->node().forward(), spot ? halfCos : -2.0f);
+            // A narrow beam fits in the sphere through its apex and its far rim.
+            glm::vec4 sphere(l->node().position(), range);
+            if (spot && halfCos >= 0.5f) {
+                const float c = range / (2.0f * halfCos);
+                sphere = glm::vec4(l->node().position() + l->node().forward() * c, c);
+            }
+            reach = mergeSpheres(reach, sphere);
         }
+        auto lampsReach = [&](const glm::vec3& centre, float radius) {
+            return lampCount > 0 && glm::distance(centre, glm::vec3(reach)) < reach.w + radius;
+        };
         const float fogEnd = fogOn ? std::min(fogComponent->endMeters, drawDistance) : drawDistance * 4.0f;
         const float fogStart = fogOn ? std::min(fogComponent->startMeters, fogEnd) : fogEnd;
         glActiveTexture(GL_TEXTURE1);
@@ -812,7 +860,6 @@ void GlRenderer::render(Engine& engine, int width, int height) {
             p.set("uShadowMap", 1);
             p.set("uTexture", 0);
             p.set("uNoise", 2);
-            p.set("uLightCount", lampCount);
             if (lampCount > 0) {
                 glUniform4fv(p.at("uLightPosition"), lampCount, glm::value_ptr(lampPosition[0]));
                 glUniform4fv(p.at("uLightColour"), lampCount, glm::value_ptr(lampColour[0]));
@@ -852,23 +899,34 @@ void GlRenderer::render(Engine& engine, int width, int height) {
         };
 
         // Terrain first: it covers most of the screen, so the depth test spares the rest.
-        const std::size_t build = lampCount > 0 ? 1 : 0;
-        const Program& ground = r.ground[build];
-        if (!terrains.empty()) setShared(ground);
-        for (auto& [t, g] : terrains) {
-            const glm::vec3 layers[4] = {t->layers.grassColour, t->layers.dirtColour, t->layers.rockColour, t->layers.snowColour};
-            glUniform3fv(ground.at("uLayers"), 4, glm::value_ptr(layers[0]));
-            r.drawTerrain(*g, planes, eye);
+        const int build = lampCount;
+        // Tiles the lamps reach are drawn with them, the rest without.
+        for (int lit = build > 0 ? 1 : 0; lit >= 0 && !terrains.empty(); --lit) {
+            const Program& ground = r.sceneProgram(true, lit ? build : 0);
+            setShared(ground);
+            for (auto& [t, g] : terrains) {
+                const glm::vec3 layers[4] = {t->layers.grassColour, t->layers.dirtColour, t->layers.rockColour, t->layers.snowColour};
+                glUniform3fv(ground.at("uLayers"), 4, glm::value_ptr(layers[0]));
+                if (build == 0) {
+                    r.drawTerrain(*g, planes, eye);
+                } else {
+                    r.drawTerrain(*g, planes, eye, [&](const Impl::GpuMesh::Tile& tile) {
+                        return lampsReach(tile.centre, tile.radius) == (lit == 1);
+                    });
+                }
+            }
         }
 
-        const Program& p = r.scene[build];
-        setShared(p);
+        // Meshes out of the lamps' reach use the build without them.
+        if (build > 0) setShared(r.sceneProgram(false, 0));
+        setShared(r.sceneProgram(false, build));
+        const Program* current = &r.sceneProgram(false, build);
         bool blending = false;
         // Opaque batches first, then the sky, then the see-through ones.
         for (int pass = 0; pass < 2; ++pass) {
             if (pass == 1) {
                 drawSky();
-                glUseProgram(p.id);
+                glUseProgram(current->id);
             }
             for (auto& [key, b] : batches) {
                 const Material& mat = *b.material;
@@ -876,12 +934,20 @@ void GlRenderer::render(Engine& engine, int width, int height) {
                 if (transparent != (pass == 1)) continue;
                 std::vector<glm::mat4> visible;
                 visible.reserve(b.models.size());
+                bool lit = false;
                 for (const glm::mat4& m : b.models) {
                     const glm::vec3 centre(m * glm::vec4(b.mesh->centre, 1.0f));
                     const float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
-                    if (sphereVisible(planes, centre, b.mesh->radius * scale)) visible.push_back(m);
+                    if (!sphereVisible(planes, centre, b.mesh->radius * scale)) continue;
+                    visible.push_back(m);
+                    lit = lit || lampsReach(centre, b.mesh->radius * scale);
                 }
                 if (visible.empty()) continue;
+                const Program& p = r.sceneProgram(false, lit ? build : 0);
+                if (&p != current) {
+                    glUseProgram(p.id);
+                    current = &p;
+                }
                 if (transparent && !blending) {
                     glEnable(GL_BLEND);
                     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -25,6 +25,7 @@ struct RenderStats {
     long triangles = 0;
     int instances = 0;
     int particles = 0;
+    int lamps = 0;  // point and spot lights lit
 };
 
 // Draws the scene with OpenGL 3.3 core: the sky, the sun's shadow map, terrain, meshes (those
