@@ -116,8 +116,8 @@ QuadLampParts buildQuadLamps(Engine& engine, SceneObject& root, const VehicleDat
                           lensMaterial("BrakeLens", {1.0f, 0.08f, 0.05f}, {0.95f, 0.02f, 0.01f})};
     const LampStyle reverse{boxMesh({w * 0.08f, h * 0.14f, 0.03f}),
                             lensMaterial("ReverseLens", {1.0f, 1.0f, 0.95f}, {0.9f, 0.9f, 0.85f})};
-    const LampStyle red{boxMesh({w * 0.16f, 0.07f, 0.09f}), lensMaterial("SirenRedLens", {1.0f, 0.1f, 0.1f}, {1.0f, 0.04f, 0.03f})};
-    const LampStyle blue{boxMesh({w * 0.16f, 0.07f, 0.09f}), lensMaterial("SirenBlueLens", {0.15f, 0.3f, 1.0f}, {0.08f, 0.22f, 1.0f})};
+    const LampStyle red{boxMesh({w * 0.17f, 0.09f, 0.1f}), lensMaterial("SirenRedLens", {1.0f, 0.1f, 0.1f}, {1.0f, 0.04f, 0.03f})};
+    const LampStyle blue{boxMesh({w * 0.17f, 0.09f, 0.1f}), lensMaterial("SirenBlueLens", {0.15f, 0.3f, 1.0f}, {0.08f, 0.22f, 1.0f})};
 
     JSVehicleLightControl& control = root.addComponent<JSVehicleLightControl>();
     // Headlights in the nose, one spot lamp between them aimed a little down at the track.
@@ -127,8 +127,8 @@ QuadLampParts buildQuadLamps(Engine& engine, SceneObject& root, const VehicleDat
                                                           {x, top + h * 0.18f, frontZ}, ahead));
     }
     control.headlightElements.emplace_back(&make.light("HeadlightBeam", LightType::Spot, {0.0f, top + h * 0.18f, frontZ + 0.05f},
-                                                       glm::normalize(glm::vec3(0.0f, -0.12f, 1.0f)), {1.0f, 0.94f, 0.8f}, 7.0f,
-                                                       32.0f, 70.0f));
+                                                       glm::normalize(glm::vec3(0.0f, -0.12f, 1.0f)), {1.0f, 0.95f, 0.84f}, 5.5f,
+                                                       30.0f, 60.0f));
     // Extra lamps on the front rack, reaching further.
     const float rackY = top + h * 0.55f + h * 0.14f + 0.02f;
     for (float x : {-w * 0.22f, w * 0.22f}) {
@@ -189,9 +189,9 @@ QuadLampParts buildQuadLamps(Engine& engine, SceneObject& root, const VehicleDat
     }
     // One coloured lamp a side washes the ground around the quad.
     siren.redLights.emplace_back(&make.light("SirenRedGlow", LightType::Point, {-w * 0.3f, barY + 0.1f, barZ}, ahead,
-                                             {1.0f, 0.05f, 0.04f}, 2.2f, 9.0f));
+                                             {1.0f, 0.05f, 0.04f}, 1.6f, 7.0f));
     siren.blueLights.emplace_back(&make.light("SirenBlueGlow", LightType::Point, {w * 0.3f, barY + 0.1f, barZ}, ahead,
-                                              {0.1f, 0.25f, 1.0f}, 2.6f, 9.0f));
+                                              {0.1f, 0.25f, 1.0f}, 1.9f, 7.0f));
 
     // Mudguards that ride the suspension with the wheels but do not spin with them.
     auto guard = guardMesh(data.wheelRadiusMeters, data.wheelRadiusMeters * 0.85f);

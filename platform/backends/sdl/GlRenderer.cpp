@@ -7,6 +7,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -818,6 +819,7 @@ void GlRenderer::render(Engine& engine, int width, int height) {
         std::vector<glm::vec4> lampPosition, lampColour, lampDirection;
         // One sphere around everything the lamps light: pixels and meshes outside it skip them.
         glm::vec4 reach(0.0f, 0.0f, 0.0f, -1.0f);
+        std::vector<glm::vec3> litHull;
         for (int i = 0; i < lampCount; ++i) {
             const Light* l = lamps[static_cast<std::size_t>(i)];
             const float range = std::max(l->rangeMeters, 0.01f);
@@ -833,6 +835,47 @@ void GlRenderer::render(Engine& engine, int width, int height) {
                 sphere = glm::vec4(l->node().position() + l->node().forward() * c, c);
             }
             reach = mergeSpheres(reach, sphere);
+            // Points whose hull holds all the lamp lights: its beam (apex and rings), or the box
+            // around its sphere.
+            const glm::vec3 at = l->node().position();
+            if (spot && halfCos > 0.05f) {
+                litHull.push_back(at);
+                const float sine = std::sqrt(1.0f - halfCos * halfCos);
+                for (float along : {0.5f, 1.0f}) {
+                    for (int k = 0; k < 8; ++k) {
+                        const float a = glm::two_pi<float>() * static_cast<float>(k) / 8.0f;
+                        const glm::vec3 side = l->node().right() * std::cos(a) + l->node().up() * std::sin(a);
+                        // The ring's points lie on a circle; their octagon is widened to hold it.
+                        litHull.push_back(at + (l->node().forward() * halfCos + side * sine * 1.09f) * (range * along));
+                    }
+                }
+                litHull.push_back(at + l->node().forward() * range);
+            } else {
+                for (int k = 0; k < 8; ++k) {
+                    litHull.push_back(at + glm::vec3(k & 1 ? range : -range, k & 2 ? range : -range, k & 4 ? range : -range));
+                }
+            }
+        }
+        // The part of the screen the lamps can light; all of it when some of that lies behind the eye.
+        glm::ivec4 litRect(0, 0, width, height);
+        if (!litHull.empty()) {
+            glm::vec2 lo(1e30f), hi(-1e30f);
+            bool behind = false;
+            for (const glm::vec3& p : litHull) {
+                const glm::vec4 clip = viewProjection * glm::vec4(p, 1.0f);
+                if (clip.w < camera->nearMeters) {
+                    behind = true;
+                    break;
+                }
+                const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+                lo = glm::min(lo, ndc);
+                hi = glm::max(hi, ndc);
+            }
+            if (!behind) {
+                lo = glm::clamp((lo * 0.5f + 0.5f) * glm::vec2(width, height), glm::vec2(0.0f), glm::vec2(width, height));
+                hi = glm::clamp((hi * 0.5f + 0.5f) * glm::vec2(width, height), glm::vec2(0.0f), glm::vec2(width, height));
+                litRect = glm::ivec4(glm::floor(lo), glm::ceil(hi - glm::floor(lo)) + 1.0f);
+            }
         }
         auto lampsReach = [&](const glm::vec3& centre, float radius) {
             return lampCount > 0 && glm::distance(centre, glm::vec3(reach)) < reach.w + radius;
@@ -900,21 +943,25 @@ void GlRenderer::render(Engine& engine, int width, int height) {
 
         // Terrain first: it covers most of the screen, so the depth test spares the rest.
         const int build = lampCount;
-        // Tiles the lamps reach are drawn with them, the rest without.
+        // Where the lamps can light, the tiles they reach are drawn with them first; then all of
+        // the ground without them, which the depth test keeps off the pixels already drawn.
         for (int lit = build > 0 ? 1 : 0; lit >= 0 && !terrains.empty(); --lit) {
             const Program& ground = r.sceneProgram(true, lit ? build : 0);
             setShared(ground);
+            if (lit == 1) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(litRect.x, litRect.y, litRect.z, litRect.w);
+            }
             for (auto& [t, g] : terrains) {
                 const glm::vec3 layers[4] = {t->layers.grassColour, t->layers.dirtColour, t->layers.rockColour, t->layers.snowColour};
                 glUniform3fv(ground.at("uLayers"), 4, glm::value_ptr(layers[0]));
-                if (build == 0) {
+                if (lit == 0) {
                     r.drawTerrain(*g, planes, eye);
                 } else {
-                    r.drawTerrain(*g, planes, eye, [&](const Impl::GpuMesh::Tile& tile) {
-                        return lampsReach(tile.centre, tile.radius) == (lit == 1);
-                    });
+                    r.drawTerrain(*g, planes, eye, [&](const Impl::GpuMesh::Tile& tile) { return lampsReach(tile.centre, tile.radius); });
                 }
             }
+            if (lit == 1) glDisable(GL_SCISSOR_TEST);
         }
 
         // Meshes out of the lamps' reach use the build without them.
