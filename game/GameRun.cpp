@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "game/PlayRunner.h"
 #include "platform/app/Paths.h"
 #include "platform/backends/bullet/PhysicsSetup.h"
 #include "platform/backends/headless/HeadlessBackend.h"
@@ -89,7 +90,9 @@ Services& createServices(Engine& engine, const Options& options) {
     ServicesSetup setup;
     setup.configFile = servicesFileOf(options);
     setup.offline = options.offline;
-    setup.automaticPolicy = options.headless;
+    // A play file is the player: its steps close the ads and answer the forms, headless as in
+    // a window.
+    setup.automaticPolicy = options.headless && options.playFile.empty();
     setup.installCrashReporter = true;
     return installServices(engine, setup);
 }
@@ -97,12 +100,21 @@ Services& createServices(Engine& engine, const Options& options) {
 }  // namespace
 
 int runGame(const Options& options, std::ostream& out, std::ostream& err) {
-    (void)out;
     if (!checkDataDir(options, err)) return 2;
+    PlayScript play;
+    if (!options.playFile.empty()) {
+        std::string error;
+        if (!loadPlayScript(options.playFile, play, error)) {
+            err << error << "\n";
+            return 2;
+        }
+    }
     EngineConfig config;
     config.seed = options.seed ? *options.seed : std::random_device{}();
     config.dataDir = dataDirOf(options);
     config.configDir = defaultConfigDir();
+    // A play's waits and expectations read the log from the start.
+    config.captureLog = !options.playFile.empty();
     auto engine = std::make_unique<Engine>(config);
     if (!attachLog(engine->log(), options, err)) return 2;
 
@@ -110,19 +122,11 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
                                                     engine->log()));
     Services& services = createServices(*engine, options);
     installPhysics(*engine);
-    registerScenes(*engine, options);
+    registerScenes(*engine, options, out);
 
     const std::string first = !options.scene.empty()      ? options.scene
                               : options.sandbox == "drive" ? kDriveSandboxScene
                                                            : kStartupScene;
-    if (!options.drivePlan.empty()) {
-        DrivePlan plan;
-        std::string error;
-        if (!parseDrivePlan(options.drivePlan, plan, error)) {
-            err << "trailquads: --drive: " << error << "\n";
-            return 2;
-        }
-    }
     if (!engine->hasScene(first)) {
         err << "trailquads: --scene: there is no scene '" << first << "'\n";
         return 2;
@@ -142,6 +146,13 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         windowed.onFocusChanged = [&services](bool focused) {
             services.ads().appStateNotifier().raise(focused ? AppState::Foreground : AppState::Background);
         };
+        if (!options.playFile.empty()) {
+            // As fast as the frames come, each a fixed step of game time as in a headless run.
+            windowed.fixedFrameSeconds = options.frameSeconds;
+            windowed.driver = [&](SdlBackend& backend) {
+                return playSteps(*engine, play, windowPlayHost(*engine, backend, options.frameSeconds), err);
+            };
+        }
         return playInWindow(*engine, windowed, first, out, err);
 #else
         (void)services;
@@ -159,6 +170,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     HeadlessBackend backend(headless);
     backend.attach(*engine);
     engine->startScene(first);
+    if (!options.playFile.empty()) return playSteps(*engine, play, headlessPlayHost(*engine, options.frameSeconds), err);
     backend.run(*engine);
     return 0;
 }
