@@ -131,11 +131,15 @@ int PlayRunner::run() {
     while (index < script_.steps.size()) {
         const PlayStep& step = script_.steps[index];
         Outcome outcome = Outcome::Failed;
-        if (engine_.app().quitRequested()) {
+        if (phase_ == 0 && engine_.app().quitRequested()) {
             why_ = "the game quit before this step";
         } else {
             if (phase_ == 0) stepStartedAt_ = now();
             outcome = perform(step);
+        }
+        if (outcome == Outcome::NextFrame && engine_.app().quitRequested()) {
+            why_ = "the game quit during this step";
+            outcome = Outcome::Failed;
         }
         switch (outcome) {
             case Outcome::Done:
@@ -229,16 +233,16 @@ bool PlayRunner::locateControl(const std::string& name, glm::vec2& at, std::stri
         why = name + " is off the screen";
         return false;
     }
+    // What a press there reaches must be the control, or the control it is part of.
     const SceneObject* target = pointerTargetAt(engine_, at);
-    if (target == nullptr) {
-        why = name + " does not take the pointer at its centre (it is not interactable there)";
-        return false;
+    if (target != nullptr && isAncestorOf(target, object)) return true;
+    const SceneObject* hit = topmostControlAt(engine_, at);
+    if (hit != nullptr && !isAncestorOf(object, hit)) {
+        why = name + " is covered by " + hit->name();
+    } else {
+        why = name + " does not take the pointer";
     }
-    if (!isAncestorOf(target, object)) {
-        why = name + " is covered by " + target->name();
-        return false;
-    }
-    return true;
+    return false;
 }
 
 PlayRunner::Outcome PlayRunner::perform(const PlayStep& step) {
@@ -343,8 +347,13 @@ PlayRunner::Outcome PlayRunner::perform(const PlayStep& step) {
                 return fail("the plan had not ended after " + seconds(planSeconds + kDriveGraceSeconds) +
                             " (is the game paused?)");
             }
-            if (drive_) engine_.destroy(drive_->object());
-            drive_.reset();
+            if (phase_ == 1) {
+                // The plan has let go of its keys; one more frame brings that to the game.
+                if (drive_) engine_.destroy(drive_->object());
+                drive_.reset();
+                phase_ = 2;
+                return Outcome::NextFrame;
+            }
             return Outcome::Done;
         }
         case Kind::Autopilot:
