@@ -46,16 +46,6 @@ bool checkDataDir(const Options& options, std::ostream& err) {
     return true;
 }
 
-bool isIntKey(std::string_view key) {
-    return std::find(ProgressKeys::intKeys.begin(), ProgressKeys::intKeys.end(), key) !=
-           ProgressKeys::intKeys.end();
-}
-
-bool isFloatKey(std::string_view key) {
-    return std::find(ProgressKeys::floatKeys.begin(), ProgressKeys::floatKeys.end(), key) !=
-           ProgressKeys::floatKeys.end();
-}
-
 std::string formatFloat(float value) {
     char buffer[32];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -148,7 +138,6 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         };
         if (!options.playFile.empty()) {
             // As fast as the frames come, each a fixed step of game time as in a headless run.
-            windowed.fixedFrameSeconds = options.frameSeconds;
             windowed.driver = [&](SdlBackend& backend) {
                 return playSteps(*engine, play, windowPlayHost(*engine, backend, options.frameSeconds), err);
             };
@@ -189,9 +178,9 @@ int runProgressCommand(const Options& options, std::ostream& out, std::ostream& 
                 out << k << " " << formatFloat(store.getFloat(k)) << "\n";
             return 0;
         case Options::Command::ProgressGet:
-            if (isIntKey(key)) {
+            if (ProgressKeys::isIntKey(key)) {
                 out << store.getInt(key) << "\n";
-            } else if (isFloatKey(key)) {
+            } else if (ProgressKeys::isFloatKey(key)) {
                 out << formatFloat(store.getFloat(key)) << "\n";
             } else {
                 err << "trailquads: progress get: '" << key << "' is not a progress key\n";
@@ -201,7 +190,7 @@ int runProgressCommand(const Options& options, std::ostream& out, std::ostream& 
         case Options::Command::ProgressSet: {
             const std::string& text = options.progressValue;
             const char* end = text.data() + text.size();
-            if (isIntKey(key)) {
+            if (ProgressKeys::isIntKey(key)) {
                 int value = 0;
                 auto [ptr, ec] = std::from_chars(text.data(), end, value);
                 if (ec != std::errc() || ptr != end) {
@@ -210,7 +199,7 @@ int runProgressCommand(const Options& options, std::ostream& out, std::ostream& 
                     return 2;
                 }
                 store.setInt(key, value);
-            } else if (isFloatKey(key)) {
+            } else if (ProgressKeys::isFloatKey(key)) {
                 float value = 0.0f;
                 auto [ptr, ec] = std::from_chars(text.data(), end, value);
                 if (ec != std::errc() || ptr != end || !std::isfinite(value)) {

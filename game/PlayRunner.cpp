@@ -62,10 +62,6 @@ bool isAncestorOf(const SceneObject* ancestor, const SceneObject* object) {
     return false;
 }
 
-bool isIntKey(std::string_view key) {
-    return std::find(ProgressKeys::intKeys.begin(), ProgressKeys::intKeys.end(), key) != ProgressKeys::intKeys.end();
-}
-
 // The unit id a play file means: a unit's name in the services file ("interstitialHigh") or
 // the id itself.
 std::optional<std::string> adUnitId(const AdUnitIds& units, const std::string& name) {
@@ -268,9 +264,14 @@ PlayRunner::Outcome PlayRunner::perform(const PlayStep& step) {
             phase_ = 1;
             return waitUntil(engine_.sceneName() == step.name,
                              "the scene is still " + engine_.sceneName() + ", not " + step.name);
-        case Kind::WaitUntilLog:
+        case Kind::WaitUntilLog: {
+            // Each frame looks only at the lines that are new since the last.
+            if (phase_ == 0) logScanned_ = 0;
             phase_ = 1;
-            return waitUntil(logIndexSince(0, step.name).has_value(), "no log line contains " + shown(step.name));
+            const bool found = logIndexSince(logScanned_, step.name).has_value();
+            logScanned_ = engine_.log().lines().size();
+            return waitUntil(found, "no log line contains " + shown(step.name));
+        }
         case Kind::WaitUntilVisible:
             phase_ = 1;
             return waitUntil(activeObjectNamed(step.name), step.name + " is not shown");
@@ -420,7 +421,7 @@ PlayRunner::Outcome PlayRunner::perform(const PlayStep& step) {
         case Kind::ExpectStore: {
             const ProgressStore* store = engine_.find<ProgressStore>();
             if (store == nullptr) return fail("this run has no progress store");
-            if (isIntKey(step.name)) {
+            if (ProgressKeys::isIntKey(step.name)) {
                 int expected = 0;
                 std::from_chars(step.text.data(), step.text.data() + step.text.size(), expected);
                 const int held = store->getInt(step.name);

@@ -81,6 +81,7 @@ private:
     double stepStartedAt_ = 0.0;
     Handle<DrivePlanPlayer> drive_;
     glm::vec2 clickAt_{0.0f};
+    std::size_t logScanned_ = 0;
     // expect-log looks from here: after the line the previous one found.
     std::size_t logMark_ = 0;
     int logMarkLine_ = 0;

@@ -102,12 +102,6 @@ bool parseNumber(const std::string& text, double& value) {
     return ec == std::errc() && ptr == end && std::isfinite(value);
 }
 
-bool isProgressKey(std::string_view key) {
-    return std::find(ProgressKeys::intKeys.begin(), ProgressKeys::intKeys.end(), key) != ProgressKeys::intKeys.end() ||
-           std::find(ProgressKeys::floatKeys.begin(), ProgressKeys::floatKeys.end(), key) !=
-               ProgressKeys::floatKeys.end();
-}
-
 // The forms of the steps; the usage is what a wrong number of words is told.
 struct StepForm {
     std::string_view word;
@@ -252,12 +246,11 @@ bool readStep(const StepForm& form, const std::vector<Word>& words, PlayStep& st
             return true;
         }
         case Kind::ExpectStore: {
-            if (!isProgressKey(first)) {
+            const bool whole = ProgressKeys::isIntKey(first);
+            if (!whole && !ProgressKeys::isFloatKey(first)) {
                 why = "'" + first + "' is not a progress key";
                 return false;
             }
-            const bool whole = std::find(ProgressKeys::intKeys.begin(), ProgressKeys::intKeys.end(), first) !=
-                               ProgressKeys::intKeys.end();
             double value = 0.0;
             int wholeValue = 0;
             const char* end = second.data() + second.size();
