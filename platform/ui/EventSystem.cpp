@@ -84,6 +84,8 @@ SceneObject* pointerTargetAt(const Engine& engine, glm::vec2 position) {
     return nullptr;
 }
 
+SceneObject* topmostControlAt(const Engine& engine, glm::vec2 position) { return topmostHit(engine, position); }
+
 EventSystem& EventSystem::ensure(Engine& engine) {
     for (const auto& o : engine.objects()) {
         if (EventSystem* e = o->getComponent<EventSystem>()) return *e;
