@@ -9,6 +9,8 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/input/Key.h"
+#include "scenes/DrivePlan.h"
+#include "scenes/SceneOptions.h"
 
 namespace tq {
 
@@ -16,20 +18,6 @@ class Engine;
 class JsVehicleController;
 
 inline constexpr const char* kDriveSandboxScene = "DriveSandbox";
-
-// Driver input over time: each step holds a set of controls for some seconds of game time.
-// Written as "throttle:8,coast:2,brake:4,left:2,throttle+right:3"; the controls are throttle,
-// reverse, brake, left, right and coast (nothing held), and the lamp keys lights, signal, extra
-// and siren, each of which switches its lamps once when its step begins.
-struct DrivePlan {
-    struct Step {
-        std::vector<Key> keys;
-        double seconds = 0.0;
-    };
-    std::vector<Step> steps;
-};
-// False with a message saying what is wrong when `text` is not a plan.
-bool parseDrivePlan(const std::string& text, DrivePlan& plan, std::string& error);
 
 // Holds the plan's keys as a player would, starting on its first frame; after the last step
 // nothing is held.
@@ -62,10 +50,6 @@ public:
 private:
     int reported_ = 0;
 };
-
-// The light of the test ground: a clear day, dusk (the sun just above the hills), or the dimmer
-// overcast light over snow.
-enum class DriveLight { Day, Dusk, Snow };
 
 struct DriveSandboxSettings {
     // The quad to drive; empty: the stored "player" choice.

@@ -39,7 +39,7 @@ bool JSVehicleDoor::IsClickOnDoor() {
     if (camera == nullptr || world == nullptr || own == nullptr) return false;
     const glm::vec2 screen(static_cast<float>(app().screenWidth()), static_cast<float>(app().screenHeight()));
     RaycastHit hit;
-    if (!world->raycastFromScreen(*camera, clickPoint_, screen, kRayReachMeters, hit)) return false;
+    if (!world->raycast(camera->screenPointToRay(clickPoint_, screen), kRayReachMeters, hit)) return false;
     return hit.collider.get() == own;
 }
 

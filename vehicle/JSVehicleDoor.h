@@ -6,7 +6,7 @@
 #include "platform/core/Animator.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Handle.h"
-#include "platform/physics/ObjectClicks.h"
+#include "platform/core/ObjectClickHandler.h"
 
 namespace tq {
 

@@ -132,7 +132,8 @@ AudioClipRef GeneratedClips::siren() {
         const double t = static_cast<double>(i) / kSampleRateHz;
         const double hz = 650.0 + 700.0 * (1.0 - std::cos(kTwoPi * t / kPeriod)) * 0.5;
         const double a = kTwoPi * phase;
-        wave[static_cast<std::size_t>(i)] = 0.45 * (std::sin(a) + 0.3 * std::sin(2.0 * a) + 0.12 * std::sin(3.0 * a));
+        // Cosines: the wave is flat where the loop joins.
+        wave[static_cast<std::size_t>(i)] = 0.45 * (std::cos(a) + 0.3 * std::cos(2.0 * a) + 0.12 * std::cos(3.0 * a));
         phase += hz / kSampleRateHz;
     }
     return makeClip("Siren", std::move(wave));

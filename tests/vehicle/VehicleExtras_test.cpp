@@ -12,7 +12,7 @@
 #include "platform/core/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/ObjectClicks.h"
+#include "scenes/ObjectClicks.h"
 #include "platform/render/Camera.h"
 #include "vehicle/JSDoorMechanic.h"
 #include "vehicle/JSExitApplication.h"

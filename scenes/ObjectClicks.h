@@ -3,19 +3,11 @@
 #include <glm/vec2.hpp>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/ObjectClickHandler.h"
 
 namespace tq {
 
 class Engine;
-
-// A component that answers the player pressing the mouse button or touching the screen over
-// its object's collider (seen through the main camera).
-class ObjectClickHandler {
-public:
-    virtual ~ObjectClickHandler() = default;
-    // `screenPoint`: pixels, origin at the lower left.
-    virtual void onObjectClicked(glm::vec2 screenPoint) = 0;
-};
 
 // Turns mouse presses and new touches that reach no on-screen control into clicks on the scene
 // object under them: a ray from the main camera through the point, and the object of the first

@@ -1,4 +1,4 @@
-#include "platform/physics/ObjectClicks.h"
+#include "scenes/ObjectClicks.h"
 
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -33,7 +33,7 @@ void ObjectClicks::clickAt(glm::vec2 screenPoint) {
     if (world == nullptr || camera == nullptr) return;
     const glm::vec2 screen(static_cast<float>(app().screenWidth()), static_cast<float>(app().screenHeight()));
     RaycastHit hit;
-    if (!world->raycastFromScreen(*camera, screenPoint, screen, kClickReachMeters, hit) || !hit.object) return;
+    if (!world->raycast(camera->screenPointToRay(screenPoint, screen), kClickReachMeters, hit) || !hit.object) return;
     SceneObject* target = hit.object.get();
     for (ObjectClickHandler* handler : target->getComponents<ObjectClickHandler>()) {
         const auto* component = dynamic_cast<const Component*>(handler);
