@@ -116,8 +116,8 @@ QuadLampParts buildQuadLamps(Engine& engine, SceneObject& root, const VehicleDat
                           lensMaterial("BrakeLens", {1.0f, 0.08f, 0.05f}, {0.95f, 0.02f, 0.01f})};
     const LampStyle reverse{boxMesh({w * 0.08f, h * 0.14f, 0.03f}),
                             lensMaterial("ReverseLens", {1.0f, 1.0f, 0.95f}, {0.9f, 0.9f, 0.85f})};
-    const LampStyle red{boxMesh({w * 0.17f, 0.09f, 0.1f}), lensMaterial("SirenRedLens", {1.0f, 0.1f, 0.1f}, {1.0f, 0.04f, 0.03f})};
-    const LampStyle blue{boxMesh({w * 0.17f, 0.09f, 0.1f}), lensMaterial("SirenBlueLens", {0.15f, 0.3f, 1.0f}, {0.08f, 0.22f, 1.0f})};
+    const LampStyle red{boxMesh({w * 0.17f, 0.12f, 0.12f}), lensMaterial("SirenRedLens", {1.0f, 0.1f, 0.1f}, {1.0f, 0.04f, 0.03f})};
+    const LampStyle blue{boxMesh({w * 0.17f, 0.12f, 0.12f}), lensMaterial("SirenBlueLens", {0.15f, 0.3f, 1.0f}, {0.08f, 0.22f, 1.0f})};
 
     JSVehicleLightControl& control = root.addComponent<JSVehicleLightControl>();
     // Headlights in the nose, one spot lamp between them aimed a little down at the track.
