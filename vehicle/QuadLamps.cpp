@@ -128,7 +128,7 @@ QuadLampParts buildQuadLamps(Engine& engine, SceneObject& root, const VehicleDat
     }
     control.headlightElements.emplace_back(&make.light("HeadlightBeam", LightType::Spot, {0.0f, top + h * 0.18f, frontZ + 0.05f},
                                                        glm::normalize(glm::vec3(0.0f, -0.12f, 1.0f)), {1.0f, 0.95f, 0.84f}, 5.5f,
-                                                       30.0f, 60.0f));
+                                                       26.0f, 54.0f));
     // Extra lamps on the front rack, reaching further.
     const float rackY = top + h * 0.55f + h * 0.14f + 0.02f;
     for (float x : {-w * 0.22f, w * 0.22f}) {
@@ -187,12 +187,6 @@ QuadLampParts buildQuadLamps(Engine& engine, SceneObject& root, const VehicleDat
         siren.redLights.emplace_back(&make.lens("SirenRed" + n, red, {-x, barY, barZ}, ahead));
         siren.blueLights.emplace_back(&make.lens("SirenBlue" + n, blue, {x, barY, barZ}, ahead));
     }
-    // One coloured lamp a side washes the ground around the quad.
-    siren.redLights.emplace_back(&make.light("SirenRedGlow", LightType::Point, {-w * 0.3f, barY + 0.1f, barZ}, ahead,
-                                             {1.0f, 0.05f, 0.04f}, 1.6f, 7.0f));
-    siren.blueLights.emplace_back(&make.light("SirenBlueGlow", LightType::Point, {w * 0.3f, barY + 0.1f, barZ}, ahead,
-                                              {0.1f, 0.25f, 1.0f}, 1.9f, 7.0f));
-
     // Mudguards that ride the suspension with the wheels but do not spin with them.
     auto guard = guardMesh(data.wheelRadiusMeters, data.wheelRadiusMeters * 0.85f);
     auto guardLook = makeMaterial(glm::vec4(1.0f), "WheelGuard");

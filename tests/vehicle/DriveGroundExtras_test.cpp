@@ -27,7 +27,7 @@ TEST(DriveGroundExtras, TheOnScreenLampButtonsSwitchTheQuadsLamps) {
     Harness& h = run.harness;
     h.runFrames(5);
     for (const char* lamp : {"HeadlightBeam", "HeadlightLeft", "SignalFrontLeft", "ExtraLampBeam", "BrakeLightLeft",
-                             "ReverseLightLeft", "SirenRedInner", "SirenBlueGlow"}) {
+                             "ReverseLightLeft", "SirenRedInner", "SirenBlueOuter"}) {
         EXPECT_FALSE(lit(run.quad, lamp)) << lamp << " starts off";
     }
     struct Case {
