@@ -5,11 +5,13 @@
 #include <iostream>
 
 #include "scenes/DriveSandbox.h"
+#include "scenes/MainMenuScene.h"
 
 namespace tq {
 
 void registerScenes(Engine& engine, const Options& options) {
     engine.registerScene(kStartupScene, [options](Engine& e) { buildStartupScene(e, options); });
+    engine.registerScene(kMainMenuScene, [](Engine& e) { buildMainMenuScene(e); });
     engine.registerScene(kDriveSandboxScene, [options](Engine& e) {
         DriveSandboxSettings settings;
         settings.vehicle = options.vehicle;

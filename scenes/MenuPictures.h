@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/render/Texture.h"
+
+namespace tq {
+
+// Small pictures of the game's worlds, painted in code for the mode panel's cards.
+namespace MenuPictures {
+
+// Green hills and rocky peaks under a blue sky, a dirt trail with checkpoint flags.
+TextureRef levelTrail();
+// Green mountains and pines under a blue sky.
+TextureRef mountain();
+// White peaks, snow-laden pines and a pale winter sky.
+TextureRef snow();
+
+}  // namespace MenuPictures
+
+}  // namespace tq
