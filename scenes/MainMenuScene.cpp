@@ -1,6 +1,7 @@
 #include "scenes/MainMenuScene.h"
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -145,11 +146,12 @@ SceneObject& buildVehicleDisplay(Engine& e) {
                    }});
     turn.setBool("Turn", true);
 
-    // The quad's own model: its body and its wheels hanging at full extension.
+    // The quad's own model: its body, and its wheels where the springs hold them at rest.
+    constexpr float kRestSag = 0.35f;
     SceneObject& quad = e.createObject("DisplayQuad", &stand);
     float lowest = 0.0f;
     for (const glm::vec3& p : data.wheelPositionsMeters)
-        lowest = std::min(lowest, p.y - data.suspensionDistanceMeters - data.wheelRadiusMeters);
+        lowest = std::min(lowest, p.y - kRestSag * data.suspensionDistanceMeters - data.wheelRadiusMeters);
     quad.node().setLocalPosition({0.0f, kStandHeight - lowest, 0.0f});
     auto plain = makeMaterial(glm::vec4(1.0f), "DisplayQuad");
     plain->shininess = 0.35f;
@@ -158,14 +160,24 @@ SceneObject& buildVehicleDisplay(Engine& e) {
     auto wheel = std::make_shared<const Mesh>(SceneryMeshes::quadWheel(data.wheelRadiusMeters, data.wheelRadiusMeters * 0.85f));
     for (std::size_t w = 0; w < data.wheelPositionsMeters.size(); ++w) {
         SceneObject& model = e.createObject("DisplayWheel" + std::to_string(w), &quad);
-        model.node().setLocalPosition(data.wheelPositionsMeters[w] - glm::vec3(0.0f, data.suspensionDistanceMeters, 0.0f));
+        model.node().setLocalPosition(data.wheelPositionsMeters[w] - glm::vec3(0.0f, kRestSag * data.suspensionDistanceMeters, 0.0f));
         model.addComponent<MeshRenderer>(wheel, plain);
     }
 
+    // The quad stands in the middle of the screen's right part, beside the first panel: the
+    // camera looks past it to the left by the angle of that offset.
     SceneObject& camera = e.createObject("DisplayCamera");
-    camera.node().setPosition({-1.7f, 1.9f, -4.6f});
-    camera.node().lookAt({-0.2f, 0.6f, 0.0f});
-    camera.addComponent<Camera>().fieldOfViewDegrees = 50.0f;
+    const glm::vec3 eye{1.6f, 2.4f, -6.6f};
+    const glm::vec3 centre{0.0f, 0.75f, 0.0f};
+    const glm::vec3 forward = glm::normalize(centre - eye);
+    const glm::vec3 right = glm::normalize(glm::vec3(forward.z, 0.0f, -forward.x));
+    constexpr float kFieldOfViewDegrees = 45.0f;
+    constexpr float kScreenOffset = 0.33f;  // of the half width, to the right
+    const float aspect = 16.0f / 9.0f;
+    const float tangent = kScreenOffset * std::tan(glm::radians(kFieldOfViewDegrees * 0.5f)) * aspect;
+    camera.node().setPosition(eye);
+    camera.node().lookAt(centre - right * glm::length(centre - eye) * tangent);
+    camera.addComponent<Camera>().fieldOfViewDegrees = kFieldOfViewDegrees;
     camera.addComponent<AudioListener>();
     return stand;
 }
@@ -350,14 +362,14 @@ SceneObject& buildSettingsPanel(Engine& e, SceneObject& canvas, QualityScript& q
         marker.setActive(i == 1);
         quality.*(qualities[i].marker) = marker;
     }
-    addText(e, card, "MusicTitle", "MUSIC", {0.0f, 1.0f}, {170.0f, -290.0f}, {220.0f, 40.0f}, 28.0f, kOrange);
+    addText(e, card, "MusicTitle", "MUSIC", {0.0f, 1.0f}, {50.0f, -270.0f}, {180.0f, 40.0f}, 28.0f, kOrange);
     Slider& music = e.createObject("MusicSlider", &card).addComponent<Slider>();
-    music.place({0.5f, 1.0f}, {0.5f, 1.0f}, {80.0f, -275.0f}, {420.0f, 36.0f});
+    music.place({0.0f, 1.0f}, {0.0f, 0.5f}, {260.0f, -290.0f}, {420.0f, 36.0f});
     music.colour = {0.3f, 0.32f, 0.35f, 1.0f};
     music.fillColour = kOrange;
-    addText(e, card, "SoundTitle", "SOUND", {0.0f, 1.0f}, {170.0f, -370.0f}, {220.0f, 40.0f}, 28.0f, kOrange);
+    addText(e, card, "SoundTitle", "SOUND", {0.0f, 1.0f}, {50.0f, -350.0f}, {180.0f, 40.0f}, 28.0f, kOrange);
     Slider& all = e.createObject("SoundSlider", &card).addComponent<Slider>();
-    all.place({0.5f, 1.0f}, {0.5f, 1.0f}, {80.0f, -355.0f}, {420.0f, 36.0f});
+    all.place({0.0f, 1.0f}, {0.0f, 0.5f}, {260.0f, -370.0f}, {420.0f, 36.0f});
     all.colour = music.colour;
     all.fillColour = kOrange;
     sound.MusicSlider = music;
@@ -436,8 +448,7 @@ SceneObject& buildCoins(Engine& e, SceneObject& canvas, PlayScreen& screen) {
     back.raycastTarget = false;
     Image& coin = e.createObject("CoinIcon", &bar).addComponent<Image>();
     coin.place({0.0f, 0.5f}, {0.0f, 0.5f}, {12.0f, 0.0f}, {34.0f, 34.0f});
-    coin.colour = {0.98f, 0.80f, 0.20f, 1.0f};
-    coin.fillMethod = FillMethod::Radial360;
+    coin.texture = MenuPictures::coin();
     coin.raycastTarget = false;
     Text& coins = addText(e, bar, "CoinsTxt", "0", {1.0f, 0.5f}, {-14.0f, 0.0f}, {160.0f, 50.0f}, 32.0f);
     coins.pivot = {1.0f, 0.5f};

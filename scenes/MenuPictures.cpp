@@ -106,4 +106,27 @@ TextureRef snow() {
     return c.texture;
 }
 
+TextureRef coin() {
+    constexpr int kCoinSize = 64;
+    auto t = std::make_shared<Texture>();
+    t->name = "CoinPicture";
+    t->width = t->height = kCoinSize;
+    t->repeat = false;
+    t->rgba.assign(static_cast<std::size_t>(kCoinSize) * kCoinSize * 4, 0);
+    const glm::vec2 centre(kCoinSize * 0.5f);
+    for (int y = 0; y < kCoinSize; ++y) {
+        for (int x = 0; x < kCoinSize; ++x) {
+            const float r = glm::length(glm::vec2(x + 0.5f, y + 0.5f) - centre) / (kCoinSize * 0.5f);
+            if (r > 1.0f) continue;
+            // A rim, a face lit from the upper left, and a soft edge.
+            const float light = 0.85f + 0.15f * (static_cast<float>(y - x) / kCoinSize);
+            const glm::vec3 gold = r > 0.78f ? glm::vec3(0.85f, 0.60f, 0.10f) : glm::vec3(1.0f, 0.80f, 0.22f) * light;
+            std::uint8_t* p = &t->rgba[(static_cast<std::size_t>(y) * kCoinSize + static_cast<std::size_t>(x)) * 4];
+            for (int i = 0; i < 3; ++i) p[i] = static_cast<std::uint8_t>(std::clamp(gold[i], 0.0f, 1.0f) * 255.0f);
+            p[3] = static_cast<std::uint8_t>(std::clamp((1.0f - r) * kCoinSize * 0.5f, 0.0f, 1.0f) * 255.0f);
+        }
+    }
+    return t;
+}
+
 }  // namespace tq::MenuPictures

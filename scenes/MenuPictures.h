@@ -14,6 +14,9 @@ TextureRef mountain();
 // White peaks, snow-laden pines and a pale winter sky.
 TextureRef snow();
 
+// A gold coin on a clear ground, for the coin balance.
+TextureRef coin();
+
 }  // namespace MenuPictures
 
 }  // namespace tq
