@@ -20,10 +20,14 @@ Routine MyReviewManager::StartTheReview() {
     std::shared_ptr<ReviewManager> client = engine().require<ReviewService>().createClient();
     _reviewManager = client;
     auto request = client->RequestReviewFlow();
-    co_await waitUntil([request] { return request->isDone; });
+    // The waits are named: GCC 12 destroys a temporary holding captures twice when it stands
+    // inside the co_await expression.
+    auto requestDone = waitUntil([request] { return request->isDone; });
+    co_await requestDone;
     if (request->error != ReviewErrorCode::NoError || !request->result) co_return;
     auto launch = client->LaunchReviewFlow(*request->result);
-    co_await waitUntil([launch] { return launch->isDone; });
+    auto launchDone = waitUntil([launch] { return launch->isDone; });
+    co_await launchDone;
 }
 
 }  // namespace tq
