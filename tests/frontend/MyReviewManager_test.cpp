@@ -34,7 +34,9 @@ TEST(MyReviewManager, AFailedRequestEndsTheRunSilentlyAndEachRunHasItsOwnClient)
         h.runGameSeconds(2.0);
         EXPECT_EQ(h.services().review().promptsShown(), c.prompts);
         EXPECT_EQ(h.log().lines().size(), lines) << "the game writes nothing about it";
-        if (clients.size() == 2) EXPECT_NE(clients[0], clients[1]);
+        if (clients.size() == 2) {
+            EXPECT_NE(clients[0], clients[1]);
+        }
     }
 }
 
