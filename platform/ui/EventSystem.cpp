@@ -222,10 +222,10 @@ std::vector<Selectable*> EventSystem::navigableControls() const {
             if (pointerTargetAt(engine(), centre) == &s->object()) found.push_back(s);
             continue;
         }
-        // Scrolled out of its view: reachable while the view itself is.
+        // Scrolled out of its view: reachable while the view itself is uncovered.
         const ScrollView* view = enclosingScrollView(s->object());
         if (view == nullptr) continue;
-        const SceneObject* hit = pointerTargetAt(engine(), view->screenRect().centre());
+        const SceneObject* hit = topmostHit(engine(), view->screenRect().centre());
         if (hit != nullptr && isInside(*hit, view->object())) found.push_back(s);
     }
     return found;
