@@ -1,5 +1,7 @@
 #pragma once
 
+#include <iosfwd>
+
 #include "game/Options.h"
 #include "platform/core/Engine.h"
 
@@ -8,7 +10,11 @@ namespace tq {
 // The scene the game starts in: it carries the loading screen and the persistent controllers.
 inline constexpr const char* kStartupScene = "Startup";
 
-// Registers every scene of the game with the engine, built from the options of the run.
-void registerScenes(Engine& engine, const Options& options);
+// Registers every scene of the game with the engine, built from the options of the run; what a
+// scene reports (the drive report) goes to `out`, which must outlive the engine.
+void registerScenes(Engine& engine, const Options& options, std::ostream& out);
+
+// Switches the level autopilot of the active scene; false when the scene has none.
+bool setAutopilot(Engine& engine, bool engaged);
 
 }  // namespace tq

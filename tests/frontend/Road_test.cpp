@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ struct Road {
     Road() {
         Engine& e = h.engine();
         store = &e.provide(std::make_unique<ProgressStore>(h.dataDir() / ProgressStore::kFileName, e.log()));
-        registerScenes(e, Options{});
+        registerScenes(e, Options{}, std::cout);
         if (!e.hasScene("demo")) e.registerScene("demo", [](Engine& en) { en.createObject("GameplayStandIn"); });
         e.startScene(kStartupScene);
     }

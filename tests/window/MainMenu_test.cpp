@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <memory>
+#include <iostream>
 #include <string>
 
 #include "platform/backends/headless/Harness.h"
@@ -43,7 +44,7 @@ struct MenuWindow {
         EXPECT_TRUE(opened) << error;
         Engine& e = h.engine();
         e.provide(std::make_unique<ProgressStore>(h.dataDir() / ProgressStore::kFileName, e.log()));
-        registerScenes(e, Options{});
+        registerScenes(e, Options{}, std::cout);
         e.startScene(kStartupScene);
         for (int i = 0; i < 120 && !h.answerConsent(true); ++i) h.runFrames(1);
         e.loadScene(kMainMenuScene);
