@@ -6,6 +6,8 @@
 #include <string>
 
 #include "ads/CheckingAds.h"
+#include "ads/FirebaseRemoteConfigController.h"
+#include "ads/InterstitialAdController.h"
 #include "ads/NewAds.h"
 #include "frontend/MyReviewManager.h"
 #include "frontend/PlayScreen.h"
@@ -28,6 +30,7 @@
 #include "scenes/DriveSandboxLook.h"
 #include "scenes/MenuPictures.h"
 #include "scenes/SceneryMeshes.h"
+#include "scenes/StartupScene.h"
 #include "vehicle/VehicleData.h"
 
 namespace tq {
@@ -188,7 +191,7 @@ void buildFirstPanel(Engine& e, SceneObject& canvas, PlayScreen& screen, const W
     side.place({0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {440.0f, 720.0f});
     side.colour = {0.05f, 0.06f, 0.07f, 0.55f};
     screen.Menu = menu;
-    addText(e, menu, "GameTitle", "TRAIL QUADS", {0.5f, 1.0f}, {0.0f, -80.0f}, {420.0f, 80.0f}, 56.0f, kOrange);
+    addText(e, menu, "GameTitle", "TRAIL QUADS", {0.5f, 1.0f}, {0.0f, -100.0f}, {420.0f, 80.0f}, 56.0f, kOrange);
     struct Item {
         const char* name;
         const char* label;
@@ -208,7 +211,7 @@ void buildFirstPanel(Engine& e, SceneObject& canvas, PlayScreen& screen, const W
 void buildModesPanel(Engine& e, SceneObject& canvas, PlayScreen& screen) {
     SceneObject& panel = addScreenPanel(e, canvas, "ModesPanel", {0.06f, 0.07f, 0.09f, 0.88f});
     screen.ModesPanel = panel;
-    addText(e, panel, "ModesTitle", "CHOOSE A MODE", {0.5f, 1.0f}, {0.0f, -70.0f}, {800.0f, 70.0f}, 48.0f);
+    addText(e, panel, "ModesTitle", "CHOOSE A MODE", {0.5f, 1.0f}, {0.0f, -100.0f}, {800.0f, 70.0f}, 48.0f);
     struct Mode {
         const char* label;
         TextureRef picture;
@@ -220,7 +223,7 @@ void buildModesPanel(Engine& e, SceneObject& canvas, PlayScreen& screen) {
         const std::string name = "Mode" + std::to_string(i);
         SceneObject& card = e.createObject(name, &panel);
         Button& b = card.addComponent<Button>();
-        b.place({0.5f, 0.5f}, {0.5f, 0.5f}, {(i - 1) * 370.0f, 20.0f}, {330.0f, 380.0f});
+        b.place({0.5f, 0.5f}, {0.5f, 0.5f}, {(i - 1) * 370.0f, 0.0f}, {330.0f, 380.0f});
         b.colour = kCard;
         Image& picture = e.createObject(name + "Picture", &card).addComponent<Image>();
         picture.place({0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -16.0f}, {298.0f, 280.0f});
@@ -243,7 +246,7 @@ void buildModesPanel(Engine& e, SceneObject& canvas, PlayScreen& screen) {
 void buildLevelPanel(Engine& e, SceneObject& canvas, PlayScreen& screen) {
     SceneObject& panel = addScreenPanel(e, canvas, "Level", {0.06f, 0.07f, 0.09f, 0.88f});
     screen.Level = panel;
-    addText(e, panel, "LevelTitle", "CHOOSE A LEVEL", {0.5f, 1.0f}, {0.0f, -70.0f}, {800.0f, 70.0f}, 48.0f);
+    addText(e, panel, "LevelTitle", "CHOOSE A LEVEL", {0.5f, 1.0f}, {0.0f, -100.0f}, {800.0f, 70.0f}, 48.0f);
 
     SceneObject& viewObject = e.createObject("LevelScroll", &panel);
     ScrollView& view = viewObject.addComponent<ScrollView>();
@@ -331,7 +334,7 @@ void buildVehiclePanel(Engine& e, SceneObject& canvas, PlayScreen& screen) {
     side.place({0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {440.0f, 720.0f});
     side.colour = {0.05f, 0.06f, 0.07f, 0.55f};
     screen.VehiclePanel = panel;
-    addText(e, panel, "VehiclesTitle", "VEHICLES", {0.5f, 1.0f}, {0.0f, -80.0f}, {420.0f, 70.0f}, 48.0f);
+    addText(e, panel, "VehiclesTitle", "VEHICLES", {0.5f, 1.0f}, {0.0f, -100.0f}, {420.0f, 70.0f}, 48.0f);
     addButton(e, panel, "VehicleBack", "BACK", {0.5f, 0.0f}, {0.0f, 70.0f}, {240.0f, 64.0f}, kDark);
     panel.setActive(false);
 }
@@ -388,7 +391,7 @@ SceneObject& buildSettingsPanel(Engine& e, SceneObject& canvas, QualityScript& q
 
 SceneObject& buildMoreGamesPanel(Engine& e, SceneObject& canvas) {
     SceneObject& panel = addScreenPanel(e, canvas, "MoreGamesPanel", {0.06f, 0.07f, 0.09f, 0.92f});
-    addText(e, panel, "MoreGamesTitle", "MORE GAMES", {0.5f, 1.0f}, {0.0f, -60.0f}, {800.0f, 70.0f}, 48.0f);
+    addText(e, panel, "MoreGamesTitle", "MORE GAMES", {0.5f, 1.0f}, {0.0f, -96.0f}, {800.0f, 70.0f}, 48.0f);
     for (int i = 0; i < LinksConfig::kTitleCount; ++i) {
         const std::string number = (i + 1 < 10 ? "0" : "") + std::to_string(i + 1);
         const int column = i % 4, row = i / 4;
@@ -443,7 +446,8 @@ void buildLoadingOverlay(Engine& e, SceneObject& canvas, PlayScreen& screen) {
 SceneObject& buildCoins(Engine& e, SceneObject& canvas, PlayScreen& screen) {
     SceneObject& bar = e.createObject("CoinsBar", &canvas);
     Panel& back = bar.addComponent<Panel>();
-    back.place({1.0f, 1.0f}, {1.0f, 1.0f}, {-24.0f, -20.0f}, {230.0f, 56.0f});
+    // Below the top banner's strip, which the menu may show.
+    back.place({1.0f, 1.0f}, {1.0f, 1.0f}, {-24.0f, -104.0f}, {230.0f, 56.0f});
     back.colour = kDark;
     back.raycastTarget = false;
     Image& coin = e.createObject("CoinIcon", &bar).addComponent<Image>();
@@ -578,6 +582,10 @@ void buildMainMenuScene(Engine& e) {
     Wiring w;
     {
         auto batch = e.batch();
+        // Started without the start-up scene (--scene MainMenu), the menu brings the controllers
+        // its placements read.
+        if (!FirebaseRemoteConfigController::Instance || !InterstitialAdController::instance)
+            buildPersistentControllers(e);
         EventSystem::ensure(e).keyboardNavigation = true;
         SceneObject& stand = buildVehicleDisplay(e);
 

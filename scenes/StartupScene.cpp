@@ -83,10 +83,14 @@ void buildLoadingScreen(Engine& engine) {
 
 }  // namespace
 
-void buildStartupScene(Engine& engine, const Options& /*options*/) {
+void buildPersistentControllers(Engine& engine) {
     // The switch controller keeps itself alive and removes later copies of itself.
     engine.createObject("FirebaseRemoteConfigController").addComponent<FirebaseRemoteConfigController>();
     buildAdControllers(engine);
+}
+
+void buildStartupScene(Engine& engine, const Options& /*options*/) {
+    buildPersistentControllers(engine);
     // After the controllers: the loading screen reads them from its first frame.
     buildLoadingScreen(engine);
 }
