@@ -16,6 +16,7 @@
 #include "frontend/SoundScript.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/app/Paths.h"
 #include "platform/audio/GeneratedClips.h"
 #include "platform/core/Animator.h"
 #include "platform/render/Camera.h"
@@ -198,7 +199,7 @@ void buildFirstPanel(Engine& e, SceneObject& canvas, PlayScreen& screen, const W
     };
     const Item items[] = {{"PlayBtn", "PLAY"},           {"VehiclesBtn", "VEHICLES"}, {"SettingsBtn", "SETTINGS"},
                           {"MoreGamesBtn", "MORE GAMES"}, {"PrivacyBtn", "PRIVACY"},   {"QuitBtn", "QUIT"}};
-    float y = 150.0f;
+    float y = 125.0f;
     for (const Item& item : items) {
         const bool primary = std::string(item.name) == "PlayBtn";
         addButton(e, menu, item.name, item.label, {0.5f, 0.5f}, {0.0f, y}, {320.0f, primary ? 78.0f : 60.0f},
@@ -398,8 +399,8 @@ SceneObject& buildMoreGamesPanel(Engine& e, SceneObject& canvas) {
         addButton(e, panel, "Title" + number, "GAME " + std::to_string(i + 1), {0.5f, 1.0f},
                   {(column - 1.5f) * 280.0f, -160.0f - row * 90.0f}, {260.0f, 74.0f}, kDark, 20.0f);
     }
-    addButton(e, panel, "MoreGameBtn", "ALL OUR GAMES", {0.5f, 0.0f}, {-170.0f, 60.0f}, {300.0f, 64.0f}, kOrange, 26.0f);
-    addButton(e, panel, "YoutubeBtn", "OUR VIDEO CHANNEL", {0.5f, 0.0f}, {170.0f, 60.0f}, {300.0f, 64.0f}, kOrange, 26.0f);
+    addButton(e, panel, "MoreGameBtn", "ALL OUR GAMES", {0.5f, 0.0f}, {20.0f, 60.0f}, {300.0f, 64.0f}, kOrange, 26.0f);
+    addButton(e, panel, "YoutubeBtn", "OUR VIDEO CHANNEL", {0.5f, 0.0f}, {360.0f, 60.0f}, {300.0f, 64.0f}, kOrange, 26.0f);
     addButton(e, panel, "MoreGamesBack", "BACK", {0.0f, 0.0f}, {130.0f, 60.0f}, {200.0f, 64.0f}, kDark);
     panel.setActive(false);
     return panel;
@@ -634,11 +635,14 @@ void buildMainMenuScene(Engine& e) {
         const int mode = store->getInt(ProgressKeys::Modes);
         if (SceneObject* marker = named(e, "Mode" + std::to_string(mode) + "Selected")) marker->setActive(true);
     }
-    if (RateUs* links = w.links.get(); links != nullptr && links->links()) {
+    // The links script reads the file itself when it is created; the labels are read here,
+    // quietly, so a bad file is reported once.
+    Log quiet;
+    if (const auto links = loadLinksConfig(gameDataDir() / "links.json", quiet)) {
         for (int i = 0; i < LinksConfig::kTitleCount; ++i) {
             const std::string number = (i + 1 < 10 ? "0" : "") + std::to_string(i + 1);
             if (SceneObject* label = named(e, "Title" + number + "Label"))
-                label->getComponent<Text>()->text = links->links()->titles[static_cast<std::size_t>(i)].name;
+                label->getComponent<Text>()->text = links->titles[static_cast<std::size_t>(i)].name;
         }
     }
 }

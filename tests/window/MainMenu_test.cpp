@@ -86,9 +86,12 @@ struct MenuWindow {
 TEST(MainMenuWindow, ThePanelsShowWhatTheyOffer) {
     MenuWindow w;
     ASSERT_TRUE(w.opened);
+    auto px = w.shot("menu-privacy");
+    const glm::vec3 ok = w.mean(px, w.rectOf("PrivacyOk"));
+    EXPECT_GT(ok.r, ok.b + 60.0f) << "the notice's OK button is on top";
     ASSERT_TRUE(w.h.click("PrivacyOk"));
 
-    auto px = w.shot("menu-first-panel");
+    px = w.shot("menu-first-panel");
     const glm::vec3 play = w.mean(px, w.rectOf("PlayBtn"));
     EXPECT_GT(play.r, play.b + 60.0f) << "the play button is orange";
 
@@ -112,6 +115,12 @@ TEST(MainMenuWindow, ThePanelsShowWhatTheyOffer) {
     px = w.shot("menu-settings");
     const glm::vec3 marker = w.mean(px, w.rectOf("MediumSelected"));
     EXPECT_GT(marker.r, marker.b + 60.0f) << "medium quality is marked";
+
+    ASSERT_TRUE(w.h.click("SettingsBack"));
+    ASSERT_TRUE(w.h.click("MoreGamesBtn"));
+    px = w.shot("menu-more-games");
+    const glm::vec3 all = w.mean(px, w.rectOf("MoreGameBtn"));
+    EXPECT_GT(all.r, all.b + 60.0f) << "the publisher's page button";
 }
 
 }  // namespace
