@@ -38,7 +38,7 @@ void BM_PlayStartupHeadless(benchmark::State& state) {
         engine.provide(std::make_unique<tq::ProgressStore>(h.dataDir() / tq::ProgressStore::kFileName, h.log()));
         tq::installPhysics(engine);
         std::ostringstream out;
-        tq::registerScenes(engine, tq::Options{}, out);
+        tq::registerScenes(engine, tq::SceneOptions{}, out);
         engine.startScene(tq::kStartupScene);
         tq::PlayRunner runner(engine, script, tq::headlessPlayHost(engine, h.frameSeconds()));
         if (runner.run() != 0) {

@@ -88,6 +88,15 @@ Services& createServices(Engine& engine, const Options& options) {
     return installServices(engine, setup);
 }
 
+SceneOptions sceneOptionsOf(const Options& options) {
+    SceneOptions scene;
+    scene.vehicle = options.vehicle;
+    scene.drivePlan = options.drivePlan;
+    scene.reportJson = options.report == "json";
+    scene.autopilot = options.autopilot;
+    return scene;
+}
+
 }  // namespace
 
 int runGame(const Options& options, std::ostream& out, std::ostream& err) {
@@ -116,7 +125,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         QualitySettings::setQualityLevel(quality);
     Services& services = createServices(*engine, options);
     installPhysics(*engine);
-    registerScenes(*engine, options, out);
+    registerScenes(*engine, sceneOptionsOf(options), out);
 
     const std::string first = !options.scene.empty()      ? options.scene
                               : options.sandbox == "drive" ? kDriveSandboxScene

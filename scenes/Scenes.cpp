@@ -7,14 +7,14 @@
 
 namespace tq {
 
-void registerScenes(Engine& engine, const Options& options, std::ostream& out) {
-    engine.registerScene(kStartupScene, [options](Engine& e) { buildStartupScene(e, options); });
+void registerScenes(Engine& engine, const SceneOptions& options, std::ostream& out) {
+    engine.registerScene(kStartupScene, [](Engine& e) { buildStartupScene(e); });
     engine.registerScene(kMainMenuScene, [](Engine& e) { buildMainMenuScene(e); });
     engine.registerScene(kDriveSandboxScene, [options, &out](Engine& e) {
         DriveSandboxSettings settings;
         settings.vehicle = options.vehicle;
         settings.plan = options.drivePlan;
-        if (options.report == "json") settings.report = &out;
+        if (options.reportJson) settings.report = &out;
         buildDriveSandbox(e, settings);
     });
 }

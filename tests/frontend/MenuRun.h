@@ -28,7 +28,7 @@ struct MenuRun {
     explicit MenuRun(HarnessOptions options = defaults()) : h(std::move(options)) {
         Engine& e = h.engine();
         store = &e.provide(std::make_unique<ProgressStore>(h.dataDir() / ProgressStore::kFileName, e.log()));
-        registerScenes(e, Options{}, std::cout);
+        registerScenes(e, SceneOptions{}, std::cout);
         // The gameplay scene is another part of the game: a stand-in marks its arrival.
         if (!e.hasScene("demo")) e.registerScene("demo", [](Engine& en) { en.createObject("GameplayStandIn"); });
         e.startScene(kStartupScene);

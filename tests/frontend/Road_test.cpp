@@ -21,7 +21,7 @@ struct Road {
     Road() {
         Engine& e = h.engine();
         store = &e.provide(std::make_unique<ProgressStore>(h.dataDir() / ProgressStore::kFileName, e.log()));
-        registerScenes(e, Options{}, std::cout);
+        registerScenes(e, SceneOptions{}, std::cout);
         if (!e.hasScene("demo")) e.registerScene("demo", [](Engine& en) { en.createObject("GameplayStandIn"); });
         e.startScene(kStartupScene);
     }

@@ -58,7 +58,7 @@ TEST(UiNames, EveryListedNameIsInItsScene) {
         engine.provide(std::make_unique<ProgressStore>(h.dataDir() / ProgressStore::kFileName, h.log()));
         installPhysics(engine);
         std::ostringstream out;
-        registerScenes(engine, Options{}, out);
+        registerScenes(engine, SceneOptions{}, out);
         ASSERT_TRUE(engine.hasScene(section.scene)) << "the list names a scene the game does not have";
         ASSERT_TRUE(engine.startScene(section.scene));
         h.runFrames(1);

@@ -44,7 +44,7 @@ struct MenuWindow {
         EXPECT_TRUE(opened) << error;
         Engine& e = h.engine();
         e.provide(std::make_unique<ProgressStore>(h.dataDir() / ProgressStore::kFileName, e.log()));
-        registerScenes(e, Options{}, std::cout);
+        registerScenes(e, SceneOptions{}, std::cout);
         e.startScene(kStartupScene);
         for (int i = 0; i < 120 && !h.answerConsent(true); ++i) h.runFrames(1);
         e.loadScene(kMainMenuScene);
