@@ -74,6 +74,47 @@ TEST_P(EveryQuad, ReachesItsTopSpeedBandAndStopsWithinItsBrakingDistance) {
     EXPECT_LE(distance, d.expectedBrakingDistanceMeters);
 }
 
+// Full throttle (or full reverse) from rest on flat ground for 20 s.
+struct Launch {
+    float topSpeed = 0.0f;
+    double secondsTo10 = -1.0;      // -1: never reached 10 m/s
+    double secondsToGear3 = -1.0;
+    bool wheelsStayedDown = true;
+};
+Launch launch(int vehicle, Key key) {
+    DriveRun run(vehicle);
+    run.harness.runGameSeconds(1.0);
+    run.harness.pressKey(key);
+    Launch l;
+    constexpr int kSteps = 1000;  // 20 s of 0.02 s frames
+    for (int i = 1; i <= kSteps; ++i) {
+        run.harness.runFrames(1);
+        const double t = i * 0.02;
+        if (l.secondsTo10 < 0.0 && run.speed() >= 10.0f) l.secondsTo10 = t;
+        if (l.secondsToGear3 < 0.0 && run.controller->gear() >= 3) l.secondsToGear3 = t;
+        l.wheelsStayedDown = l.wheelsStayedDown && run.allGrounded();
+        l.topSpeed = std::max(l.topSpeed, run.speed());
+    }
+    return l;
+}
+
+TEST_P(EveryQuad, ReversesToAThirdOfItsForwardSpeedAtMostAndLaunchesForwardFirst) {
+    const Launch forward = launch(GetParam(), Key::W);
+    const Launch reverse = launch(GetParam(), Key::S);
+    std::printf("quad %d forward top %.2f m/s, 10 m/s after %.2f s, gear 3 after %.2f s; "
+                "reverse top %.2f m/s, 10 m/s after %.2f s\n",
+                GetParam(), forward.topSpeed, forward.secondsTo10, forward.secondsToGear3, reverse.topSpeed,
+                reverse.secondsTo10);
+    EXPECT_LE(reverse.topSpeed, forward.topSpeed / 3.0f);
+    EXPECT_GT(reverse.topSpeed, 3.0f);  // it does reverse
+    EXPECT_TRUE(reverse.wheelsStayedDown);
+    ASSERT_GT(forward.secondsTo10, 0.0);
+    EXPECT_TRUE(reverse.secondsTo10 < 0.0 || reverse.secondsTo10 > forward.secondsTo10);
+    // The launch leaves the crawling first gear behind within a second.
+    EXPECT_GT(forward.secondsToGear3, 0.0);
+    EXPECT_LE(forward.secondsToGear3, 1.0);
+}
+
 TEST_P(EveryQuad, ClimbsTheTwentyFiveDegreeSlope) {
     DriveRun run(GetParam());
     run.place(DriveSandboxLayout::kSlope25Foot + glm::vec3(0.0f, 0.8f, -8.0f));
