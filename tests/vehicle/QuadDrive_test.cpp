@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "platform/input/Key.h"
 #include "platform/physics/Collider.h"
@@ -214,6 +220,41 @@ TEST(WheelRays, PassThroughTriggerVolumes) {
         return run.position().y;
     };
     EXPECT_NEAR(restingHeight(true), restingHeight(false), 1e-4f);
+}
+
+// A quad file whose values each pass their range but are as hostile together as they can be: the
+// lightest quad on the stiffest springs and dampers, with the most drag, torque and ratio.
+TEST(HostileQuad, DrivesWithoutEverReportingANonFiniteValue) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tq-hostile-quad-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "vehicles");
+    std::ofstream(folder / "vehicles" / "quad0.json")
+        << R"({"name": "Hostile", "massKg": 20, "airDrag": 100, "wheels": {"radius": 0.05, "massKg": 0.5},
+              "suspension": {"distance": 0.01, "spring": 1000000, "damper": 100000},
+              "gearRatios": [50], "motorForce": 100000, "brakeForce": 100000})";
+    ::setenv("TRAILQUADS_DATA", folder.c_str(), 1);
+    std::ostringstream report;
+    DrivePlan plan;
+    std::string error;
+    ASSERT_TRUE(parseDrivePlan("throttle:4,reverse:3,throttle+left:3,brake:2", plan, error)) << error;
+    {
+        DriveRun run(0, 1.0f / 50.0f, &report, plan);
+        ::unsetenv("TRAILQUADS_DATA");
+        run.harness.engine().log().setCapture(true);
+        for (int i = 0; i < 650; ++i) {
+            run.harness.runFrames(1);
+            const glm::vec3 p = run.position();
+            ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "frame " << i;
+            ASSERT_TRUE(std::isfinite(run.speed())) << "frame " << i;
+            ASSERT_TRUE(std::isfinite(run.controller->frontLeftWheel->rpm())) << "frame " << i;
+        }
+        // The file's values were lowered to what the quad can carry, so nothing had to be put back.
+        EXPECT_EQ(run.harness.engine().log().countContaining("blew up"), 0);
+    }
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(report.str().find("nan"), std::string::npos) << report.str();
+    EXPECT_EQ(report.str().find("inf"), std::string::npos) << report.str();
+    EXPECT_NE(report.str().find("\"t\":12"), std::string::npos) << report.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(Quads, EveryQuad, ::testing::Range(0, VehicleData::kVehicleCount));

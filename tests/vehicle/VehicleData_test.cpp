@@ -18,6 +18,9 @@ const BadValueCase kBadValues[] = {
     {"ratio list empty", R"({"gearRatios": []})", "'gearRatios' must be a list"},
     {"a wheel position that is not three numbers", R"({"wheels": {"frontLeft": [1, 2]}})", "'wheels.frontLeft' must be a list of three numbers"},
     {"four-wheel drive as text", R"({"enable4x4": "yes"})", "'enable4x4' must be true or false"},
+    {"a friction curve that falls at its peak",
+     R"({"tyres": {"forward": {"extremumSlip": 0.3, "extremumValue": 1, "asymptoteSlip": 0.3, "asymptoteValue": 1}}})",
+     "'tyres.forward.asymptoteSlip' must be larger than extremumSlip"},
 };
 
 TEST(VehicleData, NamesTheFileAndKeyOfABadValueAndKeepsTheDefault) {
@@ -32,6 +35,40 @@ TEST(VehicleData, NamesTheFileAndKeyOfABadValueAndKeepsTheDefault) {
         EXPECT_EQ(d.gearRatios, defaults.gearRatios);
         EXPECT_EQ(d.enable4x4, defaults.enable4x4);
     }
+}
+
+// Each value within its own range, but together too much for the fixed physics step.
+TEST(VehicleData, LowersSpringDamperAndDragThatALightQuadCannotCarry) {
+    struct ComboCase {
+        const char* name;
+        const char* json;
+        const char* key;
+        float VehicleData::*field;
+        float lowered;  // the largest value the mass allows
+    };
+    const ComboCase cases[] = {
+        {"stiff springs", R"({"massKg": 20, "suspension": {"spring": 1000000, "damper": 200}})", "suspension.spring",
+         &VehicleData::springNPerM, 12500.0f},
+        {"strong dampers", R"({"massKg": 20, "suspension": {"spring": 5000, "damper": 100000}})", "suspension.damper",
+         &VehicleData::damperNsPerM, 250.0f},
+        {"heavy drag", R"({"massKg": 20, "airDrag": 100, "suspension": {"spring": 5000, "damper": 200}})", "airDrag", &VehicleData::airDragNsPerM2, 20.0f},
+    };
+    for (const ComboCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log log;
+        log.setCapture(true);
+        const VehicleData d = parseVehicleData(c.json, "quad9.json", log);
+        EXPECT_EQ(log.countContaining(std::string("Vehicle data quad9.json: '") + c.key + "'"), 1);
+        EXPECT_EQ(log.countContaining("too large for a massKg of 20"), 1);
+        EXPECT_FLOAT_EQ(d.*c.field, c.lowered);
+    }
+    // The same values on a heavy quad are fine.
+    Log log;
+    log.setCapture(true);
+    const VehicleData heavy = parseVehicleData(R"({"massKg": 2000, "suspension": {"spring": 1000000}, "airDrag": 100})",
+                                               "quad9.json", log);
+    EXPECT_EQ(log.countContaining("too large"), 0);
+    EXPECT_EQ(heavy.springNPerM, 1.0e6f);
 }
 
 TEST(VehicleData, EveryShippedQuadReadsWithoutAProblem) {
