@@ -222,6 +222,46 @@ TEST(WheelRays, PassThroughTriggerVolumes) {
     EXPECT_NEAR(restingHeight(true), restingHeight(false), 1e-4f);
 }
 
+// Left on its roof or its side, a quad is put back on its wheels after 3 s of lying still, keeping
+// its heading; R does it at once.
+TEST(QuadRighting, PutsAQuadOnItsRoofOrSideBackOnItsWheels) {
+    struct RightingCase {
+        const char* name;
+        float rollDegrees;
+        bool pressR;
+        double seconds;  // after the first 0.5 s
+        bool upright;
+    };
+    const RightingCase cases[] = {
+        {"on its roof, still for 2.1 s", 180.0f, false, 2.0, false},
+        {"on its roof, still for 3.1 s", 180.0f, false, 3.0, true},
+        {"on its roof, R pressed", 180.0f, true, 0.04, true},
+        {"on its wheels, R pressed", 0.0f, true, 0.04, true},
+    };
+    for (const RightingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriveRun run(2);
+        run.quad->node().setPosition(DriveSandboxLayout::kStart + glm::vec3(0.0f, 0.3f, 0.0f));
+        run.quad->node().setEulerAngles(glm::vec3(0.0f, 30.0f, c.rollDegrees));
+        run.harness.runGameSeconds(0.5);  // falls and comes to rest as it lies, within 0.4 s
+        ASSERT_EQ(run.quad->node().up().y < 0.5f, c.rollDegrees > 45.0f);
+        auto heading = [&run] {
+            const glm::vec3 f = run.quad->node().forward();
+            return glm::degrees(std::atan2(f.x, f.z));
+        };
+        const float headingBefore = heading();
+        if (c.pressR) run.harness.pressKey(Key::R);
+        run.harness.runGameSeconds(c.seconds);
+        EXPECT_EQ(run.quad->node().up().y > 0.99f, c.upright) << run.quad->node().up().y;
+        if (!c.upright) continue;
+        EXPECT_NEAR(heading(), headingBefore, 1.0f);
+        run.harness.releaseKey(Key::R);
+        run.harness.runGameSeconds(2.0);  // it drops back onto its wheels and stays there
+        EXPECT_TRUE(run.allGrounded());
+        EXPECT_GT(run.quad->node().up().y, 0.95f);
+    }
+}
+
 // A quad file whose values each pass their range but are as hostile together as they can be: the
 // lightest quad on the stiffest springs and dampers, with the most drag, torque and ratio.
 TEST(HostileQuad, DrivesWithoutEverReportingANonFiniteValue) {
