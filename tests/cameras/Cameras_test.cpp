@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
 #include "cameras/JSCameraSwitcher.h"
 #include "cameras/JSFollowCamera.h"
 #include "cameras/JSOrbitCamera.h"
@@ -70,6 +72,21 @@ TEST(JSFollowCamera, FollowsHeightAtOnceAndLooksAtTheVehicle) {
     EXPECT_FLOAT_EQ(rig.camera->node().position().y, 7.0f);
     const glm::vec3 toVehicle = glm::normalize(rig.vehicle->node().position() - rig.camera->node().position());
     EXPECT_NEAR(glm::dot(rig.camera->node().forward(), toVehicle), 1.0f, 1e-5f);
+}
+
+// The desired point turns with the vehicle, and the height follows the vehicle's own y, not the
+// turned offset's: on a slope the two differ.
+TEST(JSFollowCamera, SwingsBehindATurnedVehicleAndKeepsItsHeightOnASlope) {
+    FollowRig rig;
+    rig.vehicle->node().setEulerAngles(glm::vec3(0.0f, 90.0f, 0.0f));  // facing +x: behind is -x
+    rig.camera->node().setPosition(glm::vec3(-7.0f, 3.0f, 0.0f));
+    rig.harness.runFrames(50);
+    EXPECT_NEAR(glm::distance(rig.camera->node().position(), glm::vec3(-7.0f, 3.0f, 0.0f)), 0.0f, 1e-4f);
+
+    rig.vehicle->node().setPosition(glm::vec3(0.0f, 2.0f, 0.0f));
+    rig.vehicle->node().setEulerAngles(glm::vec3(-20.0f, 90.0f, 0.0f));  // nose up a slope
+    rig.harness.runFrames(1);
+    EXPECT_FLOAT_EQ(rig.camera->node().position().y, 5.0f);
 }
 
 TEST(JSFollowCamera, FollowsTheStoredVehicleChoice) {
@@ -228,6 +245,37 @@ TEST(JSOrbitCamera, WrapTakesTheShortWayRound) {
         SCOPED_TRACE(c.in);
         EXPECT_FLOAT_EQ(JSOrbitCamera::wrap(c.in), c.out);
     }
+}
+
+TEST(JSOrbitCamera, SmoothStepsCriticallyDampedAndNeverOvershoots) {
+    struct SmoothCase {
+        const char* name;
+        float current, goal, velocity;
+        float result, velocityAfter;
+    };
+    // T 0.1, dt 0.02: omega 20, e = 1 / (1 + 0.4 + 0.0768 + 0.01504).
+    const SmoothCase cases[] = {
+        {"from rest", 0.0f, 10.0f, 0.0f, 0.615603f, 53.6251f},
+        {"fast enough to pass the goal: held at it", 0.0f, 10.0f, 1000.0f, 10.0f, 0.0f},
+        {"downwards", 10.0f, 0.0f, 0.0f, 9.384397f, -53.6251f},
+    };
+    for (const SmoothCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        float v = c.velocity;
+        EXPECT_NEAR(JSOrbitCamera::Smooth(c.current, c.goal, v, 0.1f, 0.02f), c.result, 1e-4f);
+        EXPECT_NEAR(v, c.velocityAfter, 1e-3f);
+    }
+}
+
+// At yaw 350 with the wish at 0 the camera turns up through 360, not down through 180.
+TEST(JSOrbitCamera, TurnsTheShortWayToTheWishedYaw) {
+    OrbitRig rig;
+    SceneObject& cam = rig.orbit->object();
+    cam.node().setEulerAngles(glm::vec3(45.0f, 350.0f, 0.0f));
+    rig.harness.runFrames(1);
+    const float moved = JSOrbitCamera::wrap(cam.node().eulerAngles().y - 350.0f);
+    EXPECT_GT(moved, 0.0f);
+    EXPECT_LT(moved, 10.0f);
 }
 
 TEST(JSOrbitCamera, SwingsToTheWishedAnglesAndHoldsItsDistance) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/backends/headless/Harness.h"
 #include "platform/core/Engine.h"
@@ -19,7 +23,13 @@ public:
     bool fakeGrounded = true;
     float forwardSlip = 0.0f;
     float sidewaysSlip = 0.0f;
+    glm::vec3 fakePosition{0.0f};
+    glm::quat fakeRotation{1.0f, 0.0f, 0.0f, 0.0f};
     float rpm() const override { return fakeRpm; }
+    void getWorldPose(glm::vec3& position, glm::quat& rotation) const override {
+        position = fakePosition;
+        rotation = fakeRotation;
+    }
     bool isGrounded() const override { return fakeGrounded; }
     bool getGroundHit(WheelHit& hit) const override {
         if (!fakeGrounded) return false;
@@ -53,7 +63,8 @@ struct Rig {
             SceneObject& mount = e.createObject("Wheel", &root);
             wheels[i] = &mount.addComponent<StandInWheel>();
             *wheelFields[i] = wheels[i];
-            *modelFields[i] = &e.createObject("Model", &root);
+            models[i] = &e.createObject("Model", &root);
+        *modelFields[i] = models[i];
             dust[i] = &mount.addComponent<ParticleEmitter>();
             *dustFields[i] = dust[i];
         }
@@ -73,6 +84,7 @@ struct Rig {
     PhysicsBody* body = nullptr;
     JsVehicleController* controller = nullptr;
     StandInWheel* wheels[4] = {};
+    SceneObject* models[4] = {};
     ParticleEmitter* dust[4] = {};
     AudioSource* engineSound = nullptr;
     AudioSource* startSound = nullptr;
@@ -140,6 +152,51 @@ TEST(JsVehicleController, GivesTorqueToTheDrivenWheels) {
         EXPECT_EQ(rig.wheels[2]->motorTorque(), c.rear);
         EXPECT_EQ(rig.wheels[3]->motorTorque(), c.rear);
     }
+}
+
+// The torque of a step uses the gear that step shifted into.
+TEST(JsVehicleController, DrivesWithTheNewRatioOnTheStepOfAnUpshift) {
+    Rig rig;
+    rig.harness->pressKey(Key::W);
+    rig.frames(2);
+    EXPECT_EQ(rig.wheels[0]->motorTorque(), 150.0f);
+    rig.setRpm(1700.0f);  // above 5000 / 3
+    rig.frames(1);
+    ASSERT_EQ(rig.controller->gear(), 2);
+    EXPECT_EQ(rig.wheels[0]->motorTorque(), 100.0f);
+    EXPECT_EQ(rig.wheels[1]->motorTorque(), 100.0f);
+}
+
+// Each model takes its wheel's pose; the right-hand ones turned half a turn about their own up axis.
+TEST(JsVehicleController, PutsTheWheelModelsOnTheWheelsAndFlipsTheRightHandOnes) {
+    Rig rig;
+    const glm::quat tilted = glm::angleAxis(glm::radians(30.0f), glm::normalize(glm::vec3(1.0f, 0.0f, 1.0f)));
+    for (int i = 0; i < 4; ++i) {
+        rig.wheels[i]->fakePosition = glm::vec3(static_cast<float>(i), 1.0f, 2.0f);
+        rig.wheels[i]->fakeRotation = tilted;
+    }
+    rig.frames(1);
+    const glm::quat flipped = tilted * glm::angleAxis(glm::radians(180.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const bool right = i == 1 || i == 3;
+        EXPECT_NEAR(glm::distance(rig.models[i]->node().position(), rig.wheels[i]->fakePosition), 0.0f, 1e-5f);
+        const glm::quat want = right ? flipped : tilted;
+        EXPECT_NEAR(std::fabs(glm::dot(rig.models[i]->node().rotation(), want)), 1.0f, 1e-5f);
+    }
+}
+
+// The marker's position sets the centre of mass every frame, so moving it moves the centre.
+TEST(JsVehicleController, TakesTheCentreOfMassFromItsMarkerEveryFrame) {
+    Rig rig;
+    SceneObject& marker = rig.harness->engine().createObject("CenterOfMass", &rig.controller->object());
+    marker.node().setLocalPosition(glm::vec3(0.0f, -0.2f, 0.3f));
+    rig.controller->centerOfMassObject = &marker;
+    rig.frames(1);
+    EXPECT_NEAR(glm::distance(rig.body->centerOfMass(), glm::vec3(0.0f, -0.2f, 0.3f)), 0.0f, 1e-5f);
+    marker.node().setLocalPosition(glm::vec3(0.1f, -0.4f, 0.0f));
+    rig.frames(1);
+    EXPECT_NEAR(glm::distance(rig.body->centerOfMass(), glm::vec3(0.1f, -0.4f, 0.0f)), 0.0f, 1e-5f);
 }
 
 TEST(JsVehicleController, WithoutDriverInputDrivesNothing) {
@@ -215,11 +272,13 @@ TEST(JsVehicleController, RaisesDustAtEveryWheelWhenOneSlips) {
         w.sidewaysSlip = c.sidewaysSlip;
         if (c.locked) w.setBrakeTorque(100.0f);
         rig.body->storeSimulatedVelocity(glm::vec3(0.0f, 0.0f, c.bodySpeed), glm::vec3(0.0f));
-        rig.frames(1);
-        rig.frames(1);
+        rig.frames(10);
         for (ParticleEmitter* d : rig.dust) EXPECT_EQ(d->isPlaying(), c.dust);
-        // Playing emitters are not restarted every step.
-        for (ParticleEmitter* d : rig.dust) EXPECT_LE(d->playCount(), 1);
+        // Started once and left playing: not stopped and started again on every step.
+        for (ParticleEmitter* d : rig.dust) {
+            EXPECT_EQ(d->playCount(), c.dust ? 1 : 0);
+            EXPECT_EQ(d->stopCount(), 0);
+        }
     }
 }
 
