@@ -222,9 +222,9 @@ TEST(WheelRays, PassThroughTriggerVolumes) {
     EXPECT_NEAR(restingHeight(true), restingHeight(false), 1e-4f);
 }
 
-// Left on its roof or its side, a quad is put back on its wheels after 3 s of lying still, keeping
-// its heading; R does it at once.
-TEST(QuadRighting, PutsAQuadOnItsRoofOrSideBackOnItsWheels) {
+// Left on its roof on the test ground, a quad is put back on its wheels after 3 s of lying still,
+// keeping its heading; R does it at once.
+TEST(QuadRighting, PutsAQuadOnItsRoofBackOnItsWheels) {
     struct RightingCase {
         const char* name;
         float rollDegrees;

@@ -12,6 +12,7 @@
 #include "platform/physics/PhysicsWheel.h"
 #include "vehicle/JSInputController.h"
 #include "vehicle/JsVehicleController.h"
+#include "vehicle/QuadRighting.h"
 
 namespace tq {
 namespace {
@@ -327,6 +328,48 @@ TEST(JsVehicleController, PlaysTheStartSoundOnceAndTheEngineAboutTwoSecondsLater
     rig.frames(200);
     EXPECT_EQ(rig.startSound->playCount(), 1);
     EXPECT_EQ(rig.engineSound->playCount(), 1);
+}
+
+}  // namespace
+}  // namespace tq
+
+namespace tq {
+namespace {
+
+// Which lying quads count as needing a hand: without a physics world nothing moves them, so the
+// tilt and the speed are what the test sets.
+TEST(QuadRighting, RightsAQuadLyingTiltedAndStillForThreeSeconds) {
+    struct TiltCase {
+        const char* name;
+        float rollDegrees;
+        float speedMps;
+        double seconds;
+        bool righted;
+    };
+    const TiltCase cases[] = {
+        {"on its side, 3.1 s", 90.0f, 0.0f, 3.1, true},
+        {"on its side, 2.9 s", 90.0f, 0.0f, 2.9, false},
+        {"on its side against something, tipped 70 degrees", 70.0f, 0.0f, 3.1, true},
+        {"on its roof, 3.1 s", 180.0f, 0.0f, 3.1, true},
+        {"leaning 50 degrees: still on its wheels", 50.0f, 0.0f, 5.0, false},
+        {"sliding on its roof", 180.0f, 2.0f, 5.0, false},
+    };
+    for (const TiltCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HarnessOptions o;
+        o.frameSeconds = 0.02f;
+        Harness h(o);
+        SceneObject& quad = h.engine().createObject("Quad");
+        PhysicsBody& body = quad.addComponent<PhysicsBody>();
+        quad.addComponent<QuadRighting>();
+        quad.node().setPosition(glm::vec3(5.0f, 0.5f, 2.0f));
+        quad.node().setEulerAngles(glm::vec3(0.0f, 0.0f, c.rollDegrees));
+        body.storeSimulatedVelocity(glm::vec3(c.speedMps, 0.0f, 0.0f), glm::vec3(0.0f));
+        h.runGameSeconds(c.seconds);
+        EXPECT_EQ(quad.node().up().y > 0.999f, c.righted) << quad.node().up().y;
+        // Set down from a metre above where it lay, or left where it was.
+        EXPECT_NEAR(quad.node().position().y, c.righted ? 1.5f : 0.5f, 1e-4f);
+    }
 }
 
 }  // namespace
