@@ -257,6 +257,7 @@ TEST(JSOrbitCamera, SmoothStepsCriticallyDampedAndNeverOvershoots) {
     const SmoothCase cases[] = {
         {"from rest", 0.0f, 10.0f, 0.0f, 0.615603f, 53.6251f},
         {"fast enough to pass the goal: held at it", 0.0f, 10.0f, 1000.0f, 10.0f, 0.0f},
+        {"passing a goal less than a degree away: held at it", 0.0f, 0.5f, 1000.0f, 0.5f, 0.0f},
         {"downwards", 10.0f, 0.0f, 0.0f, 9.384397f, -53.6251f},
     };
     for (const SmoothCase& c : cases) {
@@ -283,6 +284,8 @@ TEST(JSOrbitCamera, SwingsToTheWishedAnglesAndHoldsItsDistance) {
     rig.harness.runFrames(200);
     const glm::vec3 e = rig.orbit->object().node().eulerAngles();
     EXPECT_NEAR(e.x, 45.0f, 0.01f);
+    EXPECT_NEAR(e.z, 0.0f, 0.01f);  // upright: no roll
+    EXPECT_NEAR(rig.orbit->object().node().right().y, 0.0f, 1e-4f);
     EXPECT_NEAR(glm::distance(rig.orbit->object().node().position(), rig.target->node().position()), 8.0f, 1e-3f);
 }
 

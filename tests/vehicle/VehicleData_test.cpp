@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -69,6 +70,13 @@ TEST(VehicleData, LowersSpringDamperAndDragThatALightQuadCannotCarry) {
                                                "quad9.json", log);
     EXPECT_EQ(log.countContaining("too large"), 0);
     EXPECT_EQ(heavy.springNPerM, 1.0e6f);
+}
+
+TEST(VehicleData, BrakesOnlyTheListedWheels) {
+    Log log;
+    const VehicleData d = parseVehicleData(R"({"brakeWheels": ["frontRight", "rearLeft"]})", "quad9.json", log);
+    const std::array<bool, VehicleData::kWheelCount> expected{false, true, true, false};
+    EXPECT_EQ(d.brakeWheels, expected);
 }
 
 TEST(VehicleData, EveryShippedQuadReadsWithoutAProblem) {
