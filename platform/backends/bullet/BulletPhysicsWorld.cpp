@@ -61,7 +61,7 @@ struct BulletPhysicsWorld::Impl {
         glm::quat writtenLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
         int layer = PhysicsLayer::Default;
         bool dirty = true;
-        // The pose after the last step that left the body finite, to fall back on.
+        // The pose after the last step that left the body sound, to fall back on.
         btTransform lastGoodPose = btTransform::getIdentity();
         bool hasGoodPose = false;
         bool reportedNotFinite = false;  // one log line per body, however often it happens
@@ -548,6 +548,9 @@ struct BulletPhysicsWorld::Impl {
         rigid.setLinearVelocity(btVector3(0, 0, 0));
         rigid.setAngularVelocity(btVector3(0, 0, 0));
         rigid.clearForces();
+        // Bullet takes a body with a broken bounding box out of the simulation; bring it back.
+        if (rigid.getActivationState() == DISABLE_SIMULATION) rigid.forceActivationState(ACTIVE_TAG);
+        rigid.activate(true);
         for (WheelEntry& w : wheels) {
             if (w.owner == &b && w.handle) w.wheel->stopMotion();
         }
