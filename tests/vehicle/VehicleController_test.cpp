@@ -12,6 +12,7 @@
 #include "platform/physics/PhysicsWheel.h"
 #include "vehicle/JSInputController.h"
 #include "vehicle/JsVehicleController.h"
+#include "vehicle/QuadBuilder.h"
 #include "vehicle/QuadRighting.h"
 
 namespace tq {
@@ -370,6 +371,27 @@ TEST(QuadRighting, RightsAQuadLyingTiltedAndStillForThreeSeconds) {
         // Set down from a metre above where it lay, or left where it was.
         EXPECT_NEAR(quad.node().position().y, c.righted ? 1.5f : 0.5f, 1e-4f);
     }
+}
+
+}  // namespace
+}  // namespace tq
+
+namespace tq {
+namespace {
+
+// A level puts its quad on the start line facing down the track: level, at the asked heading.
+TEST(QuadBuilder, PlacesTheQuadLevelAtTheAskedPointAndHeading) {
+    Harness h;
+    QuadParts parts;
+    {
+        auto batch = h.engine().batch();
+        parts = buildQuad(h.engine(), VehicleData{}, glm::vec3(3.0f, 1.0f, -2.0f), 30.0f);
+    }
+    const Node& root = parts.root->node();
+    EXPECT_NEAR(glm::distance(root.position(), glm::vec3(3.0f, 1.0f, -2.0f)), 0.0f, 1e-5f);
+    EXPECT_NEAR(root.up().y, 1.0f, 1e-6f);
+    EXPECT_NEAR(glm::degrees(std::atan2(root.forward().x, root.forward().z)), 30.0f, 1e-3f);
+    EXPECT_NE(parts.root->getComponent<QuadRighting>(), nullptr);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ const BadValueCase kBadValues[] = {
     {"ratio list empty", R"({"gearRatios": []})", "'gearRatios' must be a list"},
     {"a wheel position that is not three numbers", R"({"wheels": {"frontLeft": [1, 2]}})", "'wheels.frontLeft' must be a list of three numbers"},
     {"four-wheel drive as text", R"({"enable4x4": "yes"})", "'enable4x4' must be true or false"},
+    {"a brake wheel that is not a name", R"({"brakeWheels": ["frontLeft", 5]})",
+     "'brakeWheels' must be a list of frontLeft, frontRight, rearLeft, rearRight"},
     {"a friction curve that falls at its peak",
      R"({"tyres": {"forward": {"extremumSlip": 0.3, "extremumValue": 1, "asymptoteSlip": 0.3, "asymptoteValue": 1}}})",
      "'tyres.forward.asymptoteSlip' must be larger than extremumSlip"},
@@ -35,6 +37,8 @@ TEST(VehicleData, NamesTheFileAndKeyOfABadValueAndKeepsTheDefault) {
         EXPECT_EQ(d.massKg, defaults.massKg);
         EXPECT_EQ(d.gearRatios, defaults.gearRatios);
         EXPECT_EQ(d.enable4x4, defaults.enable4x4);
+        EXPECT_EQ(d.brakeWheels, defaults.brakeWheels);
+        EXPECT_EQ(d.forwardFriction.asymptoteSlip, defaults.forwardFriction.asymptoteSlip);
     }
 }
 
@@ -73,10 +77,16 @@ TEST(VehicleData, LowersSpringDamperAndDragThatALightQuadCannotCarry) {
 }
 
 TEST(VehicleData, BrakesOnlyTheListedWheels) {
-    Log log;
-    const VehicleData d = parseVehicleData(R"({"brakeWheels": ["frontRight", "rearLeft"]})", "quad9.json", log);
-    const std::array<bool, VehicleData::kWheelCount> expected{false, true, true, false};
-    EXPECT_EQ(d.brakeWheels, expected);
+    struct BrakeCase {
+        const char* json;
+        std::array<bool, VehicleData::kWheelCount> braked;
+    };
+    for (const BrakeCase& c : {BrakeCase{R"({"brakeWheels": ["frontRight", "rearLeft"]})", {false, true, true, false}},
+                               BrakeCase{R"({"brakeWheels": ["rearRight", "frontLeft"]})", {true, false, false, true}}}) {
+        SCOPED_TRACE(c.json);
+        Log log;
+        EXPECT_EQ(parseVehicleData(c.json, "quad9.json", log).brakeWheels, c.braked);
+    }
 }
 
 TEST(VehicleData, EveryShippedQuadReadsWithoutAProblem) {
