@@ -82,6 +82,9 @@ TEST(JSFollowCamera, SwingsBehindATurnedVehicleAndKeepsItsHeightOnASlope) {
     rig.camera->node().setPosition(glm::vec3(-7.0f, 3.0f, 0.0f));
     rig.harness.runFrames(50);
     EXPECT_NEAR(glm::distance(rig.camera->node().position(), glm::vec3(-7.0f, 3.0f, 0.0f)), 0.0f, 1e-4f);
+    rig.camera->node().setPosition(glm::vec3(-17.0f, 3.0f, 0.0f));  // 10 m too far back, along x now
+    rig.harness.runFrames(3500);
+    EXPECT_NEAR(glm::distance(rig.camera->node().position(), glm::vec3(-7.0f, 3.0f, 0.0f)), 0.0f, 0.05f);
 
     rig.vehicle->node().setPosition(glm::vec3(0.0f, 2.0f, 0.0f));
     rig.vehicle->node().setEulerAngles(glm::vec3(-20.0f, 90.0f, 0.0f));  // nose up a slope
@@ -258,6 +261,7 @@ TEST(JSOrbitCamera, SmoothStepsCriticallyDampedAndNeverOvershoots) {
         {"from rest", 0.0f, 10.0f, 0.0f, 0.615603f, 53.6251f},
         {"fast enough to pass the goal: held at it", 0.0f, 10.0f, 1000.0f, 10.0f, 0.0f},
         {"passing a goal less than a degree away: held at it", 0.0f, 0.5f, 1000.0f, 0.5f, 0.0f},
+        {"at the goal but still moving: carries on past it", 5.0f, 5.0f, 10.0f, 5.134063f, 4.02188f},
         {"downwards", 10.0f, 0.0f, 0.0f, 9.384397f, -53.6251f},
     };
     for (const SmoothCase& c : cases) {
@@ -296,11 +300,14 @@ TEST(JSOrbitCamera, TwoFingersPinchToZoomAndDragToTurn) {
         bool zooms;
         float zoomSign;  // +1 away from the target
         bool turns;
+        float pitch;  // wished pitch after the move
     };
     const PinchCase cases[] = {
-        {"spreading moves away", {440, 250}, {560, 250}, true, 1.0f, false},
-        {"pinching comes closer", {460, 250}, {540, 250}, true, -1.0f, false},
-        {"moving in parallel turns without zoom", {460, 250}, {560, 250}, false, 0.0f, true},
+        {"spreading moves away", {440, 250}, {560, 250}, true, 1.0f, false, 45.0f},
+        {"pinching comes closer", {460, 250}, {540, 250}, true, -1.0f, false, 45.0f},
+        {"moving in parallel turns without zoom", {460, 250}, {560, 250}, false, 0.0f, true, 45.0f},
+        // 45 - 5 * (-4 - 4) * 0.5
+        {"moving down together tilts", {450, 246}, {550, 246}, false, 0.0f, false, 65.0f},
     };
     for (const PinchCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -314,6 +321,7 @@ TEST(JSOrbitCamera, TwoFingersPinchToZoomAndDragToTurn) {
         rig.harness.runFrames(1);
         EXPECT_EQ(rig.orbit->zooming(), c.zooms);
         EXPECT_EQ(rig.orbit->wishedYaw() != 0.0f, c.turns);
+        EXPECT_FLOAT_EQ(rig.orbit->wishedPitch(), c.pitch);
         rig.harness.runFrames(40);
         if (c.zooms) {
             EXPECT_GT((rig.orbit->distance - 8.0f) * c.zoomSign, 0.0f);

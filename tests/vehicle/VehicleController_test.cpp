@@ -263,6 +263,7 @@ const DustCase kDustCases[] = {
     {"slip of exactly 0.1 is not above it", 0, 0.1f, 0.1f, false, 0.0f, false},
     {"a locked wheel while moving", 0, 0.0f, 0.0f, true, 0.5f, true},
     {"a locked wheel at rest", 0, 0.0f, 0.0f, true, 0.0f, false},
+    {"a stopped wheel without brake while moving", 0, 0.0f, 0.0f, false, 0.5f, false},
 };
 
 TEST(JsVehicleController, RaisesDustAtEveryWheelWhenOneSlips) {

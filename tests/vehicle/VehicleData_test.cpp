@@ -76,6 +76,22 @@ TEST(VehicleData, LowersSpringDamperAndDragThatALightQuadCannotCarry) {
     EXPECT_EQ(heavy.springNPerM, 1.0e6f);
 }
 
+TEST(VehicleData, ReadsBothTyreCurves) {
+    Log log;
+    const VehicleData d = parseVehicleData(
+        R"({"tyres": {"forward": {"extremumSlip": 0.2, "extremumValue": 1.5, "asymptoteSlip": 0.7, "asymptoteValue": 1.1},
+                      "sideways": {"extremumSlip": 0.1, "extremumValue": 1.2, "asymptoteSlip": 0.4, "asymptoteValue": 0.8}}})",
+        "quad9.json", log);
+    EXPECT_FLOAT_EQ(d.forwardFriction.extremumSlip, 0.2f);
+    EXPECT_FLOAT_EQ(d.forwardFriction.extremumValue, 1.5f);
+    EXPECT_FLOAT_EQ(d.forwardFriction.asymptoteSlip, 0.7f);
+    EXPECT_FLOAT_EQ(d.forwardFriction.asymptoteValue, 1.1f);
+    EXPECT_FLOAT_EQ(d.sidewaysFriction.extremumSlip, 0.1f);
+    EXPECT_FLOAT_EQ(d.sidewaysFriction.extremumValue, 1.2f);
+    EXPECT_FLOAT_EQ(d.sidewaysFriction.asymptoteSlip, 0.4f);
+    EXPECT_FLOAT_EQ(d.sidewaysFriction.asymptoteValue, 0.8f);
+}
+
 TEST(VehicleData, BrakesOnlyTheListedWheels) {
     struct BrakeCase {
         const char* json;
