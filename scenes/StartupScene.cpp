@@ -83,7 +83,7 @@ void buildLoadingScreen(Engine& engine) {
 
 }  // namespace
 
-void buildStartupScene(Engine& engine, const Options& /*options*/) {
+void buildStartupScene(Engine& engine) {
     // The switch controller keeps itself alive and removes later copies of itself.
     engine.createObject("FirebaseRemoteConfigController").addComponent<FirebaseRemoteConfigController>();
     buildAdControllers(engine);

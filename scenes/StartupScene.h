@@ -1,10 +1,9 @@
 #pragma once
 
-#include "game/Options.h"
 #include "platform/core/Engine.h"
 
 namespace tq {
 
-void buildStartupScene(Engine& engine, const Options& options);
+void buildStartupScene(Engine& engine);
 
 }  // namespace tq
