@@ -393,6 +393,15 @@ TEST(QuadBuilder, PlacesTheQuadLevelAtTheAskedPointAndHeading) {
     EXPECT_NEAR(root.up().y, 1.0f, 1e-6f);
     EXPECT_NEAR(glm::degrees(std::atan2(root.forward().x, root.forward().z)), 30.0f, 1e-3f);
     EXPECT_NE(parts.root->getComponent<QuadRighting>(), nullptr);
+    // Each wheel raises its own dust: every emitter hangs under its own wheel's mount.
+    const JsVehicleController& c = *parts.controller;
+    const Handle<ParticleEmitter>* dust[] = {&c.frontLeftDustParticleSystem, &c.frontRightDustParticleSystem,
+                                             &c.rearLeftDustParticleSystem, &c.rearRightDustParticleSystem};
+    for (int i = 0; i < VehicleData::kWheelCount; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(*dust[i]);
+        EXPECT_EQ((*dust[i])->object().parent(), &parts.wheels[static_cast<std::size_t>(i)]->object());
+    }
 }
 
 }  // namespace
