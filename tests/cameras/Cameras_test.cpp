@@ -298,16 +298,17 @@ TEST(JSOrbitCamera, TwoFingersPinchToZoomAndDragToTurn) {
         const char* name;
         glm::vec2 to0, to1;  // fingers start at (450, 250) and (550, 250)
         bool zooms;
-        float zoomSign;  // +1 away from the target
+        float distance;  // after the glide; the change is the finger distance's change * 10 * 0.02 s
         bool turns;
         float pitch;  // wished pitch after the move
     };
     const PinchCase cases[] = {
-        {"spreading moves away", {440, 250}, {560, 250}, true, 1.0f, false, 45.0f},
-        {"pinching comes closer", {460, 250}, {540, 250}, true, -1.0f, false, 45.0f},
-        {"moving in parallel turns without zoom", {460, 250}, {560, 250}, false, 0.0f, true, 45.0f},
+        {"spreading moves away", {440, 250}, {560, 250}, true, 12.0f, false, 45.0f},
+        {"pinching comes closer, no nearer than the nearest zoom", {460, 250}, {540, 250}, true, 5.0f, false, 45.0f},
+        {"a small pinch", {455, 250}, {545, 250}, true, 6.0f, false, 45.0f},
+        {"moving in parallel turns without zoom", {460, 250}, {560, 250}, false, 8.0f, true, 45.0f},
         // 45 - 5 * (-4 - 4) * 0.5
-        {"moving down together tilts", {450, 246}, {550, 246}, false, 0.0f, false, 65.0f},
+        {"moving down together tilts", {450, 246}, {550, 246}, false, 8.0f, false, 65.0f},
     };
     for (const PinchCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,11 +324,7 @@ TEST(JSOrbitCamera, TwoFingersPinchToZoomAndDragToTurn) {
         EXPECT_EQ(rig.orbit->wishedYaw() != 0.0f, c.turns);
         EXPECT_FLOAT_EQ(rig.orbit->wishedPitch(), c.pitch);
         rig.harness.runFrames(40);
-        if (c.zooms) {
-            EXPECT_GT((rig.orbit->distance - 8.0f) * c.zoomSign, 0.0f);
-        } else {
-            EXPECT_FLOAT_EQ(rig.orbit->distance, 8.0f);
-        }
+        EXPECT_NEAR(rig.orbit->distance, c.distance, 1e-4f);
     }
 }
 

@@ -105,6 +105,7 @@ struct GearCase {
 const GearCase kGearCases[] = {
     {"upshift 1 to 2 above 5000 / 3", {3, 2, 1}, 1, 1700.0f, 1, 2},
     {"no upshift at 5000 / 3 exactly or below", {3, 2, 1}, 1, 1666.0f, 1, 1},
+    {"no upshift at exactly the threshold", {2, 1}, 1, 2500.0f, 1, 1},
     {"2 to 3 above 2500 rpm", {3, 2, 1}, 2, 2600.0f, 1, 3},
     {"never above the last gear", {3, 2, 1}, 3, 90000.0f, 5, 3},
     {"a single ratio keeps gear 1", {2.5f}, 1, 90000.0f, 5, 1},
