@@ -72,6 +72,7 @@ TEST(JSFollowCamera, FollowsHeightAtOnceAndLooksAtTheVehicle) {
     EXPECT_FLOAT_EQ(rig.camera->node().position().y, 7.0f);
     const glm::vec3 toVehicle = glm::normalize(rig.vehicle->node().position() - rig.camera->node().position());
     EXPECT_NEAR(glm::dot(rig.camera->node().forward(), toVehicle), 1.0f, 1e-5f);
+    EXPECT_NEAR(rig.camera->node().right().y, 0.0f, 1e-5f);  // no roll
 }
 
 // The desired point turns with the vehicle, and the height follows the vehicle's own y, not the
@@ -189,6 +190,19 @@ TEST(JSOrbitCamera, TurnsOnlyForADragInsideTheControlArea) {
         rig.harness.runFrames(1);
         EXPECT_EQ(rig.orbit->wishedPitch() != 45.0f, c.turns);
     }
+}
+
+// Dragging right turns the camera's yaw up, dragging up tilts it down less: the axes' signs.
+TEST(JSOrbitCamera, ADragRightRaisesTheYawAndADragUpLowersThePitch) {
+    OrbitRig rig;
+    rig.harness.runFrames(1);
+    rig.harness.pointerMove({500, 250});
+    rig.harness.pointerDown({500, 250});
+    rig.harness.runFrames(1);
+    rig.harness.pointerMove({504, 253});
+    rig.harness.runFrames(1);
+    EXPECT_GT(rig.orbit->wishedYaw(), 0.0f);
+    EXPECT_LT(rig.orbit->wishedPitch(), 45.0f);
 }
 
 TEST(JSOrbitCamera, PitchStaysBetweenFiveAndNinety) {

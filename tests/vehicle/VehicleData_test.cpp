@@ -21,6 +21,7 @@ const BadValueCase kBadValues[] = {
     {"a wheel position that is not three numbers", R"({"wheels": {"frontLeft": [1, 2]}})", "'wheels.frontLeft' must be a list of three numbers"},
     {"a wheel position with a text", R"({"wheels": {"rearLeft": [1, "x", 3]}})", "'wheels.rearLeft' must be a list of three numbers"},
     {"a centre of mass with a text last", R"({"centerOfMass": [0, 0, "x"]})", "'centerOfMass' must be a list of three numbers"},
+    {"a missing key", R"({"name": "Short"})", "'massKg' is missing"},
     {"four-wheel drive as text", R"({"enable4x4": "yes"})", "'enable4x4' must be true or false"},
     {"a brake wheel that is not a name", R"({"brakeWheels": ["frontLeft", 5]})",
      "'brakeWheels' must be a list of frontLeft, frontRight, rearLeft, rearRight"},
