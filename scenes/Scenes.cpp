@@ -3,11 +3,13 @@
 #include "scenes/StartupScene.h"
 
 #include "scenes/DriveSandbox.h"
+#include "scenes/MainMenuScene.h"
 
 namespace tq {
 
 void registerScenes(Engine& engine, const SceneOptions& options, std::ostream& out) {
     engine.registerScene(kStartupScene, [](Engine& e) { buildStartupScene(e); });
+    engine.registerScene(kMainMenuScene, [](Engine& e) { buildMainMenuScene(e); });
     engine.registerScene(kDriveSandboxScene, [options, &out](Engine& e) {
         DriveSandboxSettings settings;
         settings.vehicle = options.vehicle;

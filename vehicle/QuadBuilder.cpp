@@ -8,6 +8,7 @@
 #include "platform/render/ParticleEmitter.h"
 #include "vehicle/JsVehicleController.h"
 #include "vehicle/QuadLamps.h"
+#include "vehicle/QuadRighting.h"
 
 namespace tq {
 
@@ -29,6 +30,8 @@ QuadParts buildQuad(Engine& engine, const VehicleData& data, const glm::vec3& po
     body.airDragNsPerM2 = data.airDragNsPerM2;
     body.setCenterOfMass(data.centerOfMassMeters);
     parts.body = &body;
+
+    root.addComponent<QuadRighting>();
 
     BoxCollider& chassis = root.addComponent<BoxCollider>();
     chassis.sizeMeters = data.chassisSizeMeters;

@@ -29,9 +29,9 @@ struct QuadParts {
 };
 
 // Builds a quad from its data: the root object (tag "Player") with its body, chassis collider
-// and controller, the centre-of-mass marker, four suspension mounts with their wheels and dust,
-// four wheel-model objects, the two engine sounds, and the lamps, siren bar and wheel guards
-// (see buildQuadLamps). Call it inside a batch.
+// and controller, the righting script, the centre-of-mass marker, four suspension mounts with
+// their wheels and dust, four wheel-model objects, the two engine sounds, and the lamps, siren
+// bar and wheel guards (see buildQuadLamps). Call it inside a batch.
 QuadParts buildQuad(Engine& engine, const VehicleData& data, const glm::vec3& positionMeters, float yawDegrees,
                     const std::string& name = "Quad");
 
