@@ -153,7 +153,7 @@ QuadLampParts buildQuadLamps(Engine& engine, SceneObject& root, const VehicleDat
                                                             {x, guardY, -guardEnd}, behind));
     }
     control.brakeLightsElements.emplace_back(&make.light("BrakeGlow", LightType::Point, {0.0f, guardY, -guardEnd - 0.2f}, behind,
-                                                         {1.0f, 0.08f, 0.04f}, 1.6f, 5.0f));
+                                                         {1.0f, 0.08f, 0.04f}, 0.8f, 4.0f));
     for (float x : {-w * 0.16f, w * 0.16f}) {
         control.reverseLightsElements.emplace_back(&make.lens(x < 0 ? "ReverseLightLeft" : "ReverseLightRight", reverse,
                                                               {x, guardY, -guardEnd}, behind));
