@@ -9,6 +9,7 @@
 
 #include "game/CommandLine.h"
 #include "game/GameRun.h"
+#include "tests/support/TestFolder.h"
 
 namespace tq {
 namespace {
@@ -85,12 +86,6 @@ TEST(CommandLine, GoodFlagsFillTheOptions) {
 
 class ProgressCommand : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/trailquads-cli-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     // Runs `trailquads --data-dir <dir> <args>`; returns the status, keeps the output.
     int run(std::vector<std::string> args) {
@@ -106,7 +101,8 @@ protected:
         return status;
     }
 
-    std::filesystem::path dir_;
+    test::TestFolder folder_{"tq-cli"};
+    const std::filesystem::path& dir_ = folder_.path();
     std::string out_, err_;
 };
 

@@ -80,8 +80,8 @@ TEST(ServiceConfig, AMissingMalformedOrAdlessFileGivesOneMessageNamingIt) {
         const char* words;
     };
     const Case cases[] = {
-        {"missing file", nullptr, "cannot read"},
-        {"malformed", "{\"ads\": ", "is not a JSON object"},
+        {"missing file", nullptr, "does not exist; using the built-in ad units and defaults."},
+        {"malformed", "{\"ads\": ", "is not valid JSON (line 1, column 9: unexpected end of input"},
         {"no ads section", "{\"consent\": {}}", "has no \"ads\" section"},
     };
     for (const Case& c : cases) {

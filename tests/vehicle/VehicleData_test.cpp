@@ -14,10 +14,10 @@ struct BadValueCase {
     const char* key;  // named in the warning
 };
 const BadValueCase kBadValues[] = {
-    {"mass out of range", R"({"massKg": -5})", "'massKg' must be a number from 20 to 5000"},
-    {"ratio list empty", R"({"gearRatios": []})", "'gearRatios' must be a list"},
-    {"a wheel position that is not three numbers", R"({"wheels": {"frontLeft": [1, 2]}})", "'wheels.frontLeft' must be a list of three numbers"},
-    {"four-wheel drive as text", R"({"enable4x4": "yes"})", "'enable4x4' must be true or false"},
+    {"mass out of range", R"({"massKg": -5})", "key 'massKg' should be a number from 20 to 5000"},
+    {"ratio list empty", R"({"gearRatios": []})", "key 'gearRatios' should be a list"},
+    {"a wheel position that is not three numbers", R"({"wheels": {"frontLeft": [1, 2]}})", "key 'wheels.frontLeft' should be a list of three numbers"},
+    {"four-wheel drive as text", R"({"enable4x4": "yes"})", "key 'enable4x4' should be true or false"},
 };
 
 TEST(VehicleData, NamesTheFileAndKeyOfABadValueAndKeepsTheDefault) {
@@ -26,7 +26,7 @@ TEST(VehicleData, NamesTheFileAndKeyOfABadValueAndKeepsTheDefault) {
         Log log;
         log.setCapture(true);
         const VehicleData d = parseVehicleData(c.json, "quad9.json", log);
-        EXPECT_EQ(log.countContaining(std::string("Vehicle data quad9.json: ") + c.key), 1);
+        EXPECT_EQ(log.countContaining(std::string("Vehicle data 'quad9.json': ") + c.key), 1);
         const VehicleData defaults;
         EXPECT_EQ(d.massKg, defaults.massKg);
         EXPECT_EQ(d.gearRatios, defaults.gearRatios);
