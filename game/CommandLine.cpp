@@ -58,7 +58,8 @@ std::string problemWith(const Options& o) {
     if (o.headless) {
         const double total = o.seconds.value_or(Options::kDefaultHeadlessSeconds);
         const double frames = std::ceil(total / static_cast<double>(o.frameSeconds));
-        if (frames > Options::kMostFrames) {
+        // The frame length is kept as a float, a few parts in a hundred million off what was given.
+        if (total / static_cast<double>(o.frameSeconds) > Options::kMostFrames * (1.0 + 1e-6)) {
             return "--seconds " + shortest(total) + " at --frame-dt " + shortest(o.frameSeconds) + " makes " +
                    shortest(frames) + " frames; at most " + shortest(Options::kMostFrames) + " are allowed";
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "game/CommandLine.h"
 #include "game/GameRun.h"
+#include "progress/ProgressKeys.h"
 #include "tests/support/TestFolder.h"
 
 namespace tq {
@@ -48,6 +50,13 @@ const BadCase kBadCases[] = {
     {{"progress", "frobnicate"}, "frobnicate"},
     {{"progress", "show", "everything"}, "everything"},
     {{"progress"}, "show"},
+    {{"--frame-dt", "0.00009"}, "--frame-dt"},
+    {{"--headless", "--seconds", "1001000", "--frame-dt", "0.01"}, "at most 100000000"},
+    {{"--headless", "--frame-dt", "0.0001", "--seconds", "10010"}, "at most 100000000"},
+    {{"--data-dir", ""}, "--data-dir"},
+    {{"--bogus\nline"}, "--bogus\\nline"},
+    {{"--sandbox", "dr\x1bive"}, "dr\\x1bive"},
+    {{"progress", "frob\nnicate"}, "frob\\nnicate"},
 };
 
 TEST(CommandLine, ABadFlagOrValueGetsOneLineNamingItAndStatus2) {
@@ -77,6 +86,8 @@ TEST(CommandLine, GoodFlagsFillTheOptions) {
     EXPECT_EQ(opt.drivePlan, "throttle:10,brake:5");
     EXPECT_EQ(opt.report, "json");
     EXPECT_TRUE(opt.offline);
+    // The limits themselves are allowed.
+    EXPECT_FALSE(parse({"--headless", "--frame-dt", "0.0001", "--seconds", "10000"}).parsed.exitNow);
 
     Outcome help = parse({"--help"});
     EXPECT_TRUE(help.parsed.exitNow);
@@ -133,6 +144,19 @@ const BadSetCase kBadSetCases[] = {
     {{"progress", "set", "gems", "3"}, "gems"},
     {{"progress", "get", "gems"}, "gems"},
     {{"progress", "set", "coins"}, "VALUE"},
+    {{"progress", "set", "co\nins", "3"}, "'co\\nins' is not a progress key"},
+    {{"progress", "set", "coins", "-1"}, "coins: -1 is outside its range, 0 up"},
+    {{"progress", "set", "LevelNumber", "21"}, "LevelNumber: 21 is outside its range, 0 to 20"},
+    {{"progress", "set", "LockNumber", "-1"}, "LockNumber: -1 is outside its range, 0 to 20"},
+    {{"progress", "set", "Modes", "3"}, "Modes: 3 is outside its range, 0 to 2"},
+    {{"progress", "set", "player", "5"}, "player: 5 is outside its range, 0 to 4"},
+    {{"progress", "set", "quad3", "2"}, "quad3: 2 is outside its range, 0 to 1"},
+    {{"progress", "set", "quad4reward", "4"}, "quad4reward: 4 is outside its range, 0 to 3"},
+    {{"progress", "set", "Bonus", "7"}, "Bonus: 7 is outside its range, 0 to 6"},
+    {{"progress", "set", "QualityLvl", "4"}, "QualityLvl: 4 is outside its range, 0 to 3"},
+    {{"progress", "set", "vehicle", "3"}, "vehicle: 3 is outside its range, 0 to 2"},
+    {{"progress", "set", "BkMusic", "1.01"}, "BkMusic: 1.01 is outside its range, 0 to 1"},
+    {{"progress", "set", "FullSound", "-0.5"}, "FullSound: -0.5 is outside its range, 0 to 1"},
 };
 
 TEST_F(ProgressCommand, BadKeysAndValuesChangeNothing) {
@@ -145,6 +169,45 @@ TEST_F(ProgressCommand, BadKeysAndValuesChangeNothing) {
     }
     ASSERT_EQ(run({"progress", "get", "coins"}), 0);
     EXPECT_EQ(out_, "100\n");
+}
+
+TEST_F(ProgressCommand, EveryKeyTakesTheEndsOfItsRange) {
+    for (const ProgressKeys::KeyRange& range : ProgressKeys::ranges) {
+        SCOPED_TRACE(range.key);
+        const std::string key(range.key);
+        const bool whole = std::find(ProgressKeys::intKeys.begin(), ProgressKeys::intKeys.end(), range.key) !=
+                           ProgressKeys::intKeys.end();
+        for (const double value : {range.min, range.max}) {
+            std::ostringstream text;
+            if (whole) text << static_cast<long long>(value);
+            else text << value;
+            EXPECT_EQ(run({"progress", "set", key, text.str()}), 0) << err_;
+            EXPECT_EQ(run({"progress", "get", key}), 0);
+            EXPECT_EQ(out_, text.str() + "\n");
+        }
+    }
+}
+
+// An output that takes nothing, like a full disk.
+class FullOutput : public std::streambuf {
+  protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST_F(ProgressCommand, AnOutputThatCannotBeWrittenFailsTheCommand) {
+    for (const char* command : {"show", "get"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> args = {"--data-dir", dir_.string(), "progress", command};
+        if (std::string_view(command) == "get") args.push_back("coins");
+        Outcome o = parse(args);
+        ASSERT_FALSE(o.parsed.exitNow);
+        FullOutput full;
+        std::ostream out(&full);
+        std::ostringstream err;
+        EXPECT_EQ(runProgressCommand(o.parsed.options, out, err), 1);
+        EXPECT_EQ(err.str(), "trailquads: progress " + std::string(command) + ": the output could not be written\n");
+    }
 }
 
 TEST_F(ProgressCommand, ADataDirThatIsAFileIsABadCommandLine) {

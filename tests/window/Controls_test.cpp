@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "platform/backends/headless/Harness.h"
@@ -62,6 +65,22 @@ TEST(ControlsFile, EntriesOverrideDefaultsAndBadOnesAreReportedAndIgnored) {
             EXPECT_NE(h.log().lines()[0].text.find(c.message), std::string::npos) << h.log().lines()[0].text;
             EXPECT_NE(h.log().lines()[0].text.find(file.string()), std::string::npos) << "names the file";
         }
+    }
+}
+
+TEST(ControlsFile, APipeOrADeviceIsRefusedAtOnceWithTheDefaults) {
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "a named pipe" : "an endless device");
+        Harness h;
+        const auto file = h.dataDir() / "controls.json";
+        if (pipe) ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        else std::filesystem::create_symlink("/dev/zero", file);
+        const ControlsConfig c = loadControls(file, h.log());
+        EXPECT_EQ(c.padKey(PadInput::ButtonA), Key::Space);
+        ASSERT_EQ(h.log().lines().size(), 1u);
+        EXPECT_EQ(h.log().lines()[0].text, "Controls '" + file.string() + "' could not be read (it is a " +
+                                                (pipe ? "named pipe" : "device") +
+                                                ", not a file); using the default controls.");
     }
 }
 
