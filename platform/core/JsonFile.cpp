@@ -152,28 +152,30 @@ void JsonSection::bad(std::string_view key, std::string_view expected, std::stri
     source_.keyProblem(fullName(key), "should be " + std::string(expected), instead);
 }
 
-bool JsonSection::number(std::string_view key, double& value, double min, double max, std::string_view expected) {
-    const json* v = find(key);
+namespace {
+
+template <typename Number>
+bool readNumber(JsonSection& section, std::string_view key, Number& value, Number min, Number max,
+                std::string_view expected) {
+    const json* v = section.find(key);
     if (v == nullptr) return false;
     if (!v->is_number() || !(v->get<double>() >= min && v->get<double>() <= max)) {
         const std::string range = "a number from " + numberText(min) + " to " + numberText(max);
-        bad(key, expected.empty() ? std::string_view(range) : expected, numberText(value));
+        section.bad(key, expected.empty() ? std::string_view(range) : expected, numberText(value));
         return false;
     }
-    value = v->get<double>();
+    value = v->get<Number>();
     return true;
 }
 
+}  // namespace
+
+bool JsonSection::number(std::string_view key, double& value, double min, double max, std::string_view expected) {
+    return readNumber(*this, key, value, min, max, expected);
+}
+
 bool JsonSection::number(std::string_view key, float& value, float min, float max, std::string_view expected) {
-    const json* v = find(key);
-    if (v == nullptr) return false;
-    if (!v->is_number() || !(v->get<double>() >= min && v->get<double>() <= max)) {
-        const std::string range = "a number from " + numberText(min) + " to " + numberText(max);
-        bad(key, expected.empty() ? std::string_view(range) : expected, numberText(value));
-        return false;
-    }
-    value = v->get<float>();
-    return true;
+    return readNumber(*this, key, value, min, max, expected);
 }
 
 bool JsonSection::integer(std::string_view key, int& value, int min, int max) {
