@@ -51,14 +51,21 @@ class Descriptor {
 }  // namespace
 
 FileReadResult readFile(const std::filesystem::path& file, std::size_t maxBytes) {
-    // Non-blocking, so that opening a named pipe with no writer returns at once; the descriptor is
-    // only read from once it is known to be a regular file, where the flag changes nothing.
+    // Looked at first, so that a device is never even opened (opening some has effects of its own).
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        if (errno == ENOENT) return {};
+        return refused(std::system_category().message(errno));
+    }
+    if (!S_ISREG(info.st_mode)) return refused(kindOfNonFile(info.st_mode));
+    // It may have been replaced since. Non-blocking, so that opening a named pipe with no writer
+    // returns at once; the descriptor is only read from once it is known to be a regular file,
+    // where the flag changes nothing.
     const Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno == ENOENT) return {};
         return refused(std::system_category().message(errno));
     }
-    struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return refused(std::system_category().message(errno));
     if (!S_ISREG(info.st_mode)) return refused(kindOfNonFile(info.st_mode));
     const std::string tooLarge = "it is larger than " + sizeLimit(maxBytes);

@@ -34,6 +34,8 @@ const ReadCase kReadCases[] = {
      FileReadResult::Status::Read, "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
     {"one byte over the cap", [](const fs::path& f) { test::writeBytes(f, std::string(65, 'x')); }, 64,
      FileReadResult::Status::Refused, "it is larger than 64 bytes"},
+    {"over a cap of whole kibibytes", [](const fs::path& f) { test::writeBytes(f, std::string(3000, 'x')); }, 2048,
+     FileReadResult::Status::Refused, "it is larger than 2 KiB"},
     {"a 100 MB file", [](const fs::path& f) { test::writeBytes(f, ""), fs::resize_file(f, 100'000'000); },
      kDefaultMaxFileBytes, FileReadResult::Status::Refused, "it is larger than 1 MiB"},
     {"a named pipe without a writer", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, 64,
