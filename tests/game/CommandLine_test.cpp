@@ -51,6 +51,8 @@ const BadCase kBadCases[] = {
     {{"progress", "show", "everything"}, "everything"},
     {{"progress"}, "show"},
     {{"--frame-dt", "0.00009"}, "--frame-dt"},
+    {{"--benchmark", "0"}, "--benchmark"},
+    {{"progress", "show", "get", "coins"}, "get"},
     {{"--headless", "--seconds", "1001000", "--frame-dt", "0.01"}, "at most 100000000"},
     {{"--headless", "--frame-dt", "0.0001", "--seconds", "10010"}, "at most 100000000"},
     {{"--data-dir", ""}, "--data-dir"},

@@ -101,7 +101,6 @@ ControlsConfig loadControls(const std::filesystem::path& file, Log& log) {
                                   "is not a gamepad input (such as \"a\", \"leftTrigger\", \"dpadLeft\")");
                 continue;
             }
-            section.find(input);
             keyOf(section, input, to, config.pad[i]);
         }
     }
