@@ -190,11 +190,13 @@ TEST_F(ProgressCommand, EveryKeyTakesTheEndsOfItsRange) {
     }
 }
 
-// An output that takes nothing, like a full disk.
+// An output like standard output on a full disk: writes seem to go into its buffer, and only
+// flushing it fails.
 class FullOutput : public std::streambuf {
   protected:
-    int_type overflow(int_type) override { return traits_type::eof(); }
-    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+    int sync() override { return -1; }
 };
 
 TEST_F(ProgressCommand, AnOutputThatCannotBeWrittenFailsTheCommand) {
