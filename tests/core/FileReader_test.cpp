@@ -84,6 +84,9 @@ TEST(JsonFile, EveryProblemNamesTheFileTheKeyWhatWasExpectedAndWhatIsUsed) {
         {"not JSON", "{\"a\": ", nullptr,
          "Things 'my.json' is not valid JSON (line 1, column 7: unexpected end of input; expected '[', '{', or a "
          "literal); using the defaults."},
+        {"not JSON after a null and a list", R"({"a": null, "b": [true], "c": })", nullptr,
+         "Things 'my.json' is not valid JSON (line 1, column 31: unexpected '}'; expected '[', '{', or a literal); "
+         "using the defaults."},
         {"not an object", "[1]", nullptr, "Things 'my.json' is not a JSON object (it holds a list); using the defaults."},
         {"empty", "", nullptr, "Things 'my.json' is empty; using the defaults."},
         {"a number out of range", R"({"speed": 12})",
@@ -168,6 +171,8 @@ TEST(PrintableText, OutsideTextStaysOnOneLineAndShowsWhatWasGiven) {
         {"back\\slash", "back\\\\slash"},
         {"Donn\xc3\xa9" "es", "Donn\xc3\xa9" "es"},
         {"cut \xc3", "cut \\xc3"},
+        {"smile \xf0\x9f\x98\x80!", "smile \xf0\x9f\x98\x80!"},
+        {"past the last code point \xf4\x90\x80\x80", "past the last code point \\xf4\\x90\\x80\\x80"},
         {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
         {"delete \x7f", "delete \\x7f"},
     };
