@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -192,6 +193,36 @@ TEST(ConsentInformation, ABadOrUnreadableFileIsSetAsideAndTheUserAskedAgain) {
         EXPECT_EQ(test::namesIn(folder).size(), 2u);
         EXPECT_NE(test::readBytes(file).find("granted"), std::string::npos);
     }
+}
+
+TEST(ConsentInformation, ABadFileThatCannotBeSetAsideIsReplacedOnlyWithAMessage) {
+    Harness h(inRegion("EEA"));
+    const auto folder = h.dataDir() / "elsewhere";
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "other-consent.json";
+    std::ofstream(file) << "{";
+    // Every name a set-aside could take, this second and the next.
+    for (const std::time_t at : {std::time(nullptr), std::time(nullptr) + 1}) {
+        std::tm parts{};
+        ::gmtime_r(&at, &parts);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &parts);
+        const std::string base = file.string() + ".corrupt-" + stamp;
+        std::ofstream(base) << "";
+        for (int n = 2; n <= 1000; ++n) std::ofstream(base + "-" + std::to_string(n)) << "";
+    }
+    ConsentInformation consent(h.engine(), h.services().scheduler(), ConsentConfig{}, "SIMULATOR", file);
+    EXPECT_EQ(h.log().countContaining("could not be moved aside (no free name was found)"), 1);
+    EXPECT_EQ(test::readBytes(file), "{") << "left where it was";
+
+    consent.update({}, nullptr);
+    h.runGameSeconds(0.5);
+    consent.loadAndShowConsentFormIfRequired(nullptr);
+    EXPECT_TRUE(consent.answerForm(true));
+    EXPECT_EQ(h.log().count(LogLevel::Warning,
+                            "Consent: the unreadable '" + file.string() + "' is replaced by the user's new choice."),
+              1);
+    EXPECT_NE(test::readBytes(file).find("granted"), std::string::npos);
 }
 
 TEST(ConsentInformation, TemporariesLeftByADeadRunAreRemovedAtLoad) {
