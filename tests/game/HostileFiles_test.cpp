@@ -111,5 +111,26 @@ TEST(HostileFiles, AGameRunWithoutALogTellsTheProblemOnStandardError) {
                          "defaults.\n");
 }
 
+TEST(HostileFiles, TheLogGoesWhereAskedOrTheRunDoesNotStart) {
+    test::TestFolder folder;
+    const std::string dataDir = (folder.path() / "data").string();
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "a file in a folder" : "a folder that does not exist");
+        const fs::path log = writable ? folder.path() / "run.log" : folder.path() / "missing" / "run.log";
+        const char* argv[] = {"trailquads", "--headless", "--seconds",   "0.1",
+                              "--log",      log.c_str(),  "--data-dir", dataDir.c_str()};
+        std::ostringstream out, err;
+        const ParsedCommandLine parsed = parseCommandLine(static_cast<int>(std::size(argv)), argv, out, err);
+        ASSERT_FALSE(parsed.exitNow) << err.str();
+        EXPECT_EQ(runGame(parsed.options, out, err), writable ? 0 : 2);
+        if (writable) {
+            EXPECT_TRUE(err.str().empty()) << err.str();
+            EXPECT_NE(test::readBytes(log).find("INFO "), std::string::npos) << "info lines go to the log file";
+        } else {
+            EXPECT_EQ(err.str(), "trailquads: --log: cannot write '" + log.string() + "': No such file or directory\n");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tq
