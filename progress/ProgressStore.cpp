@@ -7,13 +7,12 @@
 
 #include <bit>
 #include <cerrno>
-#include <chrono>
-#include <thread>
-#include <utility>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <limits>
-#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "platform/core/FileReader.h"
 #include "platform/core/JsonFile.h"
