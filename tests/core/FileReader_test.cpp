@@ -109,6 +109,16 @@ TEST(JsonFile, EveryProblemNamesTheFileTheKeyWhatWasExpectedAndWhatIsUsed) {
              EXPECT_FALSE(s.integer("count", count, -5, 9));
          },
          "Things 'my.json': key 'count' should be a whole number from -5 to 9; using 3."},
+        {"whole numbers at the ends of their range", R"({"low": -5, "high": 9})",
+         [](JsonSection& s) {
+             int low = 0, high = 0;
+             EXPECT_TRUE(s.integer("low", low, -5, 9));
+             EXPECT_TRUE(s.integer("high", high, -5, 9));
+             EXPECT_EQ(low, -5);
+             EXPECT_EQ(high, 9);
+             s.bad("high", "something else", "9");
+         },
+         "Things 'my.json': key 'high' should be something else; using 9."},
         {"a nested key", R"({"ads": {"on": "yes"}})",
          [](JsonSection& s) {
              bool on = true;

@@ -52,6 +52,7 @@ const BadCase kBadCases[] = {
     {{"progress"}, "show"},
     {{"--frame-dt", "0.00009"}, "--frame-dt"},
     {{"--benchmark", "0"}, "--benchmark"},
+    {{"--vehicle", "2x"}, "--vehicle"},
     {{"progress", "show", "get", "coins"}, "get"},
     {{"--headless", "--seconds", "1001000", "--frame-dt", "0.01"}, "at most 100000000"},
     {{"--headless", "--frame-dt", "0.0001", "--seconds", "10010"}, "at most 100000000"},
@@ -90,6 +91,7 @@ TEST(CommandLine, GoodFlagsFillTheOptions) {
     EXPECT_TRUE(opt.offline);
     // The limits themselves are allowed.
     EXPECT_FALSE(parse({"--headless", "--frame-dt", "0.0001", "--seconds", "10000"}).parsed.exitNow);
+    EXPECT_FALSE(parse({"--width", "64", "--height", "16384"}).parsed.exitNow);
 
     Outcome help = parse({"--help"});
     EXPECT_TRUE(help.parsed.exitNow);
