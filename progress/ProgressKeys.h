@@ -49,6 +49,19 @@ inline constexpr std::array intKeys{coins,       LevelNumber, LockNumber,  Modes
                                     NewOne,      QualityLvl,  vehicle};
 inline constexpr std::array floatKeys{BkMusic, FullSound};
 
+constexpr bool isIntKey(std::string_view key) {
+    for (std::string_view k : intKeys) {
+        if (k == key) return true;
+    }
+    return false;
+}
+constexpr bool isFloatKey(std::string_view key) {
+    for (std::string_view k : floatKeys) {
+        if (k == key) return true;
+    }
+    return false;
+}
+
 // The values each key may hold, for tools that change a key by name: what the game itself writes
 // and what its readers rely on ("player" picks one of five vehicles, "Bonus" one of seven steps).
 struct KeyRange {
