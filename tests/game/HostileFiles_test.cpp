@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "game/CommandLine.h"
+#include "frontend/LinksConfig.h"
 #include "game/GameRun.h"
+#include "game/PlayScript.h"
 #include "platform/backends/headless/Harness.h"
 #include "platform/services/ServiceConfig.h"
 #include "progress/ProgressKeys.h"
@@ -63,6 +65,14 @@ const Reader kReaders[] = {
      [](const fs::path& file, Harness& h) {
          const ConsentInformation consent(h.engine(), h.services().scheduler(), ConsentConfig{}, "SIMULATOR", file);
          EXPECT_FALSE(consent.canRequestAds());
+     }},
+    {"links", [](const fs::path& file, Harness& h) { EXPECT_FALSE(loadLinksConfig(file, h.log()).has_value()); }},
+    {"play file",
+     [](const fs::path& file, Harness& h) {
+         PlayScript script;
+         std::string error;
+         EXPECT_FALSE(loadPlayScript(file.string(), script, error));
+         h.log().error(error);  // the run prints it as its one message
      }},
     {"progress",
      [](const fs::path& file, Harness& h) {
