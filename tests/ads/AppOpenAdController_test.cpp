@@ -144,6 +144,31 @@ TEST(AppOpenAdController, FailedAndEmptyLoadsAreErrors) {
     }
 }
 
+TEST(AppOpenAdController, LoadedStatusFollowsTheAdAndClicksAreLogged) {
+    AdsRun r;
+    SceneObject& status = r.h.engine().createObject("status");
+    status.setActive(false);
+    AppOpenAdController& c = addController(r);
+    c.AdLoadedStatus = &status;
+    r.h.runFrames(1);
+    r.h.runGameSeconds(AppOpenAdController::kStartDelaySeconds + 1.1);
+    EXPECT_TRUE(status.activeSelf()) << "on when the ad has loaded";
+    c.ShowAd();
+    EXPECT_FALSE(status.activeSelf()) << "off as it is shown";
+    status.setActive(true);
+    r.h.runFrames(1);
+    EXPECT_FALSE(status.activeSelf()) << "off when its content opens";
+    ASSERT_TRUE(r.h.services().ads().clickShownAd());
+    r.h.runFrames(1);
+    EXPECT_EQ(r.h.log().count(LogLevel::Info, "App open ad was clicked."), 1);
+    ASSERT_TRUE(r.h.closeShownAd());
+    r.h.runGameSeconds(1.2);
+    EXPECT_TRUE(status.activeSelf()) << "on again when the reload completes";
+    c.DestroyAd();
+    EXPECT_FALSE(status.activeSelf());
+    EXPECT_EQ(c._appOpenAd, nullptr);
+}
+
 TEST(AppOpenAdController, ADestroyedControllerNoLongerHearsTheAppState) {
     AdsRun r;
     AppOpenAdController& c = addController(r);
