@@ -4,7 +4,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/core/Component.h"
+#include "platform/core/RegisteredComponent.h"
 
 namespace tq {
 
@@ -17,7 +17,7 @@ struct Ray {
 
 // A view into the scene from its object, looking along the object's forward (+z) axis. Every
 // enabled camera draws, lowest `depth` first; a disabled camera does not draw.
-class Camera : public Component {
+class Camera : public RegisteredComponent<Camera> {
 public:
     float fieldOfViewDegrees = 60.0f;  // vertical
     float nearMeters = 0.3f;

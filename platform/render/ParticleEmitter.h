@@ -3,13 +3,13 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "platform/core/Component.h"
+#include "platform/core/RegisteredComponent.h"
 
 namespace tq {
 
 // Emits soft billboard particles (dust, spray) from its object while playing. The scripts only
 // start and stop it; the renderer simulates and draws the particles.
-class ParticleEmitter : public Component {
+class ParticleEmitter : public RegisteredComponent<ParticleEmitter> {
 public:
     float particlesPerSecond = 30.0f;
     float lifetimeSeconds = 1.2f;

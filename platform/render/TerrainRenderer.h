@@ -5,7 +5,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/core/Component.h"
+#include "platform/core/RegisteredComponent.h"
 #include "platform/render/Mesh.h"
 
 namespace tq {
@@ -54,7 +54,7 @@ glm::vec4 terrainLayerWeights(const TerrainLayers& layers, float heightMeters, c
 
 // Draws a height grid as lit, textured ground. The mesh carries the layer weights per vertex in
 // its colour (grass, dirt, rock, snow), which the renderer blends.
-class TerrainRenderer : public Component {
+class TerrainRenderer : public RegisteredComponent<TerrainRenderer> {
 public:
     TerrainHeightsRef heights;
     TerrainLayers layers;

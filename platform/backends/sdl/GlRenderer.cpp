@@ -530,7 +530,7 @@ struct GlRenderer::Impl {
                 ++it;
             }
         }
-        for (ParticleEmitter* e : engine.findObjectsOfType<ParticleEmitter>()) {
+        for (ParticleEmitter* e : engine.liveComponents<ParticleEmitter>()) {
             auto [it, added] = emitters.try_emplace(e);
             EmitterState& st = it->second;
             if (added) {
@@ -675,7 +675,7 @@ void GlRenderer::render(Engine& engine, int width, int height) {
     // The scene's sun, sky and fog.
     const Light* sun = nullptr;
     std::vector<const Light*> lamps;
-    for (const Light* l : engine.findObjectsOfType<Light>()) {
+    for (const Light* l : engine.liveComponents<Light>()) {
         if (!l->isOn()) continue;
         if (l->type == LightType::Directional) {
             if (sun == nullptr) sun = l;
@@ -683,16 +683,16 @@ void GlRenderer::render(Engine& engine, int width, int height) {
             lamps.push_back(l);
         }
     }
-    const Sky* skyComponent = engine.findObjectOfType<Sky>();
+    const Sky* skyComponent = engine.liveComponents<Sky>().front();
     const SkyMaterial skyLook = skyComponent != nullptr && skyComponent->material ? *skyComponent->material : SkyMaterial{};
-    const Fog* fogComponent = engine.findObjectOfType<Fog>();
+    const Fog* fogComponent = engine.liveComponents<Fog>().front();
     const bool fogOn = fogComponent != nullptr && fogComponent->isActiveAndEnabled();
     const glm::vec3 sunDirection = sun != nullptr ? -sun->node().forward() : glm::normalize(glm::vec3(0.3f, 0.8f, 0.2f));
     const glm::vec3 sunColour = sun != nullptr ? sun->colour * sun->intensity : glm::vec3(0.0f);
 
     // Batches: renderers sharing a mesh and a material draw together.
     std::map<std::pair<const void*, const void*>, Impl::Batch> batches;
-    for (MeshRenderer* m : engine.findObjectsOfType<MeshRenderer>()) {
+    for (MeshRenderer* m : engine.liveComponents<MeshRenderer>()) {
         if (!m->isActiveAndEnabled() || !m->mesh || !m->material) continue;
         Impl::GpuMesh* g = r.gpuMesh(m->mesh);
         auto& b = batches[{g, m->material.get()}];
@@ -702,7 +702,7 @@ void GlRenderer::render(Engine& engine, int width, int height) {
         b.models.push_back(m->node().localToWorld());
     }
     std::vector<std::pair<TerrainRenderer*, Impl::GpuMesh*>> terrains;
-    for (TerrainRenderer* t : engine.findObjectsOfType<TerrainRenderer>()) {
+    for (TerrainRenderer* t : engine.liveComponents<TerrainRenderer>()) {
         if (t->isActiveAndEnabled() && t->heights) terrains.emplace_back(t, r.gpuTerrain(*t));
     }
 
