@@ -246,11 +246,11 @@ public:
     void setRaiseAdEventsOnMainThread(bool onMainThread) { raiseAdEventsOnMainThread_ = onMainThread; }
     bool raiseAdEventsOnMainThread() const { return raiseAdEventsOnMainThread_; }
 
+    // Loads made before the start, or while consent does not allow ads, wait and are sent once
+    // both allow it; nothing is requested from the network before.
     void loadInterstitialAd(const std::string& adUnitId, const AdRequest& request, AdLoadCompletion<InterstitialAd> onLoaded);
     void loadRewardedAd(const std::string& adUnitId, const AdRequest& request, AdLoadCompletion<RewardedAd> onLoaded);
     void loadAppOpenAd(const std::string& adUnitId, const AdRequest& request, AdLoadCompletion<AppOpenAd> onLoaded);
-    // Loads made before the start, or while consent does not allow ads, wait and are sent once
-    // both allow it; nothing is requested from the network before.
     std::shared_ptr<BannerView> createBannerView(std::string adUnitId, AdSize size, AdPosition position);
 
     AppStateEventNotifier& appStateNotifier() { return appState_; }
