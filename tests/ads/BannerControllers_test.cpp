@@ -80,7 +80,7 @@ TEST(BannerControllers, ShowBeforeAnyLoadOnlyCreatesTheViewTheNextShowShowsIt) {
     }
 }
 
-TEST(BannerControllers, DestroyClearsTheViewAndTheLoadedStatus) {
+TEST(BannerControllers, TheLoadedResponseIsLoggedAndDestroyClearsTheViewAndStatus) {
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.name);
         AdsRun r;
@@ -90,8 +90,14 @@ TEST(BannerControllers, DestroyClearsTheViewAndTheLoadedStatus) {
         c.AdLoadedStatus = &status;
         r.h.runFrames(1);
         c.LoadAd();
+        std::size_t from = r.mark();
+        c.LogResponseInfo();
+        EXPECT_EQ(r.mark(), from) << "no response before the ad has loaded";
         r.h.runGameSeconds(1.1);
         EXPECT_TRUE(status.activeSelf());
+        from = r.mark();
+        c.LogResponseInfo();
+        EXPECT_EQ(r.textsFrom(from), std::vector<std::string>{c._bannerView->responseInfo()->description()});
         c.DestroyAd();
         EXPECT_EQ(r.h.log().count("Destroying banner view."), 1);
         EXPECT_EQ(c._bannerView, nullptr);
