@@ -291,6 +291,30 @@ TEST(RewardedAdController, ShowLogsTheEarnedReward) {
     EXPECT_EQ(r.textsFrom(from).size(), 2u);
 }
 
+TEST(RewardedAdController, EachDestroyClearsItsOwnUnitAndTheLoadedStatus) {
+    struct Case {
+        const char* name;
+        void (RewardedAdController::*destroy)();
+        bool high;
+    };
+    const Case cases[] = {{"High", &RewardedAdController::DestroyAdHigh, true},
+                          {"Low", &RewardedAdController::DestroyAdLow, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdsRun r;
+        SceneObject& status = r.h.engine().createObject("status");
+        startAndLoad(r, pairs()[1]);
+        RewardedAdController& controller = *RewardedAdController::instance;
+        controller.AdLoadedStatus = &status;
+        const std::size_t from = r.mark();
+        (controller.*c.destroy)();
+        EXPECT_EQ(r.textsFrom(from), std::vector<std::string>{"Destroying rewarded ad."});
+        EXPECT_EQ(controller._rewardedAdHigh == nullptr, c.high);
+        EXPECT_EQ(controller._rewardedAdLow == nullptr, !c.high);
+        EXPECT_FALSE(status.activeSelf());
+    }
+}
+
 TEST(InterstitialAdController, DestroyAdClearsBothUnits) {
     AdsRun r;
     startAndLoad(r, pairs()[0]);
