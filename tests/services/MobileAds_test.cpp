@@ -197,6 +197,7 @@ TEST(MobileAds, AShownAdRaisesItsEventsOnLaterFramesAndCannotShowAgain) {
     EXPECT_TRUE(h.services().ads().clickShownAd());
     EXPECT_TRUE(h.closeShownAd());
     EXPECT_FALSE(h.closeShownAd());
+    EXPECT_FALSE(h.services().ads().clickShownAd()) << "nothing left to click";
     h.runFrames(1);
     ad->show();
     h.runFrames(1);
