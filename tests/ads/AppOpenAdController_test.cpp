@@ -62,6 +62,8 @@ TEST(AppOpenAdController, ForegroundShowsTheAdOnlyWhileItIsFresh) {
         loaded(r);
         r.h.services().clock().advance(c.sinceLoad);
         r.h.raiseAppState(AppState::Background);
+        r.h.runGameSeconds(0.5);
+        EXPECT_EQ(r.h.services().ads().shownAd(), nullptr) << "going to the background shows nothing";
         r.h.raiseAppState(AppState::Foreground);
         r.h.runGameSeconds(0.5);
         EXPECT_EQ(r.only({"App State changed to : "}), (std::vector<std::string>(2, "App State changed to : ")));
