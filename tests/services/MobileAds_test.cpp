@@ -303,6 +303,9 @@ TEST(MobileAds, BannerReportsItsLoadUnlessDestroyedFirst) {
     EXPECT_TRUE(ads.visibleBanners().empty());
     EXPECT_EQ(filled->responseInfo()->adUnitId, "full");
     EXPECT_EQ(unfilled->responseInfo(), nullptr);
+    const auto requested = ads.loadsRequested();
+    destroyed->loadAd(AdRequest{});
+    EXPECT_EQ(ads.loadsRequested(), requested) << "a destroyed view asks for nothing";
 }
 
 TEST(BannerView, FrameFollowsSizeAndPosition) {
