@@ -32,7 +32,7 @@ HarnessOptions answering(double answerAfterSeconds, bool grant) {
 }
 
 void startup(AdsRun& r) {
-    r.h.engine().registerScene("Startup", [](Engine& e) { buildStartupScene(e, Options{}); });
+    r.h.engine().registerScene("Startup", [](Engine& e) { buildStartupScene(e); });
     r.h.engine().registerScene("MainMenu", [](Engine& e) { e.createObject("Menu"); });
     r.h.engine().startScene("Startup");
 }

@@ -27,7 +27,7 @@ TEST(ConsentWindow, ALateAnswerStillBringsEveryAd) {
         WindowRun w;
         ASSERT_TRUE(w.opened);
         Engine& e = w.h.engine();
-        e.registerScene("Startup", [](Engine& engine) { buildStartupScene(engine, Options{}); });
+        e.registerScene("Startup", [](Engine& engine) { buildStartupScene(engine); });
         e.registerScene("MainMenu", [](Engine& engine) { engine.createObject("Menu"); });
         e.startScene("Startup");
         runSeconds(w, answerAt);
