@@ -315,14 +315,17 @@ TEST(RewardedAdController, EachDestroyClearsItsOwnUnitAndTheLoadedStatus) {
     }
 }
 
-TEST(InterstitialAdController, DestroyAdClearsBothUnits) {
+TEST(InterstitialAdController, DestroyAdClearsBothUnitsAndTheLoadedStatus) {
     AdsRun r;
+    SceneObject& status = r.h.engine().createObject("status");
     startAndLoad(r, pairs()[0]);
+    InterstitialAdController::instance->AdLoadedStatus = &status;
     const std::size_t from = r.mark();
     InterstitialAdController::instance->DestroyAd();
     EXPECT_EQ(r.textsFrom(from), (std::vector<std::string>{"Destroying interstitial ad.", "Destroying interstitial ad."}));
     EXPECT_EQ(InterstitialAdController::instance->_interstitialAdHigh, nullptr);
     EXPECT_EQ(InterstitialAdController::instance->_interstitialAdLow, nullptr);
+    EXPECT_FALSE(status.activeSelf());
 }
 
 }  // namespace
