@@ -18,7 +18,7 @@ void seconds(JsonSection& section, const char* key, double& value) {
     section.number(key, value, 0.0, 3600.0, "a number of seconds from 0 to 3600");
 }
 
-void adError(JsonSection& section, const char* key, AdErrorSpec& value) {
+void adError(JsonSection& section, const char* key, AdErrorConfig& value) {
     const json* v = section.find(key);
     if (v == nullptr) return;
     if (!v->is_object() || !v->contains("code") || !v->at("code").is_number_integer() ||
