@@ -27,6 +27,7 @@ struct LoadingRun {
     LoadingScene* screen = nullptr;
 
     LoadingRun(bool showAdOnFirstLoading, std::optional<double> lowReadyAt, std::optional<double> highReadyAt) {
+        h.services().consent().storeGrantedChoice();
         h.services().ads().initialize(nullptr);
         h.runGameSeconds(1.0);
         h.engine().registerScene("MainMenu", [](Engine& e) { e.createObject("Menu"); });
