@@ -104,6 +104,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     app.add_option("--report", o.report, "Print one JSON object per game second")
         ->type_name("json")
         ->check(CLI::IsMember({"json"}));
+    app.add_flag("--autopilot", o.autopilot, "Let the level autopilot drive the quad");
 
     CLI::App* progress = app.add_subcommand("progress", "Read or change the saved progress");
     // Checked after parsing, so the message can name what was given instead of the command.

@@ -36,6 +36,7 @@ struct Options {
     std::optional<int> vehicle;
     std::string drivePlan;
     std::string report;  // "json" or empty
+    bool autopilot = false;
 };
 
 }  // namespace tq

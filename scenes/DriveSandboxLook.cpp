@@ -245,12 +245,18 @@ void addDrivingButtons(Engine& engine) {
 
 }  // namespace
 
+void dressQuadBody(const QuadParts& quad, const VehicleData& data, int vehicleIndex) {
+    dressQuad(quad, data, kBodyColours[static_cast<std::size_t>(std::clamp(vehicleIndex, 0, 4))]);
+}
+
+void dressDrivingButtons(Engine& engine) { addDrivingButtons(engine); }
+
 void dressDriveSandbox(Engine& engine, const QuadParts& quad, const VehicleData& data, int vehicleIndex) {
     addEnvironment(engine);
     dressRamps(engine);
     addScenery(engine);
-    dressQuad(quad, data, kBodyColours[static_cast<std::size_t>(std::clamp(vehicleIndex, 0, 4))]);
-    addDrivingButtons(engine);
+    dressQuadBody(quad, data, vehicleIndex);
+    dressDrivingButtons(engine);
 }
 
 }  // namespace tq

@@ -18,6 +18,8 @@ struct GeneratedClips {
     static AudioClipRef click();
     // A calm four-chord loop for the menus. "MusicLoop", 8 s, looping.
     static AudioClipRef musicLoop();
+    // A bright two-note chime for a collected checkpoint. "Checkpoint", 0.45 s.
+    static AudioClipRef checkpoint();
 };
 
 }  // namespace tq

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Handle.h"
+#include "platform/core/SceneObject.h"
+#include "platform/input/Key.h"
+
+namespace tq {
+
+// Drives the active vehicle through the level with the keys a player would press: it steers for
+// the nearest remaining checkpoint (the finish when none is left), slows for turns and steep
+// descents, and backs out turning when it has been stuck for a while. Switched on and off by
+// enabling it; switched off it lets go of every key it holds.
+class LevelAutopilot : public Behaviour {
+public:
+    // The vehicles of the scene; the active one is driven.
+    std::vector<Handle<SceneObject>> vehicles;
+    // Metres a second.
+    float cruiseSpeed = 15.0f;
+    float turnSpeed = 5.0f;
+    float descentSpeed = 9.0f;
+    // Heading error (degrees) that asks for full steering.
+    float fullSteerDegrees = 25.0f;
+    // Seconds without headway before it backs out, and how long it backs out.
+    float stuckSeconds = 2.0f;
+    float reverseSeconds = 2.0f;
+
+    void onFrame() override;
+    void onDisable() override;
+
+    // Where it is heading now, if anywhere (for the HUD and tests).
+    bool hasTarget() const { return hasTarget_; }
+    const glm::vec3& target() const { return target_; }
+
+private:
+    SceneObject* activeVehicle() const;
+    bool findTarget(const glm::vec3& from);
+    void hold(std::vector<Key> keys);
+
+    std::vector<Key> held_;
+    bool hasTarget_ = false;
+    glm::vec3 target_{0.0f};
+    double slowSince_ = -1.0;
+    double reverseUntil_ = -1.0;
+    float reverseSteer_ = 0.0f;
+};
+
+}  // namespace tq
