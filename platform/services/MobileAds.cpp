@@ -167,6 +167,7 @@ void MobileAds::setOffline(bool offline) {
 
 MobileAds::Outcome MobileAds::decideLoad(const std::string& adUnitId) {
     ++loadsRequested_;
+    loadRequestUnits_.push_back(adUnitId);
     Outcome outcome;
     outcome.latencySeconds = config_.loadLatencySeconds;
     auto scripted = scriptedLoads_.find(adUnitId);

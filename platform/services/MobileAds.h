@@ -271,6 +271,8 @@ public:
     // stays at least until its reward is earned.
     void setAutomaticPolicy(std::optional<AutomaticPolicyConfig> policy) { automatic_ = std::move(policy); }
     std::uint64_t loadsRequested() const { return loadsRequested_; }
+    // The ad unit of every load asked for (full-screen and banner), in order.
+    const std::vector<std::string>& loadRequestUnits() const { return loadRequestUnits_; }
 
 private:
     friend class FullScreenAd;
@@ -313,6 +315,7 @@ private:
     std::function<void(std::optional<AdError>)> inspectorClosed_;
     std::optional<AutomaticPolicyConfig> automatic_;
     std::uint64_t loadsRequested_ = 0;
+    std::vector<std::string> loadRequestUnits_;
     std::uint64_t responses_ = 0;
 };
 
