@@ -33,6 +33,12 @@ SceneObject* LevelAutopilot::activeVehicle() const {
 }
 
 bool LevelAutopilot::findTarget(const glm::vec3& from) {
+    for (const Handle<SceneObject>& checkpoint : route) {
+        if (checkpoint && checkpoint->activeInHierarchy()) {
+            target_ = checkpoint->node().position();
+            return hasTarget_ = true;
+        }
+    }
     float nearest = std::numeric_limits<float>::infinity();
     hasTarget_ = false;
     for (const char* tag : {"cube", "win"}) {
@@ -93,7 +99,8 @@ void LevelAutopilot::onFrame() {
     std::vector<Key> keys;
     if (now < reverseUntil_) {
         // Backing out: steer the other way, so the nose swings towards the target.
-        keys.push_back(Key::S);
+        // Slowly: a quad backing out fast on full lock rolls over.
+        if (speed > -maxReverseSpeed) keys.push_back(Key::S);
         if (reverseSteer_ > 0.0f) keys.push_back(Key::D);
         if (reverseSteer_ < 0.0f) keys.push_back(Key::A);
         hold(std::move(keys));
@@ -101,11 +108,15 @@ void LevelAutopilot::onFrame() {
         return;
     }
 
-    const float want = std::clamp(error / fullSteerDegrees, -1.0f, 1.0f);
+    // Less lock the faster it goes, so a sharp turn does not roll it over.
+    // The sideways pull grows with the square of the speed.
+    const float ratio = fullLockSpeed / std::max(std::abs(speed), 0.1f);
+    const float lock = std::clamp(ratio * ratio, minimumLock, 1.0f);
+    const float want = std::clamp(error / fullSteerDegrees, -lock, lock);
     if (want > steering + kSteerSlack) keys.push_back(Key::D);
     else if (want < steering - kSteerSlack) keys.push_back(Key::A);
 
-    const float turn = std::min(std::abs(error) / 60.0f, 1.0f);
+    const float turn = std::min(std::abs(error) / 45.0f, 1.0f);
     float desired = cruiseSpeed + (turnSpeed - cruiseSpeed) * turn;
     // Nose down on a steep slope: keep it slow.
     if (forward.y < -0.2f) desired = std::min(desired, descentSpeed);

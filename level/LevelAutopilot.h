@@ -12,19 +12,27 @@
 namespace tq {
 
 // Drives the active vehicle through the level with the keys a player would press: it steers for
-// the nearest remaining checkpoint (the finish when none is left), slows for turns and steep
+// the next checkpoint of its route, or the nearest remaining one (the finish when none is left), slows for turns and steep
 // descents, and backs out turning when it has been stuck for a while. Switched on and off by
 // enabling it; switched off it lets go of every key it holds.
 class LevelAutopilot : public Behaviour {
 public:
     // The vehicles of the scene; the active one is driven.
     std::vector<Handle<SceneObject>> vehicles;
+    // The checkpoints in the order the level is meant to be driven; the first one still there is
+    // the target. Empty: the nearest remaining checkpoint.
+    std::vector<Handle<SceneObject>> route;
     // Metres a second.
-    float cruiseSpeed = 15.0f;
-    float turnSpeed = 5.0f;
+    float cruiseSpeed = 12.0f;
+    float turnSpeed = 4.0f;
     float descentSpeed = 9.0f;
     // Heading error (degrees) that asks for full steering.
-    float fullSteerDegrees = 25.0f;
+    float fullSteerDegrees = 45.0f;
+    // Full lock only below this speed (m/s); above it the lock shrinks with the speed, down to
+    // `minimumLock`.
+    float fullLockSpeed = 3.5f;
+    float minimumLock = 0.08f;
+    float maxReverseSpeed = 3.0f;
     // Seconds without headway before it backs out, and how long it backs out.
     float stuckSeconds = 2.0f;
     float reverseSeconds = 2.0f;

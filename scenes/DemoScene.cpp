@@ -104,9 +104,9 @@ Hud buildHud(Engine& engine) {
     hud.addComponent<Canvas>().sortOrder = 1;
 
     // The countdown in its frame, the level title under it, the pause button beside it.
-    h.timerFrame = &panel(engine, hud, "TimerFrame", kTop, {0.0f, -18.0f}, {190.0f, 64.0f}).object();
+    h.timerFrame = &panel(engine, hud, "TimerFrame", kTop, {-70.0f, -18.0f}, {190.0f, 64.0f}).object();
     h.timer = &text(engine, *h.timerFrame, "Timer", "05:00", kCentre, {0.0f, 0.0f}, {180.0f, 60.0f}, 44.0f);
-    h.levelTitle = &text(engine, hud, "LevelTitle", "", kTop, {0.0f, -88.0f}, {400.0f, 40.0f}, 28.0f);
+    h.levelTitle = &text(engine, hud, "LevelTitle", "", kTop, {-70.0f, -88.0f}, {400.0f, 40.0f}, 28.0f);
 
     // Checkpoints collected of all, under the camera button.
     Panel& counter = panel(engine, hud, "CheckpointCounter", kTopLeft, {40.0f, -100.0f}, {230.0f, 74.0f});
@@ -186,7 +186,7 @@ void buildPauseMenu(Engine& engine, Hud& h, Pause& pause) {
     h.pauseMenu->setEnabled(false);
 
     SceneObject* hud = engine.findByName("Hud");
-    Button& pauseButton = button(engine, *hud, "PauseButton", "II", kTop, {-150.0f, -18.0f}, {70.0f, 64.0f},
+    Button& pauseButton = button(engine, *hud, "PauseButton", "II", kTop, {-220.0f, -18.0f}, {70.0f, 64.0f},
                                  call(pause, &Pause::PauseBtn), {0.9f, 0.9f, 0.9f, 0.85f});
     h.pauseButton = &pauseButton.object();
 }
@@ -344,6 +344,12 @@ void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
 
     LevelAutopilot& autopilot = engine.createObject("Autopilot").addComponent<LevelAutopilot>();
     autopilot.vehicles = quads;
+    // A numbered level is driven in its route's order: its checkpoints as the level lists them.
+    if (levelNumber >= 1 && static_cast<std::size_t>(levelNumber) <= world.levels.size()) {
+        for (SceneObject* child : world.levels[static_cast<std::size_t>(levelNumber - 1)]->children()) {
+            if (child->compareTag("cube")) autopilot.route.emplace_back(child);
+        }
+    }
     autopilot.setEnabled(settings.autopilot);
 }
 
