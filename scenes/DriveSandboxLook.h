@@ -12,4 +12,7 @@ class Engine;
 // its batch, after the quad and the driver input exist.
 void dressDriveSandbox(Engine& engine, const QuadParts& quad, const VehicleData& data, int vehicleIndex);
 
+// The quad's body and wheel models in the colour of its index, and its engine sounds.
+void dressQuadLook(const QuadParts& quad, const VehicleData& data, int vehicleIndex);
+
 }  // namespace tq

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "scenes/DriveSandbox.h"
+#include "scenes/WorldPreview.h"
 
 namespace tq {
 
@@ -19,6 +20,13 @@ void registerScenes(Engine& engine, const Options& options) {
         }
         if (options.report == "json") settings.report = &std::cout;
         buildDriveSandbox(e, settings);
+    });
+    engine.registerScene(kWorldPreviewScene, [options](Engine& e) {
+        WorldPreviewSettings settings;
+        settings.vehicle = options.vehicle;
+        std::string error;
+        if (!options.drivePlan.empty() && !parseDrivePlan(options.drivePlan, settings.plan, error)) e.log().error("Drive plan: " + error);
+        buildWorldPreview(e, settings);
     });
 }
 
