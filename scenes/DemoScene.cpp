@@ -263,7 +263,7 @@ void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
     for (int v = 0; v < VehicleData::kVehicleCount; ++v) {
         const VehicleData data = loadVehicleData(vehicleDataFile(v), engine.log());
         QuadParts parts = buildQuad(engine, data, start, startYaw, "Quad" + std::to_string(v));
-        dressQuadBody(parts, data, v);
+        dressQuadLook(parts, data, v);
         SceneObject& quad = *parts.root;
         Player& player = quad.addComponent<Player>();
         player.JSPlayer = follow;

@@ -12,8 +12,8 @@ class Engine;
 // its batch, after the quad and the driver input exist.
 void dressDriveSandbox(Engine& engine, const QuadParts& quad, const VehicleData& data, int vehicleIndex);
 
-// The quad's body and wheel models in the colour of vehicle `vehicleIndex`, and its engine sounds.
-void dressQuadBody(const QuadParts& quad, const VehicleData& data, int vehicleIndex);
+// The quad's body and wheel models in the colour of its index, and its engine sounds.
+void dressQuadLook(const QuadParts& quad, const VehicleData& data, int vehicleIndex);
 // A canvas for the on-screen driving buttons of the "DrivingControls" object, with their labels,
 // and the CAMERA button that switches cameras.
 void dressDrivingButtons(Engine& engine);

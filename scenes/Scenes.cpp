@@ -10,6 +10,7 @@
 #include "scenes/DriveSandbox.h"
 #include "scenes/EndingScene.h"
 #include "scenes/MainMenuPlaceholder.h"
+#include "scenes/WorldPreview.h"
 
 namespace tq {
 
@@ -46,6 +47,13 @@ void registerScenes(Engine& engine, const Options& options) {
         buildDemoScene(e, settings);
     });
     registerGameScene(engine, kEndingScene, [](Engine& e) { buildEndingScene(e); });
+    registerGameScene(engine, kWorldPreviewScene, [options](Engine& e) {
+        WorldPreviewSettings settings;
+        settings.vehicle = options.vehicle;
+        std::string error;
+        if (!options.drivePlan.empty() && !parseDrivePlan(options.drivePlan, settings.plan, error)) e.log().error("Drive plan: " + error);
+        buildWorldPreview(e, settings);
+    });
 }
 
 bool setAutopilot(Engine& engine, bool engaged) {

@@ -17,6 +17,10 @@ public:
     float endSizeMeters = 1.6f;
     float startSpeedMps = 1.0f;
     glm::vec4 colour{0.62f, 0.52f, 0.40f, 0.55f};
+    // Particles start within this distance of the emitter, across the ground plane.
+    float spawnRadiusMeters = 0.1f;
+    // Pull on every particle besides the air's drag: warm dust rises a little, snow falls.
+    glm::vec3 accelerationMps2{0.0f, 0.25f, 0.0f};
     bool playOnCreate = false;
 
     void play();

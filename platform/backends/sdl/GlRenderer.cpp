@@ -542,7 +542,7 @@ struct GlRenderer::Impl {
                 p.ageSeconds += dt;
                 p.position += p.velocity * dt;
                 p.velocity *= std::exp(-1.5f * dt);   // air drag
-                p.velocity.y += 0.25f * dt;           // warm dust rises a little
+                p.velocity += e->accelerationMps2 * dt;
             }
             st.particles.erase(std::remove_if(st.particles.begin(), st.particles.end(),
                                               [life](const Particle& p) { return p.ageSeconds >= life; }),
@@ -558,7 +558,10 @@ struct GlRenderer::Impl {
                 const float a = random01(st.seed) * 6.2831853f;
                 const float up = 0.3f + 0.7f * random01(st.seed);
                 glm::vec3 v(std::cos(a), up, std::sin(a));
-                st.particles.push_back({origin + glm::vec3(std::cos(a), 0, std::sin(a)) * 0.1f,
+                // Spread over a disc when asked; a small emitter keeps its exact ring.
+                const float spread = e->spawnRadiusMeters > 0.1f ? e->spawnRadiusMeters * std::sqrt(random01(st.seed))
+                                                                 : e->spawnRadiusMeters;
+                st.particles.push_back({origin + glm::vec3(std::cos(a), 0, std::sin(a)) * spread,
                                         glm::normalize(v) * e->startSpeedMps * (0.5f + random01(st.seed)), 0.0f});
             }
             st.owed = std::min(st.owed, 1.0f);

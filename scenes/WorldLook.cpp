@@ -1,0 +1,47 @@
+#include "scenes/WorldLook.h"
+
+#include <glm/geometric.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+
+namespace tq {
+
+void EnvironmentLook::onEnable() {
+    // Colours only: the ground's layer weights stay as built, so nothing is rebuilt.
+    if (TerrainRenderer* t = terrain.get()) {
+        t->layers.grassColour = grass;
+        t->layers.dirtColour = dirt;
+        t->layers.rockColour = rock;
+        t->layers.snowColour = snow;
+    }
+    if (Fog* f = fog.get()) {
+        f->colour = fogColour;
+        f->startMeters = fogStartMeters;
+        f->endMeters = fogEndMeters;
+    }
+    if (road) road->colour = roadColour;
+    if (water) water->colour = waterColour;
+}
+
+void SceneryDistance::onFrame() {
+    const Camera* camera = Camera::main(engine());
+    if (camera == nullptr) return;
+    const glm::vec3 eye = camera->node().position();
+    for (Patch& p : patches) {
+        const float d = glm::distance(glm::vec2(eye.x, eye.z), glm::vec2(p.centre.x, p.centre.z));
+        const bool near = d < nearMeters, far = !near && d < farMeters;
+        for (const Handle<SceneObject>& o : p.near) {
+            if (SceneObject* s = o.get(); s != nullptr && s->activeSelf() != near) s->setActive(near);
+        }
+        for (const Handle<SceneObject>& o : p.far) {
+            if (SceneObject* s = o.get(); s != nullptr && s->activeSelf() != far) s->setActive(far);
+        }
+    }
+}
+
+void FollowMainCamera::onFrame() {
+    if (const Camera* camera = Camera::main(engine())) node().setPosition(camera->node().position() + offset);
+}
+
+}  // namespace tq

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Handle.h"
+#include "platform/render/Material.h"
+#include "platform/render/Sky.h"
+#include "platform/render/TerrainRenderer.h"
+
+namespace tq {
+
+// On an environment object of the gameplay world: when the environment is switched on, it
+// dresses what both environments share (the ground's layer colours, the fog, the roads and the
+// water) in its own colours.
+class EnvironmentLook : public Behaviour {
+public:
+    Handle<TerrainRenderer> terrain;
+    Handle<Fog> fog;
+    glm::vec3 grass{0.0f}, dirt{0.0f}, rock{0.0f}, snow{0.0f};
+    glm::vec3 fogColour{0.7f};
+    float fogStartMeters = 120.0f;
+    float fogEndMeters = 520.0f;
+    MaterialRef road, water;
+    glm::vec4 roadColour{1.0f}, waterColour{1.0f};
+
+    void onEnable() override;
+};
+
+// Shows the near, detailed version of each patch of scenery only close to the camera, a plain
+// far version further out and nothing beyond the fog.
+class SceneryDistance : public Behaviour {
+public:
+    struct Patch {
+        glm::vec3 centre{0.0f};
+        std::vector<Handle<SceneObject>> near, far;
+    };
+    std::vector<Patch> patches;
+    float nearMeters = 200.0f;
+    float farMeters = 560.0f;
+
+    void onFrame() override;
+};
+
+// Keeps its object (the falling snow) above the camera the player looks through.
+class FollowMainCamera : public Behaviour {
+public:
+    glm::vec3 offset{0.0f, 9.0f, 0.0f};
+
+    void onFrame() override;
+};
+
+}  // namespace tq
