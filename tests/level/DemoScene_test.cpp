@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <memory>
 
 #include "ads/BannerViewController.h"
@@ -162,8 +161,7 @@ TEST_P(AutopilotWins, EveryLevelWithTheFirstQuadWithinItsTime) {
             if (panel != nullptr && panel->activeSelf()) wonAt = r.h.engine().time().timeSeconds;
         }
     }
-    EXPECT_EQ(r.h.engine().sceneName(), "Ending") << "level " << level << " t=" << r.h.engine().time().timeSeconds;
-    std::cerr << "END t=" << r.h.engine().time().timeSeconds << " scene=" << r.h.engine().sceneName() << "\n";
+    EXPECT_EQ(r.h.engine().sceneName(), "Ending") << "level " << level;
     EXPECT_EQ(Player::winlose, 1) << "level " << level;
     EXPECT_GT(wonAt, 0.0) << "level " << level;
     EXPECT_LT(wonAt, 300.0) << "level " << level;
