@@ -8,6 +8,7 @@
 #include "cameras/JSCameraSwitcher.h"
 #include "cameras/JSFollowCamera.h"
 #include "cameras/JSOrbitCamera.h"
+#include "level/AutoHide.h"
 #include "level/Game.h"
 #include "level/LevelAutopilot.h"
 #include "level/MiniMap.h"
@@ -51,12 +52,17 @@ constexpr glm::vec2 kBottom{0.5f, 0.0f};
 constexpr int kMapDots = 48;
 const glm::vec3 kCameraOffset{0.0f, 3.0f, -7.0f};
 
-// A yellow pointer, nose along +z, that hovers above the quad.
+// A flat yellow pointer, nose along +z, that hovers above the quad: wide enough to read as an
+// arrow from the follow camera, which looks down on it from behind.
 MeshRef arrowMesh() {
     const glm::mat4 noseForward = glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0));
+    const glm::mat4 flat = glm::scale(glm::mat4(1.0f), {1.0f, 0.35f, 1.0f});
     MeshBuilder b;
-    b.add(Mesh::box({0.22f, 0.12f, 0.7f}), glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, -0.25f}));
-    b.add(SceneryMeshes::cone(0.32f, 0.55f, 12), glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, 0.1f}) * noseForward);
+    b.add(Mesh::box({0.22f, 0.1f, 0.6f}), glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, -0.3f}));
+    // A three-sided cone, flattened: the head's triangle points forward.
+    b.add(SceneryMeshes::cone(0.45f, 0.6f, 3),
+          flat * glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, 0.0f}) * noseForward *
+              glm::rotate(glm::mat4(1.0f), glm::radians(180.0f), glm::vec3(0, 1, 0)));
     return b.share();
 }
 
@@ -135,9 +141,10 @@ Hud buildHud(Engine& engine) {
     text(engine, instructions.object(), "InstructionTitle", "HOW TO PLAY", kTop, {0.0f, -20.0f}, {700.0f, 50.0f},
          40.0f);
     text(engine, instructions.object(), "InstructionText",
-         "Drive through every glowing checkpoint\nbefore the countdown runs out.\nThe arrow points to the nearest one.\n"
+         "Drive through every glowing checkpoint\nbefore the countdown runs out.\nThe arrow over the quad points to the nearest one.\n"
          "W / GAS drives, S / REV reverses, A D steer.\nEscape or II pauses.",
          kCentre, {0.0f, 0.0f}, {700.0f, 190.0f}, 26.0f);
+    instructions.object().addComponent<AutoHide>();
     SceneObject* panelObject = h.instructionPanel;
     button(engine, instructions.object(), "InstructionOk", "DRIVE!", kBottom, {0.0f, 18.0f}, {220.0f, 64.0f},
            [handle = Handle<SceneObject>(panelObject)] {
@@ -275,7 +282,7 @@ void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
         player.loadingPanel = *hud.loading;
         quad.addComponent<loser>().Winfailtxt = *hud.failMessage;
         SceneObject& pointer = engine.createObject("Arrow", &quad);
-        pointer.node().setLocalPosition({0.0f, 2.1f, 0.0f});
+        pointer.node().setLocalPosition({0.0f, 1.6f, 0.0f});
         pointer.addComponent<MeshRenderer>(arrowLook, arrowMaterial);
         pointer.addComponent<arrow>();
         quad.setActive(false);
