@@ -4,7 +4,9 @@
 
 #include <memory>
 
-#include "game/Options.h"
+#include <iostream>
+
+#include "scenes/SceneOptions.h"
 #include "level/Player.h"
 #include "platform/backends/bullet/PhysicsSetup.h"
 #include "platform/backends/headless/Harness.h"
@@ -25,9 +27,9 @@ double winningSeconds(int level, int quad) {
     store.setInt(ProgressKeys::LevelNumber, level);
     store.setInt(ProgressKeys::player, quad);
     installPhysics(e);
-    Options o;
+    SceneOptions o;
     o.autopilot = true;
-    registerScenes(e, o);
+    registerScenes(e, o, std::cout);
     e.startScene("demo");
     while (e.sceneName() == "demo" && e.time().timeSeconds < 305.0) {
         h.runFrames(1);

@@ -13,7 +13,7 @@ void BM_StartupSceneFrame(benchmark::State& state) {
     tq::HarnessOptions options;
     options.automaticServices = true;
     tq::Harness h(options);
-    h.engine().registerScene("Startup", [](tq::Engine& e) { buildStartupScene(e, tq::Options{}); });
+    h.engine().registerScene("Startup", [](tq::Engine& e) { buildStartupScene(e); });
     h.engine().registerScene("MainMenu", [](tq::Engine& e) { e.createObject("Menu"); });
     h.engine().startScene("Startup");
     h.runGameSeconds(12.0);

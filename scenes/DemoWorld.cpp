@@ -485,8 +485,8 @@ DemoWorld buildDemoWorld(Engine& engine, const std::filesystem::path& levelsDir)
     flakes.startSizeMeters = 0.09f;
     flakes.endSizeMeters = 0.07f;
     flakes.startSpeedMps = 0.0f;
-    flakes.spawnRadiusMeters = 16.0f;
-    flakes.accelerationMps2 = {0.25f, -2.2f, 0.1f};
+    flakes.emitHalfExtentsMeters = {16.0f, 1.0f, 16.0f};
+    flakes.gravityMps2 = {0.25f, -2.2f, 0.1f};
     flakes.colour = {1.0f, 1.0f, 1.0f, 0.9f};
     flakes.play();
     snowfall.addComponent<FollowMainCamera>();

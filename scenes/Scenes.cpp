@@ -2,8 +2,6 @@
 
 #include "scenes/StartupScene.h"
 
-#include <iostream>
-
 #include "level/LevelAutopilot.h"
 #include "platform/app/Paths.h"
 #include "scenes/DemoScene.h"
@@ -27,16 +25,13 @@ void registerGameScene(Engine& engine, const char* name, Engine::SceneBuilder bu
 
 }  // namespace
 
-void registerScenes(Engine& engine, const Options& options) {
-    engine.registerScene(kStartupScene, [options](Engine& e) { buildStartupScene(e, options); });
-    registerGameScene(engine, kDriveSandboxScene, [options](Engine& e) {
+void registerScenes(Engine& engine, const SceneOptions& options, std::ostream& out) {
+    engine.registerScene(kStartupScene, [](Engine& e) { buildStartupScene(e); });
+    registerGameScene(engine, kDriveSandboxScene, [options, &out](Engine& e) {
         DriveSandboxSettings settings;
         settings.vehicle = options.vehicle;
-        std::string error;
-        if (!options.drivePlan.empty() && !parseDrivePlan(options.drivePlan, settings.plan, error)) {
-            e.log().error("Drive plan: " + error);
-        }
-        if (options.report == "json") settings.report = &std::cout;
+        settings.plan = options.drivePlan;
+        if (options.reportJson) settings.report = &out;
         buildDriveSandbox(e, settings);
     });
     registerGameScene(engine, kMainMenuScene, [](Engine& e) { buildMainMenuPlaceholder(e); });
@@ -50,8 +45,7 @@ void registerScenes(Engine& engine, const Options& options) {
     registerGameScene(engine, kWorldPreviewScene, [options](Engine& e) {
         WorldPreviewSettings settings;
         settings.vehicle = options.vehicle;
-        std::string error;
-        if (!options.drivePlan.empty() && !parseDrivePlan(options.drivePlan, settings.plan, error)) e.log().error("Drive plan: " + error);
+        settings.plan = options.drivePlan;
         buildWorldPreview(e, settings);
     });
 }

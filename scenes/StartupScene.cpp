@@ -93,7 +93,7 @@ void buildPersistentControllers(Engine& engine) {
     buildAdControllers(engine);
 }
 
-void buildStartupScene(Engine& engine, const Options& /*options*/) {
+void buildStartupScene(Engine& engine) {
     addSwitchController(engine);
     buildAdControllers(engine);
     // After the controllers: the loading screen reads them from its first frame.

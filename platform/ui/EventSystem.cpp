@@ -58,9 +58,7 @@ SceneObject* topmostHit(const Engine& engine, glm::vec2 position) {
 
 std::vector<LaidOutWidget> layOutWidgets(const Engine& engine) {
     std::vector<Canvas*> canvases;
-    for (Canvas* c : engine.findObjectsOfType<Canvas>()) {
-        if (c->isActiveAndEnabled()) canvases.push_back(c);
-    }
+    for (Canvas* c : engine.liveComponents<Canvas>()) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<LaidOutWidget> out;
@@ -85,6 +83,8 @@ SceneObject* pointerTargetAt(const Engine& engine, glm::vec2 position) {
     }
     return nullptr;
 }
+
+SceneObject* topmostControlAt(const Engine& engine, glm::vec2 position) { return topmostHit(engine, position); }
 
 EventSystem& EventSystem::ensure(Engine& engine) {
     for (const auto& o : engine.objects()) {

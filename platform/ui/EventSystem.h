@@ -29,6 +29,9 @@ std::vector<LaidOutWidget> layOutWidgets(const Engine& engine);
 // target there, then the nearest object up its parents that answers the pointer. Null when the
 // press would reach nothing (or a control that is not interactable).
 SceneObject* pointerTargetAt(const Engine& engine, glm::vec2 position);
+// The topmost shown control at `position` that takes part in hit-testing, whether or not it
+// answers the pointer (what a press there lands on first). Null when there is none.
+SceneObject* topmostControlAt(const Engine& engine, glm::vec2 position);
 
 // Routes the mouse and the touches to the controls every frame. A scene with UI has one; create
 // it before the scripts that read the controls, so they see this frame's presses.

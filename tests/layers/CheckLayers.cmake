@@ -1,6 +1,8 @@
-# Fails when a source file includes what its layer may not see:
-#   game folders see only the engine layer (platform/, outside its backends) and other game folders;
-#   the engine layer outside platform/backends sees neither the backends, their libraries, nor the game.
+# Fails when a source file includes what its layer may not see (the README's layout section):
+#   game folders see only the engine layer (platform/, outside its backends) and other game folders,
+#   never the executable's game/;
+#   the engine layer outside platform/backends sees neither the backends, their libraries, nor the
+#   game, and its parts only the parts below them: physics, render and audio see core, not each other.
 # Run as: cmake -DROOT=<tree> -P CheckLayers.cmake
 if(NOT ROOT)
   message(FATAL_ERROR "CheckLayers: ROOT is not set")
@@ -28,10 +30,15 @@ function(check_folder folder forbidden why)
 endfunction()
 
 foreach(folder IN LISTS game_folders)
-  check_folder(${folder} "${backend_headers}|\"platform/backends/" "game scripts see only the engine layer")
+  check_folder(${folder} "${backend_headers}|\"platform/backends/|\"game/" "game scripts see only the engine layer")
 endforeach()
 check_folder(platform "${backend_headers}|\"platform/backends/|\"(progress|vehicle|cameras|level|frontend|rewards|ads|scenes|game)/"
              "the engine layer sees no backend and no game code")
+
+check_folder(platform/physics "\"platform/(render|audio|ui|services)/" "physics sees only the core")
+check_folder(platform/render "\"platform/(physics|audio|ui|services)/" "rendering sees only the core")
+check_folder(platform/audio "\"platform/(physics|render|ui|services)/" "audio sees only the core")
+check_folder(platform/core "\"platform/(physics|render|audio|ui|services)/" "the core sees only input and app")
 
 if(problems)
   list(JOIN problems "\n  " text)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
 
 #include "ads/BannerViewController.h"
@@ -7,7 +8,7 @@
 #include "ads/InterstitialAdController.h"
 #include "ads/MRECViewController.h"
 #include "ads/RewardedAdController.h"
-#include "game/Options.h"
+#include "scenes/SceneOptions.h"
 #include "level/Game.h"
 #include "level/LevelAutopilot.h"
 #include "level/Player.h"
@@ -30,9 +31,9 @@ struct DemoRun {
         store->setInt(ProgressKeys::LevelNumber, levelNumber);
         store->setInt(ProgressKeys::player, vehicle);
         installPhysics(e);
-        Options o;
+        SceneOptions o;
         o.autopilot = autopilot;
-        registerScenes(e, o);
+        registerScenes(e, o, std::cout);
         e.startScene("demo");
     }
     static HarnessOptions options(float frameSeconds) {

@@ -89,9 +89,9 @@ TEST(PhysicsWorld, RayFromACameraThroughTheScreenCentreHitsWhatItLooksAt) {
     SceneObject& eye = w.engine().createObject("eye");
     Camera& camera = eye.addComponent<Camera>();
     RaycastHit hit;
-    ASSERT_TRUE(w.world.raycastFromScreen(camera, {640, 360}, {1280, 720}, 100.0f, hit));
+    ASSERT_TRUE(w.world.raycast(camera.screenPointToRay({640, 360}, {1280, 720}), 100.0f, hit));
     EXPECT_EQ(hit.object.get(), &target);
-    EXPECT_FALSE(w.world.raycastFromScreen(camera, {1280, 720}, {1280, 720}, 100.0f, hit));
+    EXPECT_FALSE(w.world.raycast(camera.screenPointToRay({1280, 720}, {1280, 720}), 100.0f, hit));
 }
 
 TEST(PhysicsWorld, HeightfieldRaysHitTheGridSamples) {

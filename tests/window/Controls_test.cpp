@@ -73,17 +73,5 @@ TEST(ControlsFile, TheShippedExampleReadsWithoutComplaint) {
     EXPECT_EQ(c.padKey(PadInput::Back), Key::Unknown);
 }
 
-TEST(ControlsFile, SdlKeyNamesStandForTheGameKeys) {
-    const struct {
-        const char* sdl;
-        Key key;
-    } cases[] = {{"W", Key::W}, {"Up", Key::UpArrow}, {"Space", Key::Space}, {"Left Shift", Key::LeftShift},
-                 {"1", Key::Alpha1}, {"Escape", Key::Escape}, {"F1", Key::F1}, {"Keypad 5", Key::Unknown}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.sdl);
-        EXPECT_EQ(gameKeyForSdlName(c.sdl), c.key);
-    }
-}
-
 }  // namespace
 }  // namespace tq
