@@ -14,8 +14,8 @@ namespace tq {
 
 namespace {
 
-// Every scene but the start-up scene: a run may begin in it, and its scripts still find the
-// persistent controllers the start-up scene would have made.
+// A scene of the game after the start-up scene: a run may begin in it, and its scripts still
+// find the persistent controllers the start-up scene would have made.
 void registerGameScene(Engine& engine, const char* name, Engine::SceneBuilder build) {
     engine.registerScene(name, [build = std::move(build)](Engine& e) {
         buildPersistentControllers(e);
@@ -27,7 +27,8 @@ void registerGameScene(Engine& engine, const char* name, Engine::SceneBuilder bu
 
 void registerScenes(Engine& engine, const SceneOptions& options, std::ostream& out) {
     engine.registerScene(kStartupScene, [](Engine& e) { buildStartupScene(e); });
-    registerGameScene(engine, kDriveSandboxScene, [options, &out](Engine& e) {
+    // The test grounds' scripts use none of the persistent controllers: they stay bare.
+    engine.registerScene(kDriveSandboxScene, [options, &out](Engine& e) {
         DriveSandboxSettings settings;
         settings.vehicle = options.vehicle;
         settings.plan = options.drivePlan;
@@ -42,7 +43,7 @@ void registerScenes(Engine& engine, const SceneOptions& options, std::ostream& o
         buildDemoScene(e, settings);
     });
     registerGameScene(engine, kEndingScene, [](Engine& e) { buildEndingScene(e); });
-    registerGameScene(engine, kWorldPreviewScene, [options](Engine& e) {
+    engine.registerScene(kWorldPreviewScene, [options](Engine& e) {
         WorldPreviewSettings settings;
         settings.vehicle = options.vehicle;
         settings.plan = options.drivePlan;
