@@ -152,6 +152,11 @@ TEST(DemoScene, WinningLevel3PaysAndOpensLevel4) {
 class AutopilotWins : public ::testing::TestWithParam<int> {};
 
 TEST_P(AutopilotWins, EveryLevelWithTheFirstQuadWithinItsTime) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the sanitizers the world alone takes seconds to build; the plain build runs the
+    // table, and the level 3 run above covers the same path here.
+    GTEST_SKIP() << "the level table runs in the plain build";
+#endif
     const int level = GetParam();
     DemoRun r(level, 0, true);
     double wonAt = -1.0;
