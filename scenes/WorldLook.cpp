@@ -20,17 +20,18 @@ void EnvironmentLook::onEnable() {
         f->startMeters = fogStartMeters;
         f->endMeters = fogEndMeters;
     }
-    if (road) road->colour = roadColour;
     if (water) water->colour = waterColour;
 }
 
 void SceneryDistance::onFrame() {
-    const Camera* camera = Camera::main(engine());
+    Camera* camera = Camera::main(engine());
     if (camera == nullptr) return;
+    const float fogEnd = fog ? fog->endMeters : 500.0f;
+    camera->farMeters = fogEnd + 20.0f;
     const glm::vec3 eye = camera->node().position();
     for (Patch& p : patches) {
         const float d = glm::distance(glm::vec2(eye.x, eye.z), glm::vec2(p.centre.x, p.centre.z));
-        const bool near = d < nearMeters, far = !near && d < farMeters;
+        const bool near = d < nearMeters, far = !near && d < fogEnd;
         for (const Handle<SceneObject>& o : p.near) {
             if (SceneObject* s = o.get(); s != nullptr && s->activeSelf() != near) s->setActive(near);
         }
