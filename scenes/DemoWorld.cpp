@@ -428,6 +428,7 @@ DemoWorld buildDemoWorld(Engine& engine, const std::filesystem::path& levelsDir)
     green.dirt = {0.47f, 0.38f, 0.27f};
     green.rock = {0.46f, 0.44f, 0.42f};
     green.snow = {0.93f, 0.95f, 0.98f};
+    green.snowAboveMeters = terrain.layers.snowAboveMeters;
     green.fogColour = world.skyMountain->horizonColour;
     green.waterColour = waterMaterial->colour;
     EnvironmentLook& white = look(*world.snowEnv);
@@ -435,6 +436,7 @@ DemoWorld buildDemoWorld(Engine& engine, const std::filesystem::path& levelsDir)
     white.dirt = {0.74f, 0.76f, 0.80f};
     white.rock = {0.40f, 0.41f, 0.44f};
     white.snow = {0.94f, 0.96f, 1.0f};
+    white.snowAboveMeters = -1000.0f;  // all of it, but for the steepest rock
     white.fogColour = world.skySnow->horizonColour;
     white.fogStartMeters = 90.0f;
     white.fogEndMeters = 400.0f;
@@ -444,13 +446,14 @@ DemoWorld buildDemoWorld(Engine& engine, const std::filesystem::path& levelsDir)
     // Falling snow around the camera.
     SceneObject& snowfall = engine.createObject("SnowParticle", &root);
     ParticleEmitter& flakes = snowfall.addComponent<ParticleEmitter>();
-    flakes.particlesPerSecond = 70.0f;
-    flakes.lifetimeSeconds = 5.5f;
-    flakes.startSizeMeters = 0.09f;
-    flakes.endSizeMeters = 0.07f;
+    flakes.particlesPerSecond = 85.0f;
+    flakes.lifetimeSeconds = 4.5f;
+    flakes.startSizeMeters = 0.2f;
+    flakes.endSizeMeters = 0.16f;
     flakes.startSpeedMps = 0.0f;
-    flakes.spawnRadiusMeters = 16.0f;
-    flakes.accelerationMps2 = {0.25f, -2.2f, 0.1f};
+    flakes.spawnRadiusMeters = 14.0f;
+    // Against the air's drag this settles at about 1.5 m/s down, drifting with the wind.
+    flakes.accelerationMps2 = {0.3f, -2.2f, 0.15f};
     flakes.colour = {1.0f, 1.0f, 1.0f, 0.9f};
     flakes.play();
     snowfall.addComponent<FollowMainCamera>();

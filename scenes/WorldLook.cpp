@@ -14,6 +14,10 @@ void EnvironmentLook::onEnable() {
         t->layers.dirtColour = dirt;
         t->layers.rockColour = rock;
         t->layers.snowColour = snow;
+        if (t->layers.snowAboveMeters != snowAboveMeters) {
+            t->layers.snowAboveMeters = snowAboveMeters;
+            t->markChanged();
+        }
     }
     if (Fog* f = fog.get()) {
         f->colour = fogColour;
@@ -42,7 +46,12 @@ void SceneryDistance::onFrame() {
 }
 
 void FollowMainCamera::onFrame() {
-    if (const Camera* camera = Camera::main(engine())) node().setPosition(camera->node().position() + offset);
+    const Camera* camera = Camera::main(engine());
+    if (camera == nullptr) return;
+    glm::vec3 ahead = camera->node().forward();
+    ahead.y = 0.0f;
+    ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) * aheadMeters : glm::vec3(0.0f);
+    node().setPosition(camera->node().position() + ahead + glm::vec3(0.0f, aboveMeters, 0.0f));
 }
 
 }  // namespace tq

@@ -21,6 +21,8 @@ public:
     Handle<TerrainRenderer> terrain;
     Handle<Fog> fog;
     glm::vec3 grass{0.0f}, dirt{0.0f}, rock{0.0f}, snow{0.0f};
+    // World height above which the ground lies under snow; the ground is rebuilt when it changes.
+    float snowAboveMeters = 1.0e6f;
     glm::vec3 fogColour{0.7f};
     float fogStartMeters = 120.0f;
     float fogEndMeters = 480.0f;
@@ -46,10 +48,11 @@ public:
     void onFrame() override;
 };
 
-// Keeps its object (the falling snow) above the camera the player looks through.
+// Keeps its object (the falling snow) above and ahead of the camera the player looks through.
 class FollowMainCamera : public Behaviour {
 public:
-    glm::vec3 offset{0.0f, 9.0f, 0.0f};
+    float aheadMeters = 9.0f;
+    float aboveMeters = 3.5f;
 
     void onFrame() override;
 };

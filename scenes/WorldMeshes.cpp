@@ -210,6 +210,7 @@ Mesh farPine(bool snowy) {
 
 Mesh farBroadleaf(bool snowy) {
     MeshBuilder b;
+    b.add(openCone(0.35f, 3.4f, 3, kBark, kBark));
     b.add(Mesh::sphere(2.4f, 4, 2), glm::scale(at({0, 4.6f, 0}), glm::vec3(1.0f, 1.2f, 1.0f)),
           snowy ? glm::vec4(0.85f, 0.87f, 0.9f, 1.0f) : glm::vec4(0.27f, 0.42f, 0.16f, 1.0f));
     return b.build();
