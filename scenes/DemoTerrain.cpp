@@ -237,6 +237,7 @@ DemoTerrain buildDemoTerrain(const std::vector<std::vector<glm::vec3>>& clearPat
     // them is cut or filled to meet it.
     std::vector<float> roadWeight(n, 0.0f), roadTarget(n, 0.0f);
     t.roadMask.assign(n, 0);
+    t.roadDirt = std::make_shared<std::vector<float>>(n, 0.0f);
     for (const std::vector<glm::vec2>& plan : roadPlans()) {
         DemoRoad road;
         std::vector<float> hs;
@@ -279,6 +280,8 @@ DemoTerrain buildDemoTerrain(const std::vector<std::vector<glm::vec3>>& clearPat
                         roadTarget[k] = a.y + (b.y - a.y) * u - 0.05f;
                     }
                     if (d < kRoadHalfWidth + 3.0f) t.roadMask[k] = 1;
+                    float& dirt = (*t.roadDirt)[k];
+                    dirt = std::max(dirt, 1.0f - ramp01(kRoadHalfWidth - 1.0f, kRoadHalfWidth + 2.5f, d));
                 }
             }
         }
@@ -362,7 +365,7 @@ DemoTerrain buildDemoTerrain(const std::vector<std::vector<glm::vec3>>& clearPat
         }
         return nearPath(x, z, margin);
     };
-    constexpr float kGrid = 11.0f;
+    constexpr float kGrid = 14.0f;
     std::uint32_t seed = 1;
     for (float z = -kHalfSizeMeters + 5.0f; z < kHalfSizeMeters - 5.0f; z += kGrid) {
         for (float x = -kHalfSizeMeters + 5.0f; x < kHalfSizeMeters - 5.0f; x += kGrid) {

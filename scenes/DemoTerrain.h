@@ -16,7 +16,7 @@ namespace tq {
 // the player drives on.
 namespace DemoLayout {
 inline constexpr float kHalfSizeMeters = 1000.0f;   // the terrain spans -1000..1000 in x and z
-inline constexpr float kCellMeters = 2.5f;
+inline constexpr float kCellMeters = 4.0f;
 inline constexpr float kPlayHalfMeters = 900.0f;    // the play volume's half width
 inline constexpr float kPlayBottom = -40.0f;        // world heights the play volume spans
 inline constexpr float kPlayTop = 420.0f;
@@ -81,6 +81,7 @@ struct DemoTerrain {
     std::vector<DemoFence> fences;
     glm::vec3 bridgeCentreWithDeck{0.0f};  // the bridge's middle at the height of its deck top
     std::vector<unsigned char> roadMask;    // per height sample: 1 on or right beside a road
+    std::shared_ptr<std::vector<float>> roadDirt;  // per height sample: how much it is road
 
     // Height of what a quad drives on at a point: the ground, or the bridge deck over the river.
     float surfaceHeightAt(float x, float z) const;

@@ -29,7 +29,7 @@ namespace {
 using nlohmann::json;
 using namespace DemoLayout;
 
-constexpr float kPatchMeters = 125.0f;
+constexpr float kPatchMeters = 100.0f;
 constexpr float kCheckpointWidth = 9.0f;
 
 bool readPoint(const json& v, glm::vec3& out) {
@@ -84,43 +84,6 @@ BoxCollider& triggerBox(SceneObject& o, const glm::vec3& size, const glm::vec3& 
     box.centerMeters = centre;
     box.isTrigger = true;
     return box;
-}
-
-// Strips lying on the ground along each road, cut into pieces so each is culled on its own.
-void addRoads(Engine& engine, const DemoTerrain& t, SceneObject& parent, const MaterialRef& material) {
-    constexpr std::size_t kPiece = 40;
-    int index = 0;
-    for (const DemoRoad& road : t.roads) {
-        for (std::size_t first = 0; first + 1 < road.points.size(); first += kPiece) {
-            const std::size_t last = std::min(first + kPiece, road.points.size() - 1);
-            MeshBuilder b;
-            Mesh strip;
-            for (std::size_t i = first; i <= last; ++i) {
-                const glm::vec3 p = road.points[i];
-                const glm::vec3 prev = road.points[i == 0 ? 0 : i - 1], next = road.points[std::min(i + 1, road.points.size() - 1)];
-                glm::vec3 along = next - prev;
-                along.y = 0.0f;
-                along = glm::length(along) > 1e-4f ? glm::normalize(along) : glm::vec3(0, 0, 1);
-                const glm::vec3 side(along.z, 0.0f, -along.x);
-                for (float s : {-1.0f, 1.0f}) {
-                    glm::vec3 q = p + side * (s * (kRoadHalfWidth - 0.3f));
-                    q.y = std::max(t.heights->heightAt(q.x, q.z), p.y - 0.05f) + 0.07f;
-                    MeshVertex v;
-                    v.position = q;
-                    v.normal = t.heights->normalAt(q.x, q.z);
-                    v.colour = glm::vec4(glm::vec3(0.92f + 0.08f * SceneryMeshes::hash01(static_cast<std::uint32_t>(i * 2 + (s > 0 ? 1 : 0)))), 1.0f);
-                    strip.vertices.push_back(v);
-                }
-            }
-            for (std::uint32_t i = 0; i + 1 < static_cast<std::uint32_t>(last - first + 1); ++i) {
-                const std::uint32_t a = i * 2, c = i * 2 + 2;
-                // Left, right of this point; left, right of the next: wound to face up.
-                strip.indices.insert(strip.indices.end(), {a, c, a + 1, a + 1, c, c + 1});
-            }
-            auto mesh = std::make_shared<const Mesh>(std::move(strip));
-            engine.createObject("Road" + std::to_string(index++), &parent).addComponent<MeshRenderer>(mesh, material).castShadows = false;
-        }
-    }
 }
 
 void addRiver(Engine& engine, SceneObject& parent, const MaterialRef& material) {
@@ -214,13 +177,14 @@ void addScenery(Engine& engine, const DemoTerrain& t, SceneObject& shared, Scene
     std::array<std::array<MeshRef, 3>, 2> pines, broadleaves, rocks;
     std::array<MeshRef, 2> farPines, farBroadleaves;
     for (int env = 0; env < 2; ++env) {
+        const bool snowy = env == 1;
         for (std::uint32_t v = 0; v < 3; ++v) {
-            pines[env][v] = std::make_shared<const Mesh>(env == 0 ? SceneryMeshes::pine(3 + v * 5) : WorldMeshes::snowyPine(3 + v * 5));
-            broadleaves[env][v] = std::make_shared<const Mesh>(env == 0 ? SceneryMeshes::broadleaf(5 + v * 7) : WorldMeshes::snowyBroadleaf(5 + v * 7));
-            rocks[env][v] = std::make_shared<const Mesh>(env == 0 ? SceneryMeshes::rock(v * 977 + 5) : WorldMeshes::snowyRock(v * 977 + 5));
+            pines[env][v] = std::make_shared<const Mesh>(WorldMeshes::pine(3 + v * 5, snowy));
+            broadleaves[env][v] = std::make_shared<const Mesh>(WorldMeshes::broadleaf(5 + v * 7, snowy));
+            rocks[env][v] = std::make_shared<const Mesh>(WorldMeshes::rock(v * 977 + 5, snowy));
         }
-        farPines[env] = std::make_shared<const Mesh>(WorldMeshes::farPine(env == 1));
-        farBroadleaves[env] = std::make_shared<const Mesh>(WorldMeshes::farBroadleaf(env == 1));
+        farPines[env] = std::make_shared<const Mesh>(WorldMeshes::farPine(snowy));
+        farBroadleaves[env] = std::make_shared<const Mesh>(WorldMeshes::farBroadleaf(snowy));
     }
     std::map<std::pair<int, int>, std::vector<const DemoObstacle*>> patches;
     for (const DemoObstacle& o : t.obstacles) {
@@ -262,8 +226,8 @@ void addScenery(Engine& engine, const DemoTerrain& t, SceneObject& shared, Scene
                     near.add(*broadleaves[env][v], m);
                     far.add(*farBroadleaves[env], m);
                 } else {
+                    // Rocks hardly show past the near distance.
                     near.add(*rocks[env][v], m);
-                    if (o->scale > 1.6f) far.add(*rocks[env][v], m);
                 }
             }
             SceneObject& nearObject = engine.createObject("Near", groups[env]);
@@ -404,9 +368,13 @@ DemoWorld buildDemoWorld(Engine& engine, const std::filesystem::path& levelsDir)
     SceneObject& terrainObject = engine.createObject("Terrain", &root);
     TerrainRenderer& terrain = terrainObject.addComponent<TerrainRenderer>();
     terrain.heights = t.heights;
+    // The roads are worn into the ground rather than drawn over it: no pixel is shaded twice.
+    terrain.dirt = t.roadDirt;
     terrain.layers.rockSlopeDegrees = 33.0f;
     terrain.layers.snowAboveMeters = 168.0f;
     terrain.layers.dirtBelowMeters = 13.5f;
+    // Its own shadow on the hills is not worth drawing the ground twice.
+    terrain.castShadows = false;
     HeightfieldCollider& field = terrainObject.addComponent<HeightfieldCollider>();
     field.heights = t.heights;
     field.layer = PhysicsLayer::Ground;
@@ -435,25 +403,23 @@ DemoWorld buildDemoWorld(Engine& engine, const std::filesystem::path& levelsDir)
     skyObject.addComponent<Sky>().material = world.skyMountain;
     Fog& fog = skyObject.addComponent<Fog>();
     fog.colour = world.skyMountain->horizonColour;
-    fog.startMeters = 140.0f;
-    fog.endMeters = 560.0f;
+    fog.startMeters = 120.0f;
+    fog.endMeters = 480.0f;
 
-    auto roadMaterial = makeMaterial(glm::vec4(0.50f, 0.41f, 0.30f, 1.0f), "Road");
     auto waterMaterial = makeMaterial(glm::vec4(0.22f, 0.38f, 0.46f, 0.82f), "Water");
     waterMaterial->shininess = 0.8f;
     SceneObject& shared = engine.createObject("Shared", &root);
-    addRoads(engine, t, shared, roadMaterial);
     addRiver(engine, shared, waterMaterial);
     addManMade(engine, t, shared);
 
     world.mountainEnv = &engine.createObject("MountainEnv", &root);
     world.snowEnv = &engine.createObject("SnowEnv", &root);
     addScenery(engine, t, shared, *world.mountainEnv, *world.snowEnv);
+    shared.getComponent<SceneryDistance>()->fog = &fog;
     auto look = [&](SceneObject& env) -> EnvironmentLook& {
         EnvironmentLook& l = env.addComponent<EnvironmentLook>();
         l.terrain = &terrain;
         l.fog = &fog;
-        l.road = roadMaterial;
         l.water = waterMaterial;
         return l;
     };
@@ -462,31 +428,32 @@ DemoWorld buildDemoWorld(Engine& engine, const std::filesystem::path& levelsDir)
     green.dirt = {0.47f, 0.38f, 0.27f};
     green.rock = {0.46f, 0.44f, 0.42f};
     green.snow = {0.93f, 0.95f, 0.98f};
+    green.snowAboveMeters = terrain.layers.snowAboveMeters;
     green.fogColour = world.skyMountain->horizonColour;
-    green.roadColour = roadMaterial->colour;
     green.waterColour = waterMaterial->colour;
     EnvironmentLook& white = look(*world.snowEnv);
     white.grass = {0.88f, 0.90f, 0.94f};
     white.dirt = {0.74f, 0.76f, 0.80f};
     white.rock = {0.40f, 0.41f, 0.44f};
     white.snow = {0.94f, 0.96f, 1.0f};
+    white.snowAboveMeters = -1000.0f;  // all of it, but for the steepest rock
     white.fogColour = world.skySnow->horizonColour;
     white.fogStartMeters = 90.0f;
-    white.fogEndMeters = 420.0f;
-    white.roadColour = {0.66f, 0.66f, 0.68f, 1.0f};
+    white.fogEndMeters = 400.0f;
     white.waterColour = {0.55f, 0.66f, 0.74f, 0.9f};
     world.snowEnv->setActive(false);
 
     // Falling snow around the camera.
     SceneObject& snowfall = engine.createObject("SnowParticle", &root);
     ParticleEmitter& flakes = snowfall.addComponent<ParticleEmitter>();
-    flakes.particlesPerSecond = 70.0f;
-    flakes.lifetimeSeconds = 5.5f;
-    flakes.startSizeMeters = 0.09f;
-    flakes.endSizeMeters = 0.07f;
+    flakes.particlesPerSecond = 85.0f;
+    flakes.lifetimeSeconds = 4.5f;
+    flakes.startSizeMeters = 0.2f;
+    flakes.endSizeMeters = 0.16f;
     flakes.startSpeedMps = 0.0f;
-    flakes.emitHalfExtentsMeters = {16.0f, 1.0f, 16.0f};
-    flakes.gravityMps2 = {0.25f, -2.2f, 0.1f};
+    flakes.emitHalfExtentsMeters = {14.0f, 1.0f, 14.0f};
+    // Against the air's drag this settles at about 1.5 m/s down, drifting with the wind.
+    flakes.gravityMps2 = {0.3f, -2.2f, 0.15f};
     flakes.colour = {1.0f, 1.0f, 1.0f, 0.9f};
     flakes.play();
     snowfall.addComponent<FollowMainCamera>();

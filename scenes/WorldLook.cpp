@@ -14,23 +14,28 @@ void EnvironmentLook::onEnable() {
         t->layers.dirtColour = dirt;
         t->layers.rockColour = rock;
         t->layers.snowColour = snow;
+        if (t->layers.snowAboveMeters != snowAboveMeters) {
+            t->layers.snowAboveMeters = snowAboveMeters;
+            t->markChanged();
+        }
     }
     if (Fog* f = fog.get()) {
         f->colour = fogColour;
         f->startMeters = fogStartMeters;
         f->endMeters = fogEndMeters;
     }
-    if (road) road->colour = roadColour;
     if (water) water->colour = waterColour;
 }
 
 void SceneryDistance::onFrame() {
-    const Camera* camera = Camera::main(engine());
+    Camera* camera = Camera::main(engine());
     if (camera == nullptr) return;
+    const float fogEnd = fog ? fog->endMeters : 500.0f;
+    camera->farMeters = fogEnd + 20.0f;
     const glm::vec3 eye = camera->node().position();
     for (Patch& p : patches) {
         const float d = glm::distance(glm::vec2(eye.x, eye.z), glm::vec2(p.centre.x, p.centre.z));
-        const bool near = d < nearMeters, far = !near && d < farMeters;
+        const bool near = d < nearMeters, far = !near && d < fogEnd;
         for (const Handle<SceneObject>& o : p.near) {
             if (SceneObject* s = o.get(); s != nullptr && s->activeSelf() != near) s->setActive(near);
         }
@@ -41,7 +46,12 @@ void SceneryDistance::onFrame() {
 }
 
 void FollowMainCamera::onFrame() {
-    if (const Camera* camera = Camera::main(engine())) node().setPosition(camera->node().position() + offset);
+    const Camera* camera = Camera::main(engine());
+    if (camera == nullptr) return;
+    glm::vec3 ahead = camera->node().forward();
+    ahead.y = 0.0f;
+    ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) * aheadMeters : glm::vec3(0.0f);
+    node().setPosition(camera->node().position() + ahead + glm::vec3(0.0f, aboveMeters, 0.0f));
 }
 
 }  // namespace tq

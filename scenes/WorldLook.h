@@ -14,24 +14,27 @@
 namespace tq {
 
 // On an environment object of the gameplay world: when the environment is switched on, it
-// dresses what both environments share (the ground's layer colours, the fog, the roads and the
-// water) in its own colours.
+// dresses what both environments share (the ground's layer colours, which colour the roads too,
+// the fog and the water) in its own colours.
 class EnvironmentLook : public Behaviour {
 public:
     Handle<TerrainRenderer> terrain;
     Handle<Fog> fog;
     glm::vec3 grass{0.0f}, dirt{0.0f}, rock{0.0f}, snow{0.0f};
+    // World height above which the ground lies under snow; the ground is rebuilt when it changes.
+    float snowAboveMeters = 1.0e6f;
     glm::vec3 fogColour{0.7f};
     float fogStartMeters = 120.0f;
-    float fogEndMeters = 520.0f;
-    MaterialRef road, water;
-    glm::vec4 roadColour{1.0f}, waterColour{1.0f};
+    float fogEndMeters = 480.0f;
+    MaterialRef water;
+    glm::vec4 waterColour{1.0f};
 
     void onEnable() override;
 };
 
 // Shows the near, detailed version of each patch of scenery only close to the camera, a plain
-// far version further out and nothing beyond the fog.
+// far version further out and nothing beyond the fog; the camera itself draws nothing past the
+// fog either, as nothing shows there.
 class SceneryDistance : public Behaviour {
 public:
     struct Patch {
@@ -39,16 +42,17 @@ public:
         std::vector<Handle<SceneObject>> near, far;
     };
     std::vector<Patch> patches;
-    float nearMeters = 200.0f;
-    float farMeters = 560.0f;
+    Handle<Fog> fog;
+    float nearMeters = 95.0f;        // from a patch's middle
 
     void onFrame() override;
 };
 
-// Keeps its object (the falling snow) above the camera the player looks through.
+// Keeps its object (the falling snow) above and ahead of the camera the player looks through.
 class FollowMainCamera : public Behaviour {
 public:
-    glm::vec3 offset{0.0f, 9.0f, 0.0f};
+    float aheadMeters = 9.0f;
+    float aboveMeters = 3.5f;
 
     void onFrame() override;
 };

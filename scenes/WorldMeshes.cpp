@@ -145,49 +145,75 @@ Mesh wedge(float length, float width, float height) {
     return b.build();
 }
 
-Mesh snowyPine(std::uint32_t seed) {
-    const float tall = 0.85f + 0.3f * hash01(seed);
-    const glm::vec4 needles(0.16f, 0.27f, 0.20f, 1.0f);
+// A cone without a base (nobody looks at a tree's underside), shaded from `foot` to `tip`.
+Mesh openCone(float radius, float height, int segments, const glm::vec4& foot, const glm::vec4& tip) {
     MeshBuilder b;
-    b.add(Mesh::cylinder(0.18f, 3.0f * tall, 6), at({0, 1.5f * tall, 0}), kBark);
-    const float tiers[3][3] = {{2.4f, 4.2f, 1.6f}, {1.8f, 3.4f, 3.6f}, {1.2f, 2.8f, 5.6f}};
-    for (const auto& t : tiers) {
-        b.add(SceneryMeshes::cone(t[0], t[1] * tall, 8), at({0, t[2] * tall, 0}), needles);
-        // Snow lying on the upper part of each tier.
-        b.add(SceneryMeshes::cone(t[0] * 0.72f, t[1] * tall * 0.72f, 8), at({0, (t[2] + t[1] * 0.3f) * tall, 0}), kSnow);
+    const glm::vec3 apex(0.0f, height, 0.0f);
+    for (int s = 0; s < segments; ++s) {
+        const float a0 = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
+        const float a1 = glm::two_pi<float>() * static_cast<float>(s + 1) / static_cast<float>(segments);
+        const glm::vec3 p0(radius * std::sin(a0), 0.0f, radius * std::cos(a0));
+        const glm::vec3 p1(radius * std::sin(a1), 0.0f, radius * std::cos(a1));
+        const glm::vec3 n0 = glm::normalize(glm::vec3(p0.x, radius * radius / height, p0.z));
+        const glm::vec3 n1 = glm::normalize(glm::vec3(p1.x, radius * radius / height, p1.z));
+        b.addTriangle({p0, n0, {}, foot}, {p1, n1, {}, foot}, {apex, glm::normalize(n0 + n1), {}, tip});
     }
     return b.build();
 }
 
-Mesh snowyBroadleaf(std::uint32_t seed) {
-    const glm::vec4 frosted(0.78f, 0.80f, 0.84f, 1.0f);
+Mesh pine(std::uint32_t seed, bool snowy) {
+    const float tall = 0.85f + 0.3f * hash01(seed);
+    const glm::vec4 needles(0.13f, 0.30f + 0.06f * hash01(seed * 3u), 0.14f, 1.0f);
+    const glm::vec4 foot = snowy ? glm::vec4(0.20f, 0.30f, 0.24f, 1.0f) : needles;
+    const glm::vec4 tip = snowy ? kSnow : needles * glm::vec4(1.15f, 1.15f, 1.1f, 1.0f);
     MeshBuilder b;
-    b.add(Mesh::cylinder(0.22f, 3.6f, 6), at({0, 1.8f, 0}), kBark * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f));
-    b.add(Mesh::sphere(2.1f, 9, 6), glm::scale(at({0, 4.6f, 0}), glm::vec3(1.0f, 0.75f, 1.0f)), frosted);
-    b.add(Mesh::sphere(1.4f, 8, 5), at({1.1f, 5.5f, 0.4f}), kSnow);
-    b.add(Mesh::sphere(1.3f, 8, 5), at({-0.9f, 5.3f, -0.5f}), kSnow * glm::vec4(0.95f, 0.95f, 0.97f, 1.0f) * (0.9f + 0.1f * hash01(seed)));
+    b.add(Mesh::cylinder(0.18f, 2.0f * tall, 5), at({0, 1.0f * tall, 0}), kBark);
+    const float tiers[3][3] = {{2.4f, 4.2f, 1.6f}, {1.8f, 3.4f, 3.6f}, {1.2f, 2.8f, 5.6f}};
+    for (const auto& t : tiers) b.add(openCone(t[0], t[1] * tall, 7, foot, tip), at({0, t[2] * tall, 0}));
     return b.build();
 }
 
-Mesh farPine(bool snowy) {
+Mesh broadleaf(std::uint32_t seed, bool snowy) {
+    const glm::vec4 leaves(0.24f + 0.08f * hash01(seed), 0.42f, 0.16f, 1.0f);
+    const glm::vec4 crown = snowy ? glm::vec4(0.84f, 0.86f, 0.90f, 1.0f) : leaves;
     MeshBuilder b;
-    b.add(SceneryMeshes::cone(2.2f, 8.0f, 5), at({0, 0.8f, 0}), snowy ? glm::vec4(0.62f, 0.68f, 0.68f, 1.0f) : glm::vec4(0.13f, 0.31f, 0.14f, 1.0f));
+    b.add(Mesh::cylinder(0.22f, 3.6f, 5), at({0, 1.8f, 0}), kBark);
+    b.add(Mesh::sphere(2.2f, 7, 4), glm::scale(at({0, 4.6f, 0}), glm::vec3(1.0f, 0.8f, 1.0f)), crown);
+    b.add(Mesh::sphere(1.5f, 6, 3), at({0.9f, 5.6f, 0.3f}), snowy ? kSnow : leaves * glm::vec4(1.12f, 1.12f, 1.0f, 1.0f));
     return b.build();
+}
+
+Mesh rock(std::uint32_t seed, bool snowy) {
+    Mesh m = Mesh::sphere(0.55f, 6, 4);
+    const float squash = 0.55f + 0.3f * hash01(seed * 31u);
+    for (MeshVertex& v : m.vertices) {
+        const glm::vec3 d = glm::normalize(v.position);
+        // Lumps by direction only, so the sphere's seam stays closed.
+        const float lump = 0.8f + 0.4f * hash01(seed + static_cast<std::uint32_t>(std::lround(d.x * 3.0f + 7.0f) * 17 +
+                                                                              std::lround(d.y * 3.0f + 7.0f) * 131 +
+                                                                              std::lround(d.z * 3.0f + 7.0f) * 1031));
+        v.position = d * 0.55f * lump;
+        v.position.y = v.position.y * squash + 0.12f;
+        const float grey = 0.42f + 0.12f * hash01(seed * 7u + static_cast<std::uint32_t>(std::lround(d.x * 5 + d.z * 11)));
+        v.colour = glm::vec4(grey * 1.05f, grey, grey * 0.93f, 1.0f);
+        if (d.y > 0.5f) v.colour = snowy ? kSnow : glm::mix(v.colour, glm::vec4(0.30f, 0.38f, 0.18f, 1.0f), 0.45f);
+    }
+    MeshBuilder b;
+    b.add(m);
+    return b.computeNormals().build();
+}
+
+Mesh farPine(bool snowy) {
+    const glm::vec4 green(0.13f, 0.31f, 0.14f, 1.0f);
+    return openCone(2.2f, 8.5f, 4, snowy ? glm::vec4(0.3f, 0.38f, 0.34f, 1.0f) : green, snowy ? kSnow : green);
 }
 
 Mesh farBroadleaf(bool snowy) {
     MeshBuilder b;
-    b.add(Mesh::cylinder(0.3f, 3.0f, 4), at({0, 1.5f, 0}), kBark);
-    b.add(Mesh::sphere(2.4f, 6, 4), at({0, 4.8f, 0}), snowy ? glm::vec4(0.85f, 0.87f, 0.9f, 1.0f) : glm::vec4(0.27f, 0.42f, 0.16f, 1.0f));
+    b.add(openCone(0.35f, 3.4f, 3, kBark, kBark));
+    b.add(Mesh::sphere(2.4f, 4, 2), glm::scale(at({0, 4.6f, 0}), glm::vec3(1.0f, 1.2f, 1.0f)),
+          snowy ? glm::vec4(0.85f, 0.87f, 0.9f, 1.0f) : glm::vec4(0.27f, 0.42f, 0.16f, 1.0f));
     return b.build();
-}
-
-Mesh snowyRock(std::uint32_t seed) {
-    Mesh m = SceneryMeshes::rock(seed);
-    for (MeshVertex& v : m.vertices) {
-        if (v.normal.y > 0.45f) v.colour = kSnow;
-    }
-    return m;
 }
 
 Mesh pile(float radius, float height, const glm::vec4& colour) {

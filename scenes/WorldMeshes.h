@@ -27,12 +27,13 @@ Mesh fence(float lengthMeters);
 // A solid wedge whose low edge lies on the origin and which rises towards +z, sunk a little
 // below its foot so it stands on uneven ground.
 Mesh wedge(float lengthMeters, float widthMeters, float heightMeters);
-// Trees and rocks of the snow environment, and plain far versions of each.
-Mesh snowyPine(std::uint32_t seed);
-Mesh snowyBroadleaf(std::uint32_t seed);
+// Trees and rocks of both environments, light enough to stand by the thousand: a near version
+// and a plain far one of each, green or covered in snow.
+Mesh pine(std::uint32_t seed, bool snowy);
+Mesh broadleaf(std::uint32_t seed, bool snowy);
+Mesh rock(std::uint32_t seed, bool snowy);
 Mesh farPine(bool snowy);
 Mesh farBroadleaf(bool snowy);
-Mesh snowyRock(std::uint32_t seed);
 // A gravel or stone pile of the quarry.
 Mesh pile(float radiusMeters, float heightMeters, const glm::vec4& colour);
 
