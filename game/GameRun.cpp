@@ -19,6 +19,7 @@
 #include "platform/backends/sdl/SdlBackend.h"
 #endif
 #include "platform/core/Engine.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/services/Services.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
@@ -117,8 +118,11 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     auto engine = std::make_unique<Engine>(config);
     if (!attachLog(engine->log(), options, err)) return 2;
 
-    engine->provide(std::make_unique<ProgressStore>(config.dataDir / ProgressStore::kFileName,
-                                                    engine->log()));
+    ProgressStore& store = engine->provide(
+        std::make_unique<ProgressStore>(config.dataDir / ProgressStore::kFileName, engine->log()));
+    // The chosen graphics quality holds from the first frame, before the menu applies it again.
+    if (const int quality = store.getInt(ProgressKeys::QualityLvl); quality >= 1 && quality <= 3)
+        QualitySettings::setQualityLevel(quality);
     Services& services = createServices(*engine, options);
     installPhysics(*engine);
     registerScenes(*engine, sceneOptionsOf(options), out);

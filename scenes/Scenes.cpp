@@ -7,7 +7,7 @@
 #include "scenes/DemoScene.h"
 #include "scenes/DriveSandbox.h"
 #include "scenes/EndingScene.h"
-#include "scenes/MainMenuPlaceholder.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/WorldPreview.h"
 
 namespace tq {
@@ -27,6 +27,7 @@ void registerGameScene(Engine& engine, const char* name, Engine::SceneBuilder bu
 
 void registerScenes(Engine& engine, const SceneOptions& options, std::ostream& out) {
     engine.registerScene(kStartupScene, [](Engine& e) { buildStartupScene(e); });
+    registerGameScene(engine, kMainMenuScene, [](Engine& e) { buildMainMenuScene(e); });
     // The test grounds' scripts use none of the persistent controllers: they stay bare.
     engine.registerScene(kDriveSandboxScene, [options, &out](Engine& e) {
         DriveSandboxSettings settings;
@@ -35,7 +36,6 @@ void registerScenes(Engine& engine, const SceneOptions& options, std::ostream& o
         if (options.reportJson) settings.report = &out;
         buildDriveSandbox(e, settings);
     });
-    registerGameScene(engine, kMainMenuScene, [](Engine& e) { buildMainMenuPlaceholder(e); });
     registerGameScene(engine, kDemoScene, [autopilot = options.autopilot](Engine& e) {
         DemoSceneSettings settings;
         settings.levelsDir = gameDataDir() / "levels";

@@ -22,6 +22,7 @@ TEST(ControlsFile, EntriesOverrideDefaultsAndBadOnesAreReportedAndIgnored) {
              EXPECT_EQ(c.padKey(PadInput::RightTrigger), Key::W);
              EXPECT_EQ(c.padKey(PadInput::LeftStickLeft), Key::A);
              EXPECT_EQ(c.padKey(PadInput::ButtonA), Key::Space);
+             EXPECT_EQ(c.padKey(PadInput::Back), Key::R);
          },
          nullptr},
         {"a remapped key and pad input", R"({"keys": {"Z": "W"}, "gamepad": {"a": "H", "b": null}})",
@@ -70,7 +71,8 @@ TEST(ControlsFile, TheShippedExampleReadsWithoutComplaint) {
     const ControlsConfig c = loadControls(std::filesystem::path(TQ_DATA_DIR) / "controls" / "controls.example.json", h.log());
     EXPECT_TRUE(h.log().lines().empty());
     EXPECT_EQ(c.keyRemaps.at("Z"), Key::W);
-    EXPECT_EQ(c.padKey(PadInput::Back), Key::Unknown);
+    EXPECT_EQ(c.padKey(PadInput::Back), Key::R);
+    EXPECT_EQ(c.padKey(PadInput::LeftShoulder), Key::Unknown);
 }
 
 }  // namespace

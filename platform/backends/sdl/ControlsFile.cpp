@@ -38,6 +38,7 @@ ControlsConfig ControlsConfig::defaults() {
     set(PadInput::ButtonX, Key::T);
     set(PadInput::ButtonB, Key::P);
     set(PadInput::Start, Key::Escape);
+    set(PadInput::Back, Key::R);
     return c;
 }
 
