@@ -86,6 +86,13 @@ void LevelAutopilot::onFrame() {
     }
     flatForward = glm::normalize(flatForward);
     toTarget = glm::normalize(toTarget);
+    const double now = time().timeSeconds;
+    if (now < detourUntil_) {
+        // Round the obstacle: aim off the straight line, to the side of this attempt.
+        const float off = glm::radians(detourDegrees) * (stuckCount_ % 2 == 1 ? 1.0f : -1.0f);
+        toTarget = glm::vec3(toTarget.x * std::cos(off) + toTarget.z * std::sin(off), 0.0f,
+                             -toTarget.x * std::sin(off) + toTarget.z * std::cos(off));
+    }
     // Positive: the target lies to the right.
     const float side = flatForward.z * toTarget.x - flatForward.x * toTarget.z;
     const float error = glm::degrees(std::atan2(side, glm::dot(flatForward, toTarget)));
@@ -94,7 +101,6 @@ void LevelAutopilot::onFrame() {
     const float speed = body != nullptr ? glm::dot(body->velocity(), forward) : 0.0f;
     const JSInputController* driver = engine().findObjectOfType<JSInputController>();
     const float steering = driver != nullptr ? driver->GetHorizontalInput() : 0.0f;
-    const double now = time().timeSeconds;
 
     std::vector<Key> keys;
     if (now < reverseUntil_) {
@@ -126,7 +132,9 @@ void LevelAutopilot::onFrame() {
     if (speed < kStuckSpeed) {
         if (slowSince_ < 0.0) slowSince_ = now;
         if (now - slowSince_ > stuckSeconds) {
+            ++stuckCount_;
             reverseUntil_ = now + reverseSeconds;
+            detourUntil_ = reverseUntil_ + detourSeconds;
             reverseSteer_ = error > 0.0f ? -1.0f : 1.0f;
             slowSince_ = -1.0;
         }

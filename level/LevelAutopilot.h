@@ -13,7 +13,7 @@ namespace tq {
 
 // Drives the active vehicle through the level with the keys a player would press: it steers for
 // the next checkpoint of its route, or the nearest remaining one (the finish when none is left), slows for turns and steep
-// descents, and backs out turning when it has been stuck for a while. Switched on and off by
+// descents, and when it has been stuck for a while backs out and goes round to one side. Switched on and off by
 // enabling it; switched off it lets go of every key it holds.
 class LevelAutopilot : public Behaviour {
 public:
@@ -34,8 +34,12 @@ public:
     float minimumLock = 0.08f;
     float maxReverseSpeed = 3.0f;
     // Seconds without headway before it backs out, and how long it backs out.
-    float stuckSeconds = 2.0f;
-    float reverseSeconds = 2.0f;
+    float stuckSeconds = 3.0f;
+    float reverseSeconds = 3.0f;
+    // After backing out it drives this far off the straight line for a while, to the left and
+    // the right by turns, so it goes round what stopped it.
+    float detourDegrees = 60.0f;
+    float detourSeconds = 4.0f;
 
     void onFrame() override;
     void onDisable() override;
@@ -55,6 +59,8 @@ private:
     double slowSince_ = -1.0;
     double reverseUntil_ = -1.0;
     float reverseSteer_ = 0.0f;
+    double detourUntil_ = -1.0;
+    int stuckCount_ = 0;
 };
 
 }  // namespace tq
