@@ -175,8 +175,8 @@ Mesh broadleaf(std::uint32_t seed, bool snowy) {
     const glm::vec4 crown = snowy ? glm::vec4(0.84f, 0.86f, 0.90f, 1.0f) : leaves;
     MeshBuilder b;
     b.add(Mesh::cylinder(0.22f, 3.6f, 5), at({0, 1.8f, 0}), kBark);
-    b.add(Mesh::sphere(2.2f, 7, 4), glm::scale(at({0, 4.6f, 0}), glm::vec3(1.0f, 0.8f, 1.0f)), crown);
-    b.add(Mesh::sphere(1.5f, 6, 3), at({0.9f, 5.6f, 0.3f}), snowy ? kSnow : leaves * glm::vec4(1.12f, 1.12f, 1.0f, 1.0f));
+    b.add(Mesh::sphere(2.2f, 6, 3), glm::scale(at({0, 4.6f, 0}), glm::vec3(1.0f, 0.8f, 1.0f)), crown);
+    b.add(Mesh::sphere(1.5f, 5, 3), at({0.9f, 5.6f, 0.3f}), snowy ? kSnow : leaves * glm::vec4(1.12f, 1.12f, 1.0f, 1.0f));
     return b.build();
 }
 
