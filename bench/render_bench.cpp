@@ -79,4 +79,34 @@ void BM_DriveGroundFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DriveGroundFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// A script that does nothing: the scene's unrelated objects, which a frame should not pay for.
+class Idle : public tq::Behaviour {};
+
+// The same frame with state.range(0) unrelated behaviours in the scene.
+void BM_DriveGroundFrameWithIdleBehaviours(benchmark::State& state) {
+    tq::Harness h;
+    tq::SdlBackend backend;
+    tq::WindowedOptions options;
+    options.window.hidden = true;
+    options.window.vsync = false;
+    options.audio = false;
+    std::string error;
+    if (!backend.open(h.engine(), options, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    tq::installPhysics(h.engine());
+    const auto idle = state.range(0);
+    h.engine().registerScene(tq::kDriveSandboxScene, [idle](tq::Engine& e) {
+        tq::DriveSandboxSettings settings;
+        settings.vehicle = 0;
+        tq::buildDriveSandbox(e, settings);
+        for (long i = 0; i < idle; ++i) e.createObject("idle").addComponent<Idle>();
+    });
+    h.engine().startScene(tq::kDriveSandboxScene);
+    for (int i = 0; i < 30; ++i) backend.frame(h.engine(), 1.0f / 60.0f);
+    for (auto _ : state) backend.frame(h.engine(), 1.0f / 60.0f);
+}
+BENCHMARK(BM_DriveGroundFrameWithIdleBehaviours)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
 }  // namespace

@@ -13,7 +13,7 @@ void BM_StartupSceneFrame(benchmark::State& state) {
     tq::HarnessOptions options;
     options.automaticServices = true;
     tq::Harness h(options);
-    h.engine().registerScene("Startup", [](tq::Engine& e) { buildStartupScene(e, tq::Options{}); });
+    h.engine().registerScene("Startup", [](tq::Engine& e) { buildStartupScene(e); });
     h.engine().registerScene("MainMenu", [](tq::Engine& e) { e.createObject("Menu"); });
     h.engine().startScene("Startup");
     h.runGameSeconds(12.0);
@@ -26,6 +26,7 @@ BENCHMARK(BM_StartupSceneFrame);
 void BM_ConcurrentLoads(benchmark::State& state) {
     const int loads = static_cast<int>(state.range(0));
     tq::Harness h;
+    h.services().consent().storeGrantedChoice();
     h.services().ads().initialize(nullptr);
     h.runGameSeconds(1.0);
     int completed = 0;

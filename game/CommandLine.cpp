@@ -53,6 +53,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
         "Examples:\n"
         "  trailquads                                  play in a window\n"
         "  trailquads --headless --seconds 12 --log -  run 12 s without a window, log to stdout\n"
+        "  trailquads --headless --play FILE           play the steps and checks of a play file\n"
         "  trailquads progress show                    print the saved progress\n"
         "  trailquads progress set coins 5000          change a saved value");
 
@@ -98,12 +99,26 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     app.add_option("--vehicle", o.vehicle, "Quad to drive on the test ground (0 to 4)")
         ->type_name("N")
         ->check(wholeNumber(0, 4, "a vehicle number (0 to 4)"));
-    app.add_option("--drive", o.drivePlan,
-                   "Driver input plan, e.g. throttle:8,coast:2,brake:4,throttle+right:3")
+    // Read here once, so a bad plan is a bad command line and the scenes get the steps.
+    app.add_option_function<std::string>(
+           "--drive",
+           [&o](const std::string& text) {
+               std::string error;
+               if (!parseDrivePlan(text, o.drivePlan, error)) throw CLI::ValidationError("--drive", error);
+           },
+           "Driver input plan, e.g. throttle:8,coast:2,brake:4,throttle+right:3")
         ->type_name("PLAN");
     app.add_option("--report", o.report, "Print one JSON object per game second")
         ->type_name("json")
         ->check(CLI::IsMember({"json"}));
+    CLI::Option* play =
+        app.add_option("--play", o.playFile,
+                       "Play the steps and checks of FILE; exit 0 when all pass, 1 at a failing step")
+            ->type_name("FILE");
+    // A play file decides when the run ends and when a picture is taken.
+    play->excludes("--seconds")->excludes("--screenshot")->excludes("--benchmark");
+    app.add_flag("--autopilot", o.autopilot,
+                 "Drive the level through its checkpoints with the player's own inputs");
 
     CLI::App* progress = app.add_subcommand("progress", "Read or change the saved progress");
     // Checked after parsing, so the message can name what was given instead of the command.

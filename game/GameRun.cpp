@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "game/PlayRunner.h"
 #include "platform/app/Paths.h"
 #include "platform/backends/bullet/PhysicsSetup.h"
 #include "platform/backends/headless/HeadlessBackend.h"
@@ -18,6 +19,7 @@
 #include "platform/backends/sdl/SdlBackend.h"
 #endif
 #include "platform/core/Engine.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/services/Services.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
@@ -43,16 +45,6 @@ bool checkDataDir(const Options& options, std::ostream& err) {
         return false;
     }
     return true;
-}
-
-bool isIntKey(std::string_view key) {
-    return std::find(ProgressKeys::intKeys.begin(), ProgressKeys::intKeys.end(), key) !=
-           ProgressKeys::intKeys.end();
-}
-
-bool isFloatKey(std::string_view key) {
-    return std::find(ProgressKeys::floatKeys.begin(), ProgressKeys::floatKeys.end(), key) !=
-           ProgressKeys::floatKeys.end();
 }
 
 std::string formatFloat(float value) {
@@ -89,40 +81,55 @@ Services& createServices(Engine& engine, const Options& options) {
     ServicesSetup setup;
     setup.configFile = servicesFileOf(options);
     setup.offline = options.offline;
-    setup.automaticPolicy = options.headless;
+    // A play file is the player: its steps close the ads and answer the forms, headless as in
+    // a window.
+    setup.automaticPolicy = options.headless && options.playFile.empty();
     setup.installCrashReporter = true;
     return installServices(engine, setup);
+}
+
+SceneOptions sceneOptionsOf(const Options& options) {
+    SceneOptions scene;
+    scene.vehicle = options.vehicle;
+    scene.drivePlan = options.drivePlan;
+    scene.reportJson = options.report == "json";
+    scene.autopilot = options.autopilot;
+    return scene;
 }
 
 }  // namespace
 
 int runGame(const Options& options, std::ostream& out, std::ostream& err) {
-    (void)out;
     if (!checkDataDir(options, err)) return 2;
+    PlayScript play;
+    if (!options.playFile.empty()) {
+        std::string error;
+        if (!loadPlayScript(options.playFile, play, error)) {
+            err << error << "\n";
+            return 2;
+        }
+    }
     EngineConfig config;
     config.seed = options.seed ? *options.seed : std::random_device{}();
     config.dataDir = dataDirOf(options);
     config.configDir = defaultConfigDir();
+    // A play's waits and expectations read the log from the start.
+    config.captureLog = !options.playFile.empty();
     auto engine = std::make_unique<Engine>(config);
     if (!attachLog(engine->log(), options, err)) return 2;
 
-    engine->provide(std::make_unique<ProgressStore>(config.dataDir / ProgressStore::kFileName,
-                                                    engine->log()));
+    ProgressStore& store = engine->provide(
+        std::make_unique<ProgressStore>(config.dataDir / ProgressStore::kFileName, engine->log()));
+    // The chosen graphics quality holds from the first frame, before the menu applies it again.
+    if (const int quality = store.getInt(ProgressKeys::QualityLvl); quality >= 1 && quality <= 3)
+        QualitySettings::setQualityLevel(quality);
     Services& services = createServices(*engine, options);
     installPhysics(*engine);
-    registerScenes(*engine, options);
+    registerScenes(*engine, sceneOptionsOf(options), out);
 
     const std::string first = !options.scene.empty()      ? options.scene
                               : options.sandbox == "drive" ? kDriveSandboxScene
                                                            : kStartupScene;
-    if (!options.drivePlan.empty()) {
-        DrivePlan plan;
-        std::string error;
-        if (!parseDrivePlan(options.drivePlan, plan, error)) {
-            err << "trailquads: --drive: " << error << "\n";
-            return 2;
-        }
-    }
     if (!engine->hasScene(first)) {
         err << "trailquads: --scene: there is no scene '" << first << "'\n";
         return 2;
@@ -142,6 +149,12 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         windowed.onFocusChanged = [&services](bool focused) {
             services.ads().appStateNotifier().raise(focused ? AppState::Foreground : AppState::Background);
         };
+        if (!options.playFile.empty()) {
+            // As fast as the frames come, each a fixed step of game time as in a headless run.
+            windowed.driver = [&](SdlBackend& backend) {
+                return playSteps(*engine, play, windowPlayHost(*engine, backend, options.frameSeconds), err);
+            };
+        }
         return playInWindow(*engine, windowed, first, out, err);
 #else
         (void)services;
@@ -159,6 +172,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     HeadlessBackend backend(headless);
     backend.attach(*engine);
     engine->startScene(first);
+    if (!options.playFile.empty()) return playSteps(*engine, play, headlessPlayHost(*engine, options.frameSeconds), err);
     backend.run(*engine);
     return 0;
 }
@@ -177,9 +191,9 @@ int runProgressCommand(const Options& options, std::ostream& out, std::ostream& 
                 out << k << " " << formatFloat(store.getFloat(k)) << "\n";
             return 0;
         case Options::Command::ProgressGet:
-            if (isIntKey(key)) {
+            if (ProgressKeys::isIntKey(key)) {
                 out << store.getInt(key) << "\n";
-            } else if (isFloatKey(key)) {
+            } else if (ProgressKeys::isFloatKey(key)) {
                 out << formatFloat(store.getFloat(key)) << "\n";
             } else {
                 err << "trailquads: progress get: '" << key << "' is not a progress key\n";
@@ -189,7 +203,7 @@ int runProgressCommand(const Options& options, std::ostream& out, std::ostream& 
         case Options::Command::ProgressSet: {
             const std::string& text = options.progressValue;
             const char* end = text.data() + text.size();
-            if (isIntKey(key)) {
+            if (ProgressKeys::isIntKey(key)) {
                 int value = 0;
                 auto [ptr, ec] = std::from_chars(text.data(), end, value);
                 if (ec != std::errc() || ptr != end) {
@@ -198,7 +212,7 @@ int runProgressCommand(const Options& options, std::ostream& out, std::ostream& 
                     return 2;
                 }
                 store.setInt(key, value);
-            } else if (isFloatKey(key)) {
+            } else if (ProgressKeys::isFloatKey(key)) {
                 float value = 0.0f;
                 auto [ptr, ec] = std::from_chars(text.data(), end, value);
                 if (ec != std::errc() || ptr != end || !std::isfinite(value)) {

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "scenes/DrivePlan.h"
+
 namespace tq {
 
 // Everything the command line can ask of a run of the game.
@@ -34,8 +36,10 @@ struct Options {
     std::optional<double> benchmarkSeconds;
     std::string sandbox;  // "drive" or empty
     std::optional<int> vehicle;
-    std::string drivePlan;
+    DrivePlan drivePlan;  // no steps: none
     std::string report;  // "json" or empty
+    std::string playFile;  // a play file of steps and expectations, as named on the command line
+    bool autopilot = false;
 };
 
 }  // namespace tq

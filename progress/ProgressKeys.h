@@ -49,4 +49,17 @@ inline constexpr std::array intKeys{coins,       LevelNumber, LockNumber,  Modes
                                     NewOne,      QualityLvl,  vehicle};
 inline constexpr std::array floatKeys{BkMusic, FullSound};
 
+constexpr bool isIntKey(std::string_view key) {
+    for (std::string_view k : intKeys) {
+        if (k == key) return true;
+    }
+    return false;
+}
+constexpr bool isFloatKey(std::string_view key) {
+    for (std::string_view k : floatKeys) {
+        if (k == key) return true;
+    }
+    return false;
+}
+
 }  // namespace tq::ProgressKeys

@@ -30,16 +30,6 @@ namespace tq {
 
 namespace {
 
-bool controlKey(const std::string& name, Key& key) {
-    if (name == "throttle") key = Key::W;
-    else if (name == "reverse") key = Key::S;
-    else if (name == "brake") key = Key::Space;
-    else if (name == "left") key = Key::A;
-    else if (name == "right") key = Key::D;
-    else return false;
-    return true;
-}
-
 // A static box of `size` whose top face starts at `foot` and rises towards +z at `degrees`.
 void addRamp(Engine& engine, const std::string& name, const glm::vec3& foot, float degrees, float lengthMeters,
              float widthMeters) {
@@ -83,48 +73,6 @@ JSCustomButton& addButton(Engine& engine, SceneObject& controls, const char* nam
 }
 
 }  // namespace
-
-bool parseDrivePlan(const std::string& text, DrivePlan& plan, std::string& error) {
-    plan.steps.clear();
-    std::stringstream list(text);
-    std::string item;
-    while (std::getline(list, item, ',')) {
-        const auto colon = item.find(':');
-        if (colon == std::string::npos) {
-            error = "'" + item + "' is not CONTROLS:SECONDS";
-            return false;
-        }
-        DrivePlan::Step step;
-        const std::string seconds = item.substr(colon + 1);
-        std::size_t used = 0;
-        try {
-            step.seconds = std::stod(seconds, &used);
-        } catch (...) {
-            used = 0;
-        }
-        if (used == 0 || used != seconds.size() || !(step.seconds > 0.0) || !std::isfinite(step.seconds)) {
-            error = "'" + seconds + "' in '" + item + "' is not a number of seconds above 0";
-            return false;
-        }
-        std::stringstream controls(item.substr(0, colon));
-        std::string control;
-        while (std::getline(controls, control, '+')) {
-            Key key = Key::Unknown;
-            if (control == "coast") continue;
-            if (!controlKey(control, key)) {
-                error = "'" + control + "' is not a control (throttle, reverse, brake, left, right, coast)";
-                return false;
-            }
-            step.keys.push_back(key);
-        }
-        plan.steps.push_back(step);
-    }
-    if (plan.steps.empty()) {
-        error = "the plan has no steps";
-        return false;
-    }
-    return true;
-}
 
 void DrivePlanPlayer::hold(const std::vector<Key>& keys) {
     Input& in = engine().input();
@@ -170,11 +118,18 @@ void DriveReporter::onFrame() {
         const PhysicsBody* body = v.object().getComponent<PhysicsBody>();
         const glm::vec3 p = v.object().node().position();
         std::ostringstream line;
-        line.setf(std::ios::fixed);
-        line.precision(3);
-        line << "{\"t\":" << reported_ << ",\"speed_mps\":" << (body ? glm::length(body->velocity()) : 0.0f)
-             << ",\"gear\":" << v.gear() << ",\"rpm_fl\":" << (v.frontLeftWheel ? v.frontLeftWheel->rpm() : 0.0f)
-             << ",\"pos\":[" << p.x << "," << p.y << "," << p.z << "],\"grounded\":[";
+        // JSON has no NaN: a value that is not a number is written as null.
+        auto number = [](float value) {
+            std::ostringstream n;
+            n.setf(std::ios::fixed);
+            n.precision(3);
+            if (std::isfinite(value)) n << value; else n << "null";
+            return n.str();
+        };
+        line << "{\"t\":" << reported_ << ",\"speed_mps\":" << number(body ? glm::length(body->velocity()) : 0.0f)
+             << ",\"gear\":" << v.gear()
+             << ",\"rpm_fl\":" << number(v.frontLeftWheel ? v.frontLeftWheel->rpm() : 0.0f) << ",\"pos\":["
+             << number(p.x) << "," << number(p.y) << "," << number(p.z) << "],\"grounded\":[";
         const Handle<PhysicsWheel>* wheels[] = {&v.frontLeftWheel, &v.frontRightWheel, &v.rearLeftWheel,
                                                 &v.rearRightWheel};
         for (int i = 0; i < 4; ++i) {

@@ -9,6 +9,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/input/Key.h"
+#include "scenes/DrivePlan.h"
 
 namespace tq {
 
@@ -16,19 +17,6 @@ class Engine;
 class JsVehicleController;
 
 inline constexpr const char* kDriveSandboxScene = "DriveSandbox";
-
-// Driver input over time: each step holds a set of controls for some seconds of game time.
-// Written as "throttle:8,coast:2,brake:4,left:2,throttle+right:3"; the controls are throttle,
-// reverse, brake, left, right and coast (nothing held).
-struct DrivePlan {
-    struct Step {
-        std::vector<Key> keys;
-        double seconds = 0.0;
-    };
-    std::vector<Step> steps;
-};
-// False with a message saying what is wrong when `text` is not a plan.
-bool parseDrivePlan(const std::string& text, DrivePlan& plan, std::string& error);
 
 // Holds the plan's keys as a player would, starting on its first frame; after the last step
 // nothing is held.

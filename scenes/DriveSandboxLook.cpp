@@ -233,11 +233,13 @@ void addDrivingButtons(Engine& engine) {
 
 }  // namespace
 
+glm::vec4 quadBodyColour(int vehicleIndex) { return kBodyColours[static_cast<std::size_t>(std::clamp(vehicleIndex, 0, 4))]; }
+
 void dressDriveSandbox(Engine& engine, const QuadParts& quad, const VehicleData& data, int vehicleIndex) {
     addEnvironment(engine);
     dressRamps(engine);
     addScenery(engine);
-    dressQuad(quad, data, kBodyColours[static_cast<std::size_t>(std::clamp(vehicleIndex, 0, 4))]);
+    dressQuad(quad, data, quadBodyColour(vehicleIndex));
     addDrivingButtons(engine);
 }
 

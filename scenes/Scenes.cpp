@@ -2,32 +2,30 @@
 
 #include "scenes/StartupScene.h"
 
-#include <iostream>
-
 #include "scenes/DriveSandbox.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/WorldPreview.h"
 
 namespace tq {
 
-void registerScenes(Engine& engine, const Options& options) {
-    engine.registerScene(kStartupScene, [options](Engine& e) { buildStartupScene(e, options); });
-    engine.registerScene(kDriveSandboxScene, [options](Engine& e) {
+void registerScenes(Engine& engine, const SceneOptions& options, std::ostream& out) {
+    engine.registerScene(kStartupScene, [](Engine& e) { buildStartupScene(e); });
+    engine.registerScene(kMainMenuScene, [](Engine& e) { buildMainMenuScene(e); });
+    engine.registerScene(kDriveSandboxScene, [options, &out](Engine& e) {
         DriveSandboxSettings settings;
         settings.vehicle = options.vehicle;
-        std::string error;
-        if (!options.drivePlan.empty() && !parseDrivePlan(options.drivePlan, settings.plan, error)) {
-            e.log().error("Drive plan: " + error);
-        }
-        if (options.report == "json") settings.report = &std::cout;
+        settings.plan = options.drivePlan;
+        if (options.reportJson) settings.report = &out;
         buildDriveSandbox(e, settings);
     });
     engine.registerScene(kWorldPreviewScene, [options](Engine& e) {
         WorldPreviewSettings settings;
         settings.vehicle = options.vehicle;
-        std::string error;
-        if (!options.drivePlan.empty() && !parseDrivePlan(options.drivePlan, settings.plan, error)) e.log().error("Drive plan: " + error);
+        settings.plan = options.drivePlan;
         buildWorldPreview(e, settings);
     });
 }
+
+bool setAutopilot(Engine& /*engine*/, bool /*engaged*/) { return false; }
 
 }  // namespace tq

@@ -20,10 +20,15 @@ namespace tq {
 
 namespace {
 
+// The switch controller keeps itself alive and removes later copies of itself.
+void addSwitchController(Engine& engine) {
+    engine.createObject("FirebaseRemoteConfigController").addComponent<FirebaseRemoteConfigController>();
+}
+
 // The ad controllers live for the whole run, on children of one persistent object.
 void buildAdControllers(Engine& engine) {
     // A second start of this scene finds them alive and adds no copies.
-    if (InterstitialAdController::instance) return;
+    if (InterstitialAdController::instance || engine.findObjectOfType<InterstitialAdController>() != nullptr) return;
     const ServiceConfig& config = engine.require<Services>().config();
     const AdUnitIds& units = config.ads.units;
     GoogleMobileAdsController::TestDeviceIds = config.ads.testDeviceIds;
@@ -83,9 +88,13 @@ void buildLoadingScreen(Engine& engine) {
 
 }  // namespace
 
-void buildStartupScene(Engine& engine, const Options& /*options*/) {
-    // The switch controller keeps itself alive and removes later copies of itself.
-    engine.createObject("FirebaseRemoteConfigController").addComponent<FirebaseRemoteConfigController>();
+void buildPersistentControllers(Engine& engine) {
+    if (engine.findObjectOfType<FirebaseRemoteConfigController>() == nullptr) addSwitchController(engine);
+    buildAdControllers(engine);
+}
+
+void buildStartupScene(Engine& engine) {
+    addSwitchController(engine);
     buildAdControllers(engine);
     // After the controllers: the loading screen reads them from its first frame.
     buildLoadingScreen(engine);

@@ -7,7 +7,7 @@
 
 #include "platform/app/Paths.h"
 #include "platform/core/Log.h"
-
+#include "platform/core/Time.h"
 
 namespace tq {
 
@@ -97,6 +97,28 @@ private:
 
 const char* const kWheelKeys[VehicleData::kWheelCount] = {"frontLeft", "frontRight", "rearLeft", "rearRight"};
 
+// Values that each pass their own range can still, together, make the fixed physics step blow up:
+// a light quad on stiff or strongly damped springs, or with heavy drag. Each stays within the
+// explicit-step stability bound for a quarter of the mass on each wheel, with a margin of two.
+void checkCombinations(VehicleData& d, const std::string& fileName, Log& log) {
+    const float dt = Time::kDefaultFixedDeltaSeconds;
+    const float massPerWheel = d.massKg / static_cast<float>(VehicleData::kWheelCount);
+    auto limit = [&](float& value, const char* key, float most) {
+        if (value <= most) return;
+        std::ostringstream s;
+        s << "Vehicle data " << fileName << ": '" << key << "' " << value << " is too large for a massKg of "
+          << d.massKg << " (the physics would blow up); using " << most;
+        log.warning(s.str());
+        value = most;
+    };
+    // Spring: omega * dt <= 1 with omega = sqrt(k / m).
+    limit(d.springNPerM, "suspension.spring", massPerWheel / (dt * dt));
+    // Damper: c * dt / m <= 1.
+    limit(d.damperNsPerM, "suspension.damper", massPerWheel / dt);
+    // Drag at 50 m/s: drag * v * dt / m <= 1.
+    limit(d.airDragNsPerM2, "airDrag", d.massKg / (50.0f * dt));
+}
+
 }  // namespace
 
 std::filesystem::path vehicleDataFile(int vehicle) {
@@ -184,6 +206,7 @@ VehicleData parseVehicleData(const std::string& text, const std::string& fileNam
         r.number(*expected, "brakingDistanceMeters", "expected.brakingDistanceMeters",
                  d.expectedBrakingDistanceMeters, 0.0f, 1000.0f);
     }
+    checkCombinations(d, fileName, log);
     return d;
 }
 

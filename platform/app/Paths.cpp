@@ -21,10 +21,21 @@ std::filesystem::path defaultDataDir() { return xdgDir("XDG_DATA_HOME", ".local/
 
 std::filesystem::path defaultConfigDir() { return xdgDir("XDG_CONFIG_HOME", ".config"); }
 
+std::filesystem::path installedDataDir(const std::filesystem::path& executable) {
+    return executable.parent_path().parent_path() / "share" / "trailquads";
+}
+
 std::filesystem::path gameDataDir() {
     if (const char* fromEnvironment = std::getenv("TRAILQUADS_DATA");
         fromEnvironment != nullptr && fromEnvironment[0] != '\0')
         return fromEnvironment;
+    // An installed game finds its data beside itself, wherever it was installed to.
+    std::error_code ec;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = installedDataDir(executable);
+        if (std::filesystem::is_regular_file(installed / "services.json", ec)) return installed;
+    }
     return TQ_SOURCE_DATA_DIR;
 }
 

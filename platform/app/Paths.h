@@ -9,7 +9,10 @@ std::filesystem::path defaultDataDir();
 // $XDG_CONFIG_HOME/trailquads, or ~/.config/trailquads when it is not set.
 std::filesystem::path defaultConfigDir();
 // The folder of the game's own data files (vehicles, services, levels): $TRAILQUADS_DATA when
-// set, else the data/ folder of the source tree the game was built from.
+// set, else share/trailquads beside the executable's bin/ folder when the game is installed
+// there, else the data/ folder of the source tree the game was built from.
 std::filesystem::path gameDataDir();
+// Where an installed executable at `executable` (.../bin/trailquads) keeps its data.
+std::filesystem::path installedDataDir(const std::filesystem::path& executable);
 
 }  // namespace tq

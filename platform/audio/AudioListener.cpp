@@ -27,8 +27,7 @@ void AudioListener::onEnable() { enabledAt_ = ++enableCounter_; }
 
 AudioListener* AudioListener::active(const Engine& engine) {
     AudioListener* best = nullptr;
-    for (AudioListener* l : engine.findObjectsOfType<AudioListener>()) {
-        if (!l->isActiveAndEnabled()) continue;
+    for (AudioListener* l : engine.liveComponents<AudioListener>()) {
         if (best == nullptr || l->enabledAt_ > best->enabledAt_) best = l;
     }
     return best;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Component.h"
+#include "platform/core/RegisteredComponent.h"
 
 namespace tq {
 
@@ -10,7 +10,7 @@ class Engine;
 // time: the most recently enabled one of those that are active and enabled.
 // The global listener volume scales all sound, music included; it is process-wide, as the
 // settings scripts treat it, and starts each run at 1.
-class AudioListener : public Component {
+class AudioListener : public RegisteredComponent<AudioListener> {
 public:
     static float volume() { return volume_; }
     // Clamped to [0, 1].

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/core/Component.h"
+#include "platform/core/RegisteredComponent.h"
 
 namespace tq {
 
@@ -11,7 +11,7 @@ namespace tq {
 // looping, playing); the audio backend reads that state every frame and mixes it, positioned at
 // the object. Without a backend (headless) a non-looping clip counts as playing for its length
 // divided by the pitch, in game time.
-class AudioSource : public Component {
+class AudioSource : public RegisteredComponent<AudioSource> {
 public:
     AudioClipRef clip;
     float pitch = 1.0f;

@@ -14,9 +14,14 @@ void Component::setEnabled(bool enabled) {
     if (enabled) {
         engine().activate(*this);
     } else if (live_) {
-        live_ = false;
-        onDisable();
+        stopBeingLive();
     }
+}
+
+void Component::stopBeingLive() {
+    live_ = false;
+    onDisable();
+    liveChanged(false);
 }
 
 }  // namespace tq

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/Handle.h"
 
 namespace tq {
@@ -28,6 +30,8 @@ public:
     // Its object is active in the hierarchy, it is enabled, and it has been created.
     bool isActiveAndEnabled() const { return live_; }
     bool destroyRequested() const { return destroyRequested_; }
+    // Order of creation within the run; registries keep their components in this order.
+    std::uint64_t creationSequence() const { return creationSequence_; }
 
     virtual void onCreate() {}
     virtual void onEnable() {}
@@ -43,7 +47,14 @@ private:
     friend class Engine;
     friend class SceneObject;
 
+    // The engine calls this as the component goes live (before onEnable) and stops being live
+    // (after onDisable); kinds with a registry join and leave it here, whatever their scripts'
+    // onEnable and onDisable do.
+    virtual void liveChanged(bool /*live*/) {}
+    void stopBeingLive();
+
     SceneObject* object_ = nullptr;
+    std::uint64_t creationSequence_ = 0;
     bool enabled_ = true;
     bool created_ = false;
     bool live_ = false;

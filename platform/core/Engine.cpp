@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/core/RegisteredComponent.h"
 #include "platform/core/RunStatics.h"
 
 namespace tq {
@@ -45,7 +46,24 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
     return object;
 }
 
+const ComponentRegistry& Engine::registry(std::type_index kind) const {
+    static const ComponentRegistry kNone;
+    auto it = registries_.find(kind);
+    return it != registries_.end() ? it->second : kNone;
+}
+
+ComponentRegistry& Engine::registry(std::type_index kind) { return registries_[kind]; }
+
+namespace registered {
+void setLive(Component& component, std::type_index kind, bool live) {
+    ComponentRegistry& registry = component.engine().registry(kind);
+    if (live) registry.add(component);
+    else registry.remove(component);
+}
+}  // namespace registered
+
 void Engine::registerComponent(Component& component) {
+    component.creationSequence_ = ++nextCreationSequence_;
     components_.push_back(&component);
     if (batchDepth_ > 0) {
         batched_.push_back(&component);
@@ -73,15 +91,13 @@ void Engine::activate(Component& c) {
     // onCreate may have disabled it or deactivated its object.
     if (c.enabled_ && !c.live_ && c.object().activeInHierarchy() && !c.destroyRequested_) {
         c.live_ = true;
+        c.liveChanged(true);
         c.onEnable();
     }
 }
 
 void Engine::deactivate(Component& c) {
-    if (c.live_) {
-        c.live_ = false;
-        c.onDisable();
-    }
+    if (c.live_) c.stopBeingLive();
     routines_.stopAll(&c);
 }
 
@@ -135,10 +151,7 @@ void Engine::processDestroys() {
         }
         if (dying.empty()) break;
         for (Component* c : dying) {
-            if (c->live_) {
-                c->live_ = false;
-                c->onDisable();
-            }
+            if (c->live_) c->stopBeingLive();
             if (c->created_) c->onDestroy();
         }
         for (Component* c : dying) {

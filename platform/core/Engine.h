@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/app/App.h"
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/DelayedCalls.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadQueue.h"
@@ -133,6 +134,14 @@ public:
         }
         return found;
     }
+    // The live components of a registered kind (see RegisteredComponent), in creation order.
+    template <class T>
+    LiveComponents<T> liveComponents() const {
+        return LiveComponents<T>(registry(std::type_index(typeid(T))).live());
+    }
+    const ComponentRegistry& registry(std::type_index kind) const;
+    ComponentRegistry& registry(std::type_index kind);
+
     // Active objects only, as the scripts look them up.
     SceneObject* findWithTag(std::string_view tag) const;
     std::vector<SceneObject*> findObjectsWithTag(std::string_view tag) const;
@@ -181,7 +190,10 @@ private:
     RoutineScheduler routines_;
 
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
+    // Before the objects: components leave their registries as the objects go.
+    std::map<std::type_index, ComponentRegistry> registries_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::uint64_t nextCreationSequence_ = 0;
     std::vector<Component*> components_;  // creation order
     std::vector<Component*> batched_;
     int batchDepth_ = 0;

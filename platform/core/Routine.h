@@ -84,6 +84,9 @@ inline detail::WaitAwaiter nextFrame() { return {Routine::Wait::Frame, 0.0, {}};
 inline detail::WaitAwaiter waitSeconds(double seconds) {
     return {Routine::Wait::Seconds, seconds, {}};
 }
+// GCC 12 destroys a capturing lambda's temporary twice when it is written inside the co_await
+// expression (`co_await waitUntil([this] { ... })` reads freed memory under AddressSanitizer):
+// name the wait first, `auto ready = waitUntil(...); co_await ready;`.
 inline detail::WaitAwaiter waitUntil(std::function<bool()> condition) {
     return {Routine::Wait::Until, 0.0, std::move(condition)};
 }

@@ -20,5 +20,9 @@ enum class Key : int {
 
 std::string_view keyName(Key key);
 std::optional<Key> keyFromName(std::string_view name);
+// The game key a keyboard key stands for by default, by the keyboard's name for it as the
+// controls file writes it ("Up" is UpArrow, "Left Shift" is LeftShift, letters, digits, "Space",
+// "Escape" and the game's own names as they are); Unknown for a key the game does not read.
+Key keyForKeyboardName(std::string_view keyboardName);
 
 }  // namespace tq

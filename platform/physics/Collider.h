@@ -8,7 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/physics/PhysicsLayers.h"
-#include "platform/render/TerrainRenderer.h"
+#include "platform/core/TerrainHeights.h"
 
 namespace tq {
 

@@ -26,9 +26,4 @@ std::uint32_t PhysicsWorld::collisionMask(int layer) const {
     return masks_[static_cast<std::size_t>(layer)];
 }
 
-bool PhysicsWorld::raycastFromScreen(const Camera& camera, glm::vec2 screenPointPixels, glm::vec2 screenSizePixels,
-                                     float maxDistanceMeters, RaycastHit& hit, std::uint32_t layerMask) {
-    return raycast(camera.screenPointToRay(screenPointPixels, screenSizePixels), maxDistanceMeters, hit, layerMask);
-}
-
 }  // namespace tq

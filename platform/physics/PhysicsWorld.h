@@ -7,8 +7,8 @@
 
 #include "platform/core/Handle.h"
 #include "platform/core/PhysicsStepper.h"
+#include "platform/core/Ray.h"
 #include "platform/physics/PhysicsLayers.h"
-#include "platform/render/Camera.h"
 
 namespace tq {
 
@@ -49,10 +49,6 @@ public:
     virtual bool raycast(const Ray& ray, float maxDistanceMeters, RaycastHit& hit,
                          std::uint32_t layerMask = kAllPhysicsLayers,
                          TriggerQuery triggers = TriggerQuery::Ignore) = 0;
-
-    // The nearest collider under a screen point (pixels, origin lower left) seen through `camera`.
-    bool raycastFromScreen(const Camera& camera, glm::vec2 screenPointPixels, glm::vec2 screenSizePixels,
-                           float maxDistanceMeters, RaycastHit& hit, std::uint32_t layerMask = kAllPhysicsLayers);
 
     virtual void addBody(PhysicsBody& body) = 0;
     virtual void removeBody(PhysicsBody& body) = 0;

@@ -42,9 +42,7 @@ glm::vec3 Camera::worldToScreenPoint(const glm::vec3& world, const glm::vec2& si
 
 std::vector<Camera*> Camera::drawingOrder(const Engine& engine) {
     std::vector<Camera*> cameras;
-    for (Camera* c : engine.findObjectsOfType<Camera>()) {
-        if (c->isActiveAndEnabled()) cameras.push_back(c);
-    }
+    for (Camera* c : engine.liveComponents<Camera>()) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return cameras;

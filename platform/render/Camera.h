@@ -4,20 +4,16 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/core/Component.h"
+#include "platform/core/Ray.h"
+#include "platform/core/RegisteredComponent.h"
 
 namespace tq {
 
 class Engine;
 
-struct Ray {
-    glm::vec3 origin{0.0f};
-    glm::vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
-};
-
 // A view into the scene from its object, looking along the object's forward (+z) axis. Every
 // enabled camera draws, lowest `depth` first; a disabled camera does not draw.
-class Camera : public Component {
+class Camera : public RegisteredComponent<Camera> {
 public:
     float fieldOfViewDegrees = 60.0f;  // vertical
     float nearMeters = 0.3f;

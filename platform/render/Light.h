@@ -2,7 +2,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "platform/core/Component.h"
+#include "platform/core/RegisteredComponent.h"
 
 namespace tq {
 
@@ -11,7 +11,7 @@ enum class LightType { Directional, Point, Spot };
 // A light at its object: the sun (directional, shining along the object's forward axis, the
 // only one that casts shadows), or a point or spot light (headlights, signals, sirens) that a
 // script switches on and off by enabling the component.
-class Light : public Component {
+class Light : public RegisteredComponent<Light> {
 public:
     LightType type = LightType::Point;
     glm::vec3 colour{1.0f};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Component.h"
+#include "platform/core/RegisteredComponent.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 
@@ -8,7 +8,7 @@ namespace tq {
 
 // Draws a mesh at its object's world pose with a material. Renderers that share a mesh and a
 // material are drawn together in one call.
-class MeshRenderer : public Component {
+class MeshRenderer : public RegisteredComponent<MeshRenderer> {
 public:
     MeshRenderer() = default;
     MeshRenderer(MeshRef meshIn, MaterialRef materialIn)

@@ -4,7 +4,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "platform/core/Component.h"
+#include "platform/core/RegisteredComponent.h"
 
 namespace tq {
 
@@ -21,13 +21,13 @@ struct SkyMaterial {
 using SkyMaterialRef = std::shared_ptr<SkyMaterial>;
 
 // The scene's sky; a scene swaps the look by assigning another material.
-class Sky : public Component {
+class Sky : public RegisteredComponent<Sky> {
 public:
     SkyMaterialRef material = std::make_shared<SkyMaterial>();
 };
 
 // Distance fog: surfaces fade into `colour` from `startMeters` to `endMeters` from the camera.
-class Fog : public Component {
+class Fog : public RegisteredComponent<Fog> {
 public:
     glm::vec3 colour{0.72f, 0.80f, 0.88f};
     float startMeters = 60.0f;

@@ -5,34 +5,11 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/core/Component.h"
+#include "platform/core/RegisteredComponent.h"
+#include "platform/core/TerrainHeights.h"
 #include "platform/render/Mesh.h"
 
 namespace tq {
-
-// A regular grid of heights: `columns` samples along x, `rows` along z, `cellMeters` apart,
-// centred on `centre` (metres, world frame). Sample (x, z) is heights[z * columns + x] metres
-// above centre.y. The physics terrain reads the same grid, so what is drawn is what is driven on.
-struct TerrainHeights {
-    int columns = 0;
-    int rows = 0;
-    float cellMeters = 1.0f;
-    glm::vec3 centre{0.0f};
-    std::vector<float> heights;
-
-    bool valid() const {
-        return columns >= 2 && rows >= 2 && cellMeters > 0.0f &&
-               heights.size() == static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
-    }
-    // World position of sample (x, z).
-    glm::vec3 samplePosition(int x, int z) const;
-    // Height in metres (world y) at a world x-z point, bilinear between samples; clamped to the edge.
-    float heightAt(float worldX, float worldZ) const;
-    // Unit normal of the surface at a world x-z point.
-    glm::vec3 normalAt(float worldX, float worldZ) const;
-};
-
-using TerrainHeightsRef = std::shared_ptr<const TerrainHeights>;
 
 // Surface layers and the rules that blend them: rock on steep ground, snow above the snow line,
 // dirt on the low flats and in between, grass elsewhere.
@@ -54,7 +31,7 @@ glm::vec4 terrainLayerWeights(const TerrainLayers& layers, float heightMeters, c
 
 // Draws a height grid as lit, textured ground. The mesh carries the layer weights per vertex in
 // its colour (grass, dirt, rock, snow), which the renderer blends.
-class TerrainRenderer : public Component {
+class TerrainRenderer : public RegisteredComponent<TerrainRenderer> {
 public:
     TerrainHeightsRef heights;
     TerrainLayers layers;

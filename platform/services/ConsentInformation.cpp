@@ -90,6 +90,14 @@ void ConsentInformation::applyChoice() {
     else status_ = choice_ == Choice::Granted ? ConsentStatus::Obtained : ConsentStatus::Required;
     privacy_ = regionRequiresChoice_ ? PrivacyOptionsRequirementStatus::Required
                                      : PrivacyOptionsRequirementStatus::NotRequired;
+    consentChanged();
+}
+
+void ConsentInformation::storeGrantedChoice() {
+    choice_ = Choice::Granted;
+    regionRequiresChoice_ = true;
+    applyChoice();
+    saveChoice();
 }
 
 void ConsentInformation::complete(ConsentCompletion onComplete, std::optional<FormError> error) {
@@ -162,6 +170,7 @@ void ConsentInformation::reset() {
     regionRequiresChoice_ = false;
     status_ = ConsentStatus::Unknown;
     privacy_ = PrivacyOptionsRequirementStatus::Unknown;
+    consentChanged();
     std::error_code ec;
     std::filesystem::remove(file_, ec);
     if (ec) engine_.log().error("Consent: cannot remove '" + file_.string() + "' (" + ec.message() + ").");

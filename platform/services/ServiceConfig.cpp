@@ -59,7 +59,7 @@ public:
         }
         bad(key, "a list of texts");
     }
-    void error(const char* key, AdErrorSpec& value) {
+    void error(const char* key, AdErrorConfig& value) {
         const json* v = find(key);
         if (v == nullptr) return;
         if (!v->is_object() || !v->contains("code") || !v->at("code").is_number_integer() ||

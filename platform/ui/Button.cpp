@@ -176,6 +176,16 @@ void ScrollView::notify() {
     onValueChanged.invoke(t);
 }
 
+void ScrollView::reveal(const UiRect& rect) {
+    const UiRect view = screenRect();
+    glm::vec2 move(0.0f);
+    for (int axis = 0; axis < 2; ++axis) {
+        if (rect.max[axis] > view.max[axis]) move[axis] = view.max[axis] - rect.max[axis];
+        if (rect.min[axis] + move[axis] < view.min[axis]) move[axis] = view.min[axis] - rect.min[axis];
+    }
+    if (move != glm::vec2(0.0f)) moveContentBy(move);
+}
+
 void ScrollView::onDrag(const PointerEventData& e) { moveContentBy(e.delta); }
 
 void ScrollView::onScroll(const PointerEventData& e) {

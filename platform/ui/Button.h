@@ -109,6 +109,8 @@ public:
     void onScroll(const PointerEventData& event) override;
     bool handlesDrag() const override { return true; }
     void onFirstFrame() override;
+    // Moves the content the least that shows `rect` (screen pixels) inside the view.
+    void reveal(const UiRect& rect);
 
 private:
     // How far the content can move, in reference pixels (zero when it fits).

@@ -1,6 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "platform/core/Engine.h"
@@ -58,9 +59,7 @@ SceneObject* topmostHit(const Engine& engine, glm::vec2 position) {
 
 std::vector<LaidOutWidget> layOutWidgets(const Engine& engine) {
     std::vector<Canvas*> canvases;
-    for (Canvas* c : engine.findObjectsOfType<Canvas>()) {
-        if (c->isActiveAndEnabled()) canvases.push_back(c);
-    }
+    for (Canvas* c : engine.liveComponents<Canvas>()) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<LaidOutWidget> out;
@@ -85,6 +84,8 @@ SceneObject* pointerTargetAt(const Engine& engine, glm::vec2 position) {
     }
     return nullptr;
 }
+
+SceneObject* topmostControlAt(const Engine& engine, glm::vec2 position) { return topmostHit(engine, position); }
 
 EventSystem& EventSystem::ensure(Engine& engine) {
     for (const auto& o : engine.objects()) {
@@ -168,6 +169,8 @@ void EventSystem::onFrame() {
         }
     }
 
+    if (keyboardNavigation && !in.keysBlocked()) navigate();
+
     for (const Touch& t : in.touches()) {
         switch (t.phase) {
             case TouchPhase::Began:
@@ -188,6 +191,121 @@ void EventSystem::onFrame() {
         over_[t.fingerId] = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled &&
                             topmostHit(engine(), t.position) != nullptr;
     }
+}
+
+namespace {
+
+bool isInside(const SceneObject& object, const SceneObject& ancestor) {
+    for (const SceneObject* o = &object; o != nullptr; o = o->parent()) {
+        if (o == &ancestor) return true;
+    }
+    return false;
+}
+
+const ScrollView* enclosingScrollView(const SceneObject& object) {
+    for (const SceneObject* o = object.parent(); o != nullptr; o = o->parent()) {
+        if (const ScrollView* view = o->getComponent<ScrollView>()) return view;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<Selectable*> EventSystem::navigableControls() const {
+    std::vector<Selectable*> found;
+    for (const LaidOutWidget& item : layOutWidgets(engine())) {
+        auto* s = dynamic_cast<Selectable*>(item.widget);
+        if (s == nullptr || !s->interactable || !s->raycastTarget) continue;
+        if (item.rect.size().x <= 0.0f || item.rect.size().y <= 0.0f) continue;
+        const glm::vec2 centre = item.rect.centre();
+        if (item.clip.contains(centre)) {
+            if (pointerTargetAt(engine(), centre) == &s->object()) found.push_back(s);
+            continue;
+        }
+        // Scrolled out of its view: reachable while the view itself is uncovered.
+        const ScrollView* view = enclosingScrollView(s->object());
+        if (view == nullptr) continue;
+        const SceneObject* hit = topmostHit(engine(), view->screenRect().centre());
+        if (hit != nullptr && isInside(*hit, view->object())) found.push_back(s);
+    }
+    return found;
+}
+
+void EventSystem::select(Selectable* selectable) {
+    if (Selectable* old = selected_.get()) old->selected_ = false;
+    selected_ = selectable;
+    if (selectable == nullptr) return;
+    selectable->selected_ = true;
+    if (auto* view = const_cast<ScrollView*>(enclosingScrollView(selectable->object())))
+        view->reveal(selectable->screenRect());
+}
+
+void EventSystem::navigate() {
+    const Input& in = input();
+    const bool up = in.getKeyDown(Key::UpArrow) || in.getKeyDown(Key::W);
+    const bool down = in.getKeyDown(Key::DownArrow) || in.getKeyDown(Key::S);
+    const bool left = in.getKeyDown(Key::LeftArrow) || in.getKeyDown(Key::A);
+    const bool right = in.getKeyDown(Key::RightArrow) || in.getKeyDown(Key::D);
+    const bool tab = in.getKeyDown(Key::Tab);
+    const bool submit = in.getKeyDown(Key::Return) || in.getKeyDown(Key::Space);
+    if (!(up || down || left || right || tab || submit)) return;
+
+    const std::vector<Selectable*> controls = navigableControls();
+    Selectable* current = selected_.get();
+    if (current != nullptr && std::find(controls.begin(), controls.end(), current) == controls.end()) {
+        select(nullptr);
+        current = nullptr;
+    }
+    if (controls.empty()) return;
+
+    if (submit) {
+        if (current == nullptr) return;
+        if (auto* button = dynamic_cast<Button*>(current)) button->onClick.invoke();
+        else if (auto* toggle = dynamic_cast<Toggle*>(current)) toggle->setIsOn(!toggle->isOn());
+        return;
+    }
+    // Reading order: top row first, left to right.
+    std::vector<Selectable*> ordered = controls;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Selectable* a, const Selectable* b) {
+        const glm::vec2 ca = a->screenRect().centre(), cb = b->screenRect().centre();
+        if (std::abs(ca.y - cb.y) > 1.0f) return ca.y > cb.y;
+        return ca.x < cb.x;
+    });
+    if (current == nullptr) {
+        select(ordered.front());
+        return;
+    }
+    if (auto* slider = dynamic_cast<Slider*>(current); slider != nullptr && (left || right)) {
+        const float step = (slider->maxValue - slider->minValue) * 0.1f;
+        slider->setValue(slider->value() + (right ? step : -step));
+        return;
+    }
+    if (tab) {
+        const bool back = in.getKey(Key::LeftShift) || in.getKey(Key::RightShift);
+        auto it = std::find(ordered.begin(), ordered.end(), current);
+        const auto n = static_cast<std::ptrdiff_t>(ordered.size());
+        std::ptrdiff_t i = (it - ordered.begin() + (back ? n - 1 : 1)) % n;
+        select(ordered[static_cast<std::size_t>(i)]);
+        return;
+    }
+    // The nearest control in the pressed direction, a sideways offset counting double.
+    const glm::vec2 from = current->screenRect().centre();
+    const glm::vec2 direction = up ? glm::vec2(0, 1) : down ? glm::vec2(0, -1) : left ? glm::vec2(-1, 0) : glm::vec2(1, 0);
+    Selectable* best = nullptr;
+    float bestScore = 0.0f;
+    for (Selectable* c : controls) {
+        if (c == current) continue;
+        const glm::vec2 d = c->screenRect().centre() - from;
+        const float along = glm::dot(d, direction);
+        if (along <= 1.0f) continue;
+        const float across = std::abs(glm::dot(d, glm::vec2(-direction.y, direction.x)));
+        const float score = along + 2.0f * across;
+        if (best == nullptr || score < bestScore) {
+            best = c;
+            bestScore = score;
+        }
+    }
+    if (best != nullptr) select(best);
 }
 
 namespace {

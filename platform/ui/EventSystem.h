@@ -6,6 +6,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Handle.h"
 #include "platform/ui/PointerHandler.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Widget.h"
 
 namespace tq {
@@ -29,11 +30,20 @@ std::vector<LaidOutWidget> layOutWidgets(const Engine& engine);
 // target there, then the nearest object up its parents that answers the pointer. Null when the
 // press would reach nothing (or a control that is not interactable).
 SceneObject* pointerTargetAt(const Engine& engine, glm::vec2 position);
+// The topmost shown control at `position` that takes part in hit-testing, whether or not it
+// answers the pointer (what a press there lands on first). Null when there is none.
+SceneObject* topmostControlAt(const Engine& engine, glm::vec2 position);
 
 // Routes the mouse and the touches to the controls every frame. A scene with UI has one; create
 // it before the scripts that read the controls, so they see this frame's presses.
 class EventSystem : public Behaviour {
 public:
+    // Menus: the arrow keys (and W, A, S, D, where a gamepad's d-pad arrives) move the selection
+    // to the nearest shown control that way, Tab (Shift+Tab) to the next (previous) in reading
+    // order, Enter or Space (a gamepad's A) presses the selected button; left and right move a
+    // selected slider.
+    bool keyboardNavigation = false;
+
     void onFrame() override;
     void onDisable() override;
 
@@ -41,9 +51,15 @@ public:
     static EventSystem& ensure(Engine& engine);
     // Whether any pointer is on a control now (so the orbit camera can leave it alone).
     bool isPointerOverControl(int pointerId = PointerEventData::kMousePointerId) const;
+    Selectable* selected() const { return selected_.get(); }
+    void select(Selectable* selectable);
+    // The controls the keyboard can reach now, in drawing order: shown, interactable and not
+    // covered by another control (those scrolled out of a view count while the view is reachable).
+    std::vector<Selectable*> navigableControls() const;
 
 private:
     bool claimRouting();
+    void navigate();
 
     struct Pressed {
         Handle<SceneObject> target;
@@ -56,6 +72,7 @@ private:
 
     std::map<int, Pressed> pressed_;
     std::map<int, bool> over_;
+    Handle<Selectable> selected_;
 };
 
 }  // namespace tq

@@ -20,13 +20,20 @@ public:
     int pressingPointerCount() const { return static_cast<int>(pressingPointers_.size()); }
     // The colour to draw it with, tinted by its state.
     glm::vec4 displayColour() const;
+    // Chosen with the keyboard or a gamepad (drawn with a frame).
+    bool isSelected() const { return selected_; }
 
     void onPointerDown(const PointerEventData& event) override;
     void onPointerUp(const PointerEventData& event) override;
-    void onDisable() override { pressingPointers_.clear(); }
+    void onDisable() override {
+        pressingPointers_.clear();
+        selected_ = false;
+    }
 
 private:
+    friend class EventSystem;
     std::vector<int> pressingPointers_;
+    bool selected_ = false;
 };
 
 }  // namespace tq

@@ -21,7 +21,7 @@ TEST(AdsStatics, ANewRunStartsWithoutTheLastRunsControllers) {
         HarnessOptions headless;
         headless.automaticServices = true;
         testing::AdsRun first(headless, false);
-        first.h.engine().registerScene("Startup", [](Engine& e) { buildStartupScene(e, Options{}); });
+        first.h.engine().registerScene("Startup", [](Engine& e) { buildStartupScene(e); });
         first.h.engine().startScene("Startup");
         first.h.runGameSeconds(3.0);
         ASSERT_TRUE(InterstitialAdController::instance);

@@ -16,7 +16,7 @@ namespace {
 using testing::AdsRun;
 
 AdsRun& startup(AdsRun& r) {
-    r.h.engine().registerScene("Startup", [](Engine& e) { buildStartupScene(e, Options{}); });
+    r.h.engine().registerScene("Startup", [](Engine& e) { buildStartupScene(e); });
     r.h.engine().startScene("Startup");
     return r;
 }

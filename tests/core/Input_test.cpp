@@ -94,5 +94,17 @@ TEST(Input, ReleaseAllLetsGoAtTheNextInputStep) {
     EXPECT_FALSE(in.pointerHeld());
 }
 
+TEST(Key, KeyboardNamesStandForTheGameKeys) {
+    const struct {
+        const char* keyboard;
+        Key key;
+    } cases[] = {{"W", Key::W}, {"Up", Key::UpArrow}, {"Space", Key::Space}, {"Left Shift", Key::LeftShift},
+                 {"1", Key::Alpha1}, {"Escape", Key::Escape}, {"F1", Key::F1}, {"Keypad 5", Key::Unknown}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyboard);
+        EXPECT_EQ(keyForKeyboardName(c.keyboard), c.key);
+    }
+}
+
 }  // namespace
 }  // namespace tq

@@ -44,6 +44,8 @@ const BadCase kBadCases[] = {
     {{"--seed", "x1"}, "--seed"},
     {{"--sandbox", "race"}, "race"},
     {{"--width", "10"}, "--width"},
+    {{"--drive", "throttle:3,fly:2"}, "'fly' is not a control"},
+    {{"--play", "run.play", "--seconds", "5"}, "--seconds"},
     {{"progress", "frobnicate"}, "frobnicate"},
     {{"progress", "show", "everything"}, "everything"},
     {{"progress"}, "show"},
@@ -73,7 +75,9 @@ TEST(CommandLine, GoodFlagsFillTheOptions) {
     EXPECT_EQ(opt.seed, 9u);
     EXPECT_EQ(opt.sandbox, "drive");
     EXPECT_EQ(opt.vehicle, 2);
-    EXPECT_EQ(opt.drivePlan, "throttle:10,brake:5");
+    ASSERT_EQ(opt.drivePlan.steps.size(), 2u);
+    EXPECT_EQ(opt.drivePlan.steps[1].keys, std::vector<Key>{Key::Space});
+    EXPECT_EQ(opt.drivePlan.steps[1].seconds, 5.0);
     EXPECT_EQ(opt.report, "json");
     EXPECT_TRUE(opt.offline);
 

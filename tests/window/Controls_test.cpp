@@ -22,6 +22,7 @@ TEST(ControlsFile, EntriesOverrideDefaultsAndBadOnesAreReportedAndIgnored) {
              EXPECT_EQ(c.padKey(PadInput::RightTrigger), Key::W);
              EXPECT_EQ(c.padKey(PadInput::LeftStickLeft), Key::A);
              EXPECT_EQ(c.padKey(PadInput::ButtonA), Key::Space);
+             EXPECT_EQ(c.padKey(PadInput::Back), Key::R);
          },
          nullptr},
         {"a remapped key and pad input", R"({"keys": {"Z": "W"}, "gamepad": {"a": "H", "b": null}})",
@@ -70,19 +71,8 @@ TEST(ControlsFile, TheShippedExampleReadsWithoutComplaint) {
     const ControlsConfig c = loadControls(std::filesystem::path(TQ_DATA_DIR) / "controls" / "controls.example.json", h.log());
     EXPECT_TRUE(h.log().lines().empty());
     EXPECT_EQ(c.keyRemaps.at("Z"), Key::W);
-    EXPECT_EQ(c.padKey(PadInput::Back), Key::Unknown);
-}
-
-TEST(ControlsFile, SdlKeyNamesStandForTheGameKeys) {
-    const struct {
-        const char* sdl;
-        Key key;
-    } cases[] = {{"W", Key::W}, {"Up", Key::UpArrow}, {"Space", Key::Space}, {"Left Shift", Key::LeftShift},
-                 {"1", Key::Alpha1}, {"Escape", Key::Escape}, {"F1", Key::F1}, {"Keypad 5", Key::Unknown}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.sdl);
-        EXPECT_EQ(gameKeyForSdlName(c.sdl), c.key);
-    }
+    EXPECT_EQ(c.padKey(PadInput::Back), Key::R);
+    EXPECT_EQ(c.padKey(PadInput::LeftShoulder), Key::Unknown);
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ void AlAudio::update(Engine& engine) {
 
     // Sources on objects that were deactivated are not found below; they fall silent.
     for (auto& [key, v] : voices_) v.seen = false;
-    for (AudioSource* s : engine.findObjectsOfType<AudioSource>()) {
+    for (AudioSource* s : engine.liveComponents<AudioSource>()) {
         auto [it, added] = voices_.try_emplace(s);
         Voice& v = it->second;
         if (added) {

@@ -18,19 +18,6 @@ constexpr const char* kPadNames[] = {
 };
 static_assert(sizeof(kPadNames) / sizeof(kPadNames[0]) == static_cast<std::size_t>(PadInput::Count));
 
-struct SdlName {
-    const char* sdl;
-    Key key;
-};
-const SdlName kSdlNames[] = {
-    {"Up", Key::UpArrow}, {"Down", Key::DownArrow}, {"Left", Key::LeftArrow}, {"Right", Key::RightArrow},
-    {"Left Shift", Key::LeftShift}, {"Right Shift", Key::RightShift},
-    {"Left Ctrl", Key::LeftControl}, {"Right Ctrl", Key::RightControl},
-    {"Left Alt", Key::LeftAlt}, {"Right Alt", Key::RightAlt},
-    {"0", Key::Alpha0}, {"1", Key::Alpha1}, {"2", Key::Alpha2}, {"3", Key::Alpha3}, {"4", Key::Alpha4},
-    {"5", Key::Alpha5}, {"6", Key::Alpha6}, {"7", Key::Alpha7}, {"8", Key::Alpha8}, {"9", Key::Alpha9},
-};
-
 }  // namespace
 
 const char* padInputName(PadInput input) { return kPadNames[static_cast<std::size_t>(input)]; }
@@ -51,16 +38,8 @@ ControlsConfig ControlsConfig::defaults() {
     set(PadInput::ButtonX, Key::T);
     set(PadInput::ButtonB, Key::P);
     set(PadInput::Start, Key::Escape);
+    set(PadInput::Back, Key::R);
     return c;
-}
-
-Key gameKeyForSdlName(const std::string& name) {
-    for (const SdlName& n : kSdlNames) {
-        if (name == n.sdl) return n.key;
-    }
-    if (auto k = keyFromName(name)) return *k;
-    // SDL names letters in upper case and "Return", "Escape", "Space", "Tab", "Backspace" as we do.
-    return Key::Unknown;
 }
 
 ControlsConfig loadControls(const std::filesystem::path& file, Log& log) {

@@ -45,8 +45,4 @@ struct ControlsConfig {
 // what was expected, and that entry keeps its default.
 ControlsConfig loadControls(const std::filesystem::path& file, Log& log);
 
-// Names of the game keys SDL's key names stand for by default ("Up" is UpArrow, "Left Shift" is
-// LeftShift, letters and digits as they are).
-Key gameKeyForSdlName(const std::string& sdlKeyName);
-
 }  // namespace tq

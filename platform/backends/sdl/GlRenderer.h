@@ -1,35 +1,20 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <glm/glm.hpp>
-
-#include "platform/core/Handle.h"
-#include "platform/render/Mesh.h"
-#include "platform/render/ParticleEmitter.h"
-#include "platform/render/Texture.h"
+#include "platform/backends/sdl/RenderStats.h"
 
 namespace tq {
 
 class Engine;
-class Camera;
-class TerrainRenderer;
 
-// What the last frame cost the GPU side.
-struct RenderStats {
-    int drawCalls = 0;
-    long triangles = 0;
-    int instances = 0;
-    int particles = 0;
-};
-
-// Draws the scene with OpenGL 3.3 core: the sky, the sun's shadow map, terrain, meshes (those
-// sharing a mesh and a material in one instanced call), point and spot lights, fog, and
-// particles as soft billboards, through every enabled camera, at the chosen quality level.
+// Draws the scene with OpenGL 3.3 core through every enabled camera at the chosen quality level:
+// the sun's shadow map (GlShadows), terrain (GlTerrain), meshes sharing a mesh and a material in
+// one instanced call (GlMeshes), point and spot lamps, fog, the sky (GlSky) and particles as soft
+// billboards (GlParticles), multisampled where the quality asks (GlMultisample).
 class GlRenderer {
 public:
     GlRenderer();

@@ -193,7 +193,7 @@ int playInWindow(Engine& engine, const WindowedOptions& options, const std::stri
         err << "trailquads: the scene '" << firstScene << "' could not be started\n";
         return 1;
     }
-    return backend.run(engine, out);
+    return options.driver ? options.driver(backend) : backend.run(engine, out);
 }
 
 }  // namespace tq

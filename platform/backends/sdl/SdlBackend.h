@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -13,6 +14,8 @@
 #include "platform/backends/sdl/UiRenderer.h"
 
 namespace tq {
+
+class SdlBackend;
 
 struct WindowedOptions {
     WindowOptions window;
@@ -27,6 +30,9 @@ struct WindowedOptions {
     bool audio = true;
     // Told when the window gains or loses focus: the app state the services follow.
     SdlWindow::FocusListener onFocusChanged;
+    // Plays the run instead of the real-time loop (a play file), once the first scene is
+    // built; what it returns is the exit status.
+    std::function<int(SdlBackend&)> driver;
 };
 
 // Frame-time figures of a benchmark run.

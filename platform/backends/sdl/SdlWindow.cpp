@@ -114,9 +114,12 @@ bool SdlWindow::pumpEvents() {
 
 void SdlWindow::keyEvent(const SDL_Event& e, bool down) {
     if (e.key.repeat != 0) return;
-    const std::string name = SDL_GetKeyName(e.key.keysym.sym);
+    keyboardKey(SDL_GetKeyName(e.key.keysym.sym), down);
+}
+
+void SdlWindow::keyboardKey(const std::string& name, bool down) {
     auto remap = controls_.keyRemaps.find(name);
-    const Key key = remap != controls_.keyRemaps.end() ? remap->second : gameKeyForSdlName(name);
+    const Key key = remap != controls_.keyRemaps.end() ? remap->second : keyForKeyboardName(name);
     if (key == Key::Unknown) return;
     queue({down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, key});
 }

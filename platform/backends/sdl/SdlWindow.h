@@ -45,6 +45,9 @@ public:
     // Applies one event (also what tests push through SDL's queue).
     void handleEvent(const SDL_Event& event);
     void swap();
+    // A keyboard key by the name the keyboard gives it ("W", "Up", "Left Shift"), pressed or let
+    // go, through the player's controls file as a real key is (a play file's keys come here).
+    void keyboardKey(const std::string& name, bool down);
 
     int drawableWidth() const { return drawableWidth_; }
     int drawableHeight() const { return drawableHeight_; }

@@ -211,6 +211,12 @@ void UiRenderer::drawCanvases(Engine& engine, int height) {
         } else if (w.colour.a > 0.0f) {
             draw->AddRectFilled(top(r), bottom(r), colourOf(w.colour));
         }
+        // The control the keyboard or the gamepad has chosen.
+        if (const auto* chosen = dynamic_cast<const Selectable*>(&w); chosen != nullptr && chosen->isSelected()) {
+            const float pad = 4.0f * scale;
+            draw->AddRect(ImVec2(r.min.x - pad, h - r.max.y - pad), ImVec2(r.max.x + pad, h - r.min.y + pad),
+                          colourOf({1.0f, 0.85f, 0.2f, 1.0f}), 12.0f * scale, 0, 4.0f * scale);
+        }
         draw->PopClipRect();
     }
 }

@@ -1,0 +1,33 @@
+#include "frontend/MyReviewManager.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/RunStatics.h"
+
+namespace tq {
+
+Handle<MyReviewManager> MyReviewManager::instance;
+
+namespace {
+const bool kInstanceReset = RunStatics::add([] { MyReviewManager::instance.reset(); });
+}  // namespace
+
+void MyReviewManager::onFirstFrame() { instance = this; }
+
+void MyReviewManager::ShowTheReview() { startRoutine(StartTheReview()); }
+
+Routine MyReviewManager::StartTheReview() {
+    // The run keeps its own client: a second run started meanwhile replaces only the field.
+    std::shared_ptr<ReviewManager> client = engine().require<ReviewService>().createClient();
+    _reviewManager = client;
+    auto request = client->RequestReviewFlow();
+    // The waits are named: GCC 12 destroys a temporary holding captures twice when it stands
+    // inside the co_await expression.
+    auto requestDone = waitUntil([request] { return request->isDone; });
+    co_await requestDone;
+    if (request->error != ReviewErrorCode::NoError || !request->result) co_return;
+    auto launch = client->LaunchReviewFlow(*request->result);
+    auto launchDone = waitUntil([launch] { return launch->isDone; });
+    co_await launchDone;
+}
+
+}  // namespace tq

@@ -1,0 +1,189 @@
+#include "frontend/PlayScreen.h"
+
+#include <string>
+
+#include "ads/BannerViewController.h"
+#include "ads/FirebaseRemoteConfigController.h"
+#include "ads/MRECViewController.h"
+#include "ads/NewAds.h"
+#include "frontend/MyReviewManager.h"
+#include "level/endScreen.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Engine.h"
+#include "progress/ProgressKeys.h"
+#include "progress/ProgressStore.h"
+
+namespace tq {
+
+namespace {
+
+void setActive(const Handle<SceneObject>& object, bool active) {
+    if (object) object->setActive(active);
+}
+
+// An entry of a scene list; lists shorter than the level count simply have no entry there.
+SceneObject* at(const std::vector<Handle<SceneObject>>& list, int index) {
+    if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
+    return list[static_cast<std::size_t>(index)].get();
+}
+
+void setActiveAt(const std::vector<Handle<SceneObject>>& list, int index, bool active) {
+    if (SceneObject* o = at(list, index)) o->setActive(active);
+}
+
+ProgressStore& storeOf(Engine& engine) { return engine.require<ProgressStore>(); }
+
+}  // namespace
+
+void PlayScreen::onCreate() {
+    engine().setTimeScale(1.0f);
+    ProgressStore& store = storeOf(engine());
+    if (CoinsTxt) CoinsTxt->text = std::to_string(store.getInt(ProgressKeys::coins));
+    setActive(Trucks, true);
+    if (store.getInt(ProgressKeys::LockNumber) > kLevelCount || store.getInt(ProgressKeys::LevelNumber) > kLevelCount) {
+        store.setInt(ProgressKeys::LockNumber, kLevelCount);
+        store.setInt(ProgressKeys::LevelNumber, kLevelCount);
+    }
+    if (store.getInt(ProgressKeys::onlyone) == 0) {
+        store.setInt(ProgressKeys::onlyone, 1);
+        setActive(PrivacyPanel, true);
+        store.setInt(ProgressKeys::LockNumber, 1);
+        store.setInt(ProgressKeys::player, 0);
+    } else {
+        setActive(PrivacyPanel, false);
+    }
+
+    const bool freeMode = store.getInt(ProgressKeys::Modes) != 0;
+    const Handle<SceneObject>& chosen = freeMode ? ModesPanel : Level;
+    if (endScreen::EndingBool) {
+        setActive(Menu, false);
+        setActive(chosen, true);
+        FuncVehicle();
+        endScreen::EndingBool = false;
+    } else {
+        setActive(Menu, true);
+        setActive(chosen, false);
+    }
+    levelScrollingFunc();
+    InitLevelsFunc();
+}
+
+void PlayScreen::onFirstFrame() {
+    if (FirebaseRemoteConfigController::Instance->showBannerAdsMenu) BannerViewController::instance->ShowAd();
+    const int lock = storeOf(engine()).getInt(ProgressKeys::LockNumber);
+    if ((lock == 2 || lock == 4 || lock == 6) && MyReviewManager::instance) {
+        MyReviewManager& review = *MyReviewManager::instance;
+        review.startRoutine(review.StartTheReview());
+    }
+}
+
+void PlayScreen::onFrame() {
+    if (input().getKey(Key::Escape)) setActive(QuitSetting, true);
+}
+
+void PlayScreen::FuncVehicle() {
+    if (!endScreen::EndingBool) return;
+    const ProgressStore& store = storeOf(engine());
+    const int coins = store.getInt(ProgressKeys::coins);
+    // Only the vehicle of the price step reached is looked at.
+    std::string_view key;
+    if (coins >= 20000) key = ProgressKeys::quad5;
+    else if (coins >= 15000) key = ProgressKeys::quad4;
+    else if (coins >= 10000) key = ProgressKeys::quad3;
+    else if (coins >= 5000) key = ProgressKeys::quad2;
+    if (key.empty() || store.getInt(key) == 1) return;
+    setActive(Menu, false);
+    setActive(Level, false);
+    setActive(ModesPanel, false);
+    setActive(VehiclePanel, true);
+}
+
+void PlayScreen::levelScrollingFunc() {
+    if (!LevelSlider) return;
+    const int lock = storeOf(engine()).getInt(ProgressKeys::LockNumber);
+    if (lock <= 5) LevelSlider->setValue(0.0f);
+    else if (lock <= 10) LevelSlider->setValue(0.33f);
+    else if (lock <= 15) LevelSlider->setValue(0.65f);
+    else if (lock <= 20) LevelSlider->setValue(1.0f);
+}
+
+void PlayScreen::InitLevelsFunc() {
+    ProgressStore& store = storeOf(engine());
+    int lock = store.getInt(ProgressKeys::LockNumber);
+    const int reached = store.getInt(ProgressKeys::LevelNumber);
+    if (lock < reached) {
+        store.setInt(ProgressKeys::LockNumber, reached);
+        lock = reached;
+    }
+    for (int i = 0; i < lock && i < kLevelCount; ++i) {
+        if (SceneObject* button = at(levels, i)) {
+            if (auto* b = button->getComponent<Button>()) b->interactable = true;
+        }
+        setActiveAt(Lock, i, false);
+        setActiveAt(LockRewardAd, i, false);
+        setActiveAt(LetsPlay, i, false);
+        switchAnimator(i, false);
+    }
+    // With no level open (a store edited by hand) there is nothing to highlight.
+    if (lock >= 1) {
+        setActiveAt(LetsPlay, lock - 1, true);
+        switchAnimator(lock - 1, true);
+    }
+    // The last level offers no unlock marker from level 19 on.
+    if (lock <= 18) setActiveAt(LockRewardAd, lock, true);
+}
+
+void PlayScreen::LevelAnim() {
+    for (int i = 0; i < kLevelCount; ++i) switchAnimator(i, false);
+    switchAnimator(storeOf(engine()).getInt(ProgressKeys::LevelNumber) - 1, true);
+}
+
+void PlayScreen::switchAnimator(int index, bool on) {
+    if (SceneObject* button = at(levels, index)) {
+        if (auto* animator = button->getComponent<Animator>()) animator->setBool(kHighlightParameter, on);
+    }
+}
+
+void PlayScreen::Modes(int i) { storeOf(engine()).setInt(ProgressKeys::Modes, i); }
+
+void PlayScreen::ModesContinue() {
+    ProgressStore& store = storeOf(engine());
+    const int mode = store.getInt(ProgressKeys::Modes);
+    if (mode == 0) {
+        setActive(Level, true);
+        return;
+    }
+    if (mode != 1 && mode != 2) return;
+    store.setInt(ProgressKeys::LevelNumber, 0);
+    confirm("ShowInterstitialAdMode", &PlayScreen::ShowInterstitialAdMode);
+}
+
+void PlayScreen::level(int i) { storeOf(engine()).setInt(ProgressKeys::LevelNumber, i); }
+
+void PlayScreen::LevelContinue() { confirm("ShowInterstitialAd", &PlayScreen::ShowInterstitialAd); }
+
+void PlayScreen::confirm(const char* interstitialCall, void (PlayScreen::*interstitial)()) {
+    setActive(loading, true);
+    invoke("LoadScene", kLoadDelaySeconds, &PlayScreen::LoadScene);
+    invoke(interstitialCall, kInterstitialDelaySeconds, interstitial);
+    if (FirebaseRemoteConfigController::Instance->showMRECAdsMenu) MRECViewController::instance->ShowAd();
+}
+
+void PlayScreen::ShowInterstitialAd() { NewAds::instance->BeforeGameplay(); }
+
+void PlayScreen::ShowInterstitialAdMode() { NewAds::instance->ModeSelect(); }
+
+void PlayScreen::LoadScene() {
+    engine().loadScene(kGameplayScene);
+    MRECViewController::instance->HideAd();
+    BannerViewController::instance->HideAd();
+}
+
+void PlayScreen::UnlockOneLevel() {
+    ProgressStore& store = storeOf(engine());
+    const int lock = store.getInt(ProgressKeys::LockNumber);
+    if (lock < kLevelCount) store.setInt(ProgressKeys::LockNumber, lock + 1);
+    InitLevelsFunc();
+}
+
+}  // namespace tq

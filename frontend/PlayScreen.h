@@ -1,0 +1,64 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Handle.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Button.h"
+
+namespace tq {
+
+// The main menu: repairs and initialises the stored progress when the scene starts, opens the
+// first panel (or the level or mode panel on the way back from a run), draws the level list
+// from the number of open levels, stores the chosen mode and level and starts the gameplay
+// scene a second after the player confirms.
+class PlayScreen : public Behaviour {
+public:
+    static constexpr int kLevelCount = 20;
+    static constexpr double kLoadDelaySeconds = 1.0;
+    static constexpr double kInterstitialDelaySeconds = 0.5;
+    static constexpr const char* kGameplayScene = "demo";
+    // The bool parameter of a level button's animator that runs its highlight.
+    static constexpr const char* kHighlightParameter = "Highlight";
+
+    Handle<SceneObject> Menu;
+    Handle<SceneObject> Level;
+    Handle<SceneObject> QuitSetting;
+    Handle<SceneObject> loading;
+    Handle<SceneObject> ModesPanel;
+    Handle<SceneObject> VehiclePanel;
+    Handle<Text> CoinsTxt;
+    Handle<SceneObject> PrivacyPanel;
+    std::vector<Handle<SceneObject>> levels;
+    std::vector<Handle<SceneObject>> Lock;
+    std::vector<Handle<SceneObject>> LetsPlay;
+    std::vector<Handle<SceneObject>> LockRewardAd;
+    Handle<SceneObject> Trucks;
+    Handle<Scrollbar> LevelSlider;
+
+    void onCreate() override;
+    void onFirstFrame() override;
+    void onFrame() override;
+
+    void Modes(int i);
+    void ModesContinue();
+    void level(int i);
+    void LevelAnim();
+    void LevelContinue();
+
+    void LoadScene();
+    void ShowInterstitialAd();
+    void ShowInterstitialAdMode();
+    void UnlockOneLevel();
+
+    void FuncVehicle();
+    void levelScrollingFunc();
+    void InitLevelsFunc();
+
+private:
+    void switchAnimator(int index, bool on);
+    void confirm(const char* interstitialCall, void (PlayScreen::*interstitial)());
+};
+
+}  // namespace tq

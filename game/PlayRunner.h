@@ -1,0 +1,96 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "game/PlayScript.h"
+#include "platform/core/Engine.h"
+
+namespace tq {
+
+class DrivePlanPlayer;
+class SdlBackend;
+
+// What a play needs from the backend the run is on.
+struct PlayHost {
+    // One frame of the run (drawn and shown where there is a window).
+    std::function<void()> frame;
+    // A keyboard key by the keyboard's name for it, pressed or let go, as the player's keyboard
+    // gives it.
+    std::function<void(const std::string& keyboardName, bool down)> keyboardKey;
+    // Draws a frame and saves it as a PNG; false when it cannot be written. Empty without a window.
+    std::function<bool(const std::filesystem::path& file)> screenshot;
+};
+
+// The host of a headless run: frames of `frameSeconds`, keys as the keyboard's default meaning.
+PlayHost headlessPlayHost(Engine& engine, float frameSeconds);
+// The host of a run in a window (builds with a window only): frames of `frameSeconds` drawn as
+// fast as they come, keys through the player's controls file, screenshots of the window.
+PlayHost windowPlayHost(Engine& engine, SdlBackend& backend, float frameSeconds);
+
+// Plays the steps of a play file on a run whose first scene is built, frame by frame and in the
+// game's time, as a player would: clicks go through the UI's pointer routing, keys through the
+// input, the services' controls through the services. The run's log must be captured from its
+// start (EngineConfig::captureLog), since waits and expectations read it.
+class PlayRunner {
+public:
+    PlayRunner(Engine& engine, const PlayScript& script, PlayHost host);
+
+    // Plays every step; 0 when all passed (or at `quit`), 1 at the first that failed.
+    int run();
+    // "play FILE:LINE: <step>: <why>" of the step that failed; empty while none has.
+    const std::string& failure() const { return failure_; }
+
+private:
+    enum class Outcome { Done, NextFrame, Failed, Quit };
+    struct Watched {
+        Handle<SceneObject> object;
+        glm::vec3 firstSeenAt{0.0f};
+    };
+    struct Held {
+        int fingerId = 0;
+        glm::vec2 at{0.0f};
+    };
+
+    Outcome perform(const PlayStep& step);
+    Outcome fail(std::string why);
+    // The control NAME where a pointer would reach it; false with the reason when it cannot.
+    bool locateControl(const std::string& name, glm::vec2& at, std::string& why) const;
+    bool activeObjectNamed(const std::string& name) const;
+    bool anyObjectNamed(const std::string& name) const;
+    // The first captured log line from `from` on that contains `fragment`.
+    std::optional<std::size_t> logIndexSince(std::size_t from, const std::string& fragment) const;
+    void watch();
+    double now() const;
+
+    Engine& engine_;
+    const PlayScript& script_;
+    PlayHost host_;
+    std::string failure_;
+    std::string why_;
+
+    // The step being played: its phase, when it began, how far it has looked.
+    int phase_ = 0;
+    double stepStartedAt_ = 0.0;
+    Handle<DrivePlanPlayer> drive_;
+    glm::vec2 clickAt_{0.0f};
+    std::size_t logScanned_ = 0;
+    // expect-log looks from here: after the line the previous one found.
+    std::size_t logMark_ = 0;
+    int logMarkLine_ = 0;
+    std::map<std::string, Held> held_;
+    int nextFingerId_ = 1;
+    std::map<std::string, Watched> watched_;
+};
+
+// Plays `script` on the run; prints the failing step's one line to `err`. Returns the exit status.
+int playSteps(Engine& engine, const PlayScript& script, PlayHost host, std::ostream& err);
+
+}  // namespace tq

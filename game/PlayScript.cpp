@@ -1,0 +1,350 @@
+#include "game/PlayScript.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/input/Key.h"
+#include "progress/ProgressKeys.h"
+
+namespace tq {
+
+namespace {
+
+using Kind = PlayStep::Kind;
+
+struct Word {
+    std::string text;
+    bool quoted = false;
+};
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Splits a line into words: a bare word ends at white space; a quoted one runs to its closing
+// quote, with \n, \" and \\ inside it. A `#` that starts a word starts a comment. `source` is
+// the line without its comment.
+bool splitWords(std::string_view line, std::vector<Word>& words, std::string& source, std::string& why) {
+    std::size_t i = 0;
+    std::size_t end = line.size();
+    while (i < line.size()) {
+        if (isSpace(line[i])) {
+            ++i;
+            continue;
+        }
+        if (line[i] == '#') {
+            end = i;
+            break;
+        }
+        Word word;
+        if (line[i] == '"') {
+            word.quoted = true;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                const char c = line[i++];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c != '\\') {
+                    word.text += c;
+                    continue;
+                }
+                const char next = i < line.size() ? line[i++] : '\0';
+                if (next == 'n') word.text += '\n';
+                else if (next == '"' || next == '\\') word.text += next;
+                else {
+                    source = trim(line);
+                    why = next == '\0' ? std::string("a text ends with a lone \\")
+                                       : "\\" + std::string(1, next) + " is not an escape (use \\n, \\\" or \\\\)";
+                    return false;
+                }
+            }
+            if (!closed) {
+                source = trim(line);
+                why = "a quoted text has no closing quote";
+                return false;
+            }
+            if (i < line.size() && !isSpace(line[i])) {
+                source = trim(line);
+                why = "a closing quote must be followed by a space or the end of the line";
+                return false;
+            }
+        } else {
+            while (i < line.size() && !isSpace(line[i])) {
+                if (line[i] == '"') {
+                    source = trim(line);
+                    why = "a quote inside a word (quote the whole text)";
+                    return false;
+                }
+                word.text += line[i++];
+            }
+        }
+        words.push_back(std::move(word));
+    }
+    source = trim(line.substr(0, end));
+    return true;
+}
+
+bool parseNumber(const std::string& text, double& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
+// The forms of the steps; the usage is what a wrong number of words is told.
+struct StepForm {
+    std::string_view word;
+    Kind kind;
+    std::size_t minWords, maxWords;  // after the step's own word
+    std::string_view usage;
+};
+constexpr StepForm kForms[] = {
+    {"wait", Kind::Wait, 1, 1, "wait SECONDS"},
+    {"wait-until-scene", Kind::WaitUntilScene, 1, 2, "wait-until-scene NAME [SECONDS]"},
+    {"wait-until-log", Kind::WaitUntilLog, 1, 2, "wait-until-log TEXT [SECONDS]"},
+    {"wait-until-visible", Kind::WaitUntilVisible, 1, 2, "wait-until-visible NAME [SECONDS]"},
+    {"click", Kind::Click, 1, 1, "click NAME"},
+    {"press", Kind::Press, 1, 1, "press NAME"},
+    {"release", Kind::Release, 1, 1, "release NAME"},
+    {"key", Kind::Key, 2, 2, "key KEY down|up|tap"},
+    {"drive", Kind::Drive, 1, 1, "drive PLAN"},
+    {"autopilot", Kind::Autopilot, 1, 1, "autopilot on|off"},
+    {"ad", Kind::AdFill, 1, 3, "ad fill UNIT, ad fail UNIT CODE or ad close"},
+    {"consent", Kind::Consent, 1, 1, "consent accept|deny"},
+    {"offline", Kind::Offline, 1, 1, "offline on|off"},
+    {"background", Kind::Background, 0, 0, "background"},
+    {"foreground", Kind::Foreground, 0, 0, "foreground"},
+    {"expect-log", Kind::ExpectLog, 1, 1, "expect-log TEXT"},
+    {"expect-no-log", Kind::ExpectNoLog, 1, 1, "expect-no-log TEXT"},
+    {"expect-store", Kind::ExpectStore, 2, 2, "expect-store KEY VALUE"},
+    {"expect-scene", Kind::ExpectScene, 1, 1, "expect-scene NAME"},
+    {"expect-visible", Kind::ExpectVisible, 1, 1, "expect-visible NAME"},
+    {"expect-hidden", Kind::ExpectHidden, 1, 1, "expect-hidden NAME"},
+    {"expect-text", Kind::ExpectText, 2, 2, "expect-text NAME TEXT"},
+    {"expect-moved", Kind::ExpectMoved, 2, 2, "expect-moved NAME METRES"},
+    {"screenshot", Kind::Screenshot, 1, 1, "screenshot FILE"},
+    {"quit", Kind::Quit, 0, 0, "quit"},
+};
+
+// Either of two words for a switch ("on"/"off"); false for anything else.
+bool pickSwitch(const std::string& word, const char* yes, const char* no, bool& value) {
+    if (word == yes) value = true;
+    else if (word == no) value = false;
+    else return false;
+    return true;
+}
+
+// Fills `step` from the words after the step's own word; false with the reason.
+bool readStep(const StepForm& form, const std::vector<Word>& words, PlayStep& step, std::string& why) {
+    const std::string& first = words.size() > 1 ? words[1].text : std::string();
+    const std::string& second = words.size() > 2 ? words[2].text : std::string();
+    const std::size_t count = words.size() - 1;
+    auto limit = [&](std::size_t index) {
+        step.seconds = kPlayDefaultWaitLimitSeconds;
+        if (count <= index) return true;
+        if (!parseNumber(words[index + 1].text, step.seconds) || step.seconds <= 0.0) {
+            why = "'" + words[index + 1].text + "' is not a number of seconds above 0";
+            return false;
+        }
+        return true;
+    };
+    auto named = [&](const std::string& what) {
+        if (!first.empty()) return true;
+        why = what + " is empty";
+        return false;
+    };
+    step.name = first;
+
+    switch (form.kind) {
+        case Kind::Wait:
+            if (!parseNumber(first, step.seconds) || step.seconds < 0.0) {
+                why = "'" + first + "' is not a number of seconds of at least 0";
+                return false;
+            }
+            return true;
+        case Kind::WaitUntilScene:
+        case Kind::WaitUntilVisible:
+            return named("the name") && limit(1);
+        case Kind::WaitUntilLog:
+            return named("the text") && limit(1);
+        case Kind::Click:
+        case Kind::Press:
+        case Kind::Release:
+        case Kind::ExpectScene:
+        case Kind::ExpectVisible:
+        case Kind::ExpectHidden:
+            return named("the name");
+        case Kind::ExpectLog:
+        case Kind::ExpectNoLog:
+            return named("the text");
+        case Kind::Screenshot:
+            return named("the file name");
+        case Kind::Key:
+            if (keyForKeyboardName(first) == Key::Unknown) {
+                why = "'" + first + "' is not a key (names as in the controls file: W, Space, Escape, Left, Up, ...)";
+                return false;
+            }
+            if (second == "down") step.keyAction = PlayStep::KeyAction::Down;
+            else if (second == "up") step.keyAction = PlayStep::KeyAction::Up;
+            else if (second == "tap") step.keyAction = PlayStep::KeyAction::Tap;
+            else {
+                why = "'" + second + "' is not down, up or tap";
+                return false;
+            }
+            return true;
+        case Kind::Drive:
+            if (!parseDrivePlan(first, step.plan, why)) return false;
+            return true;
+        case Kind::Autopilot:
+        case Kind::Offline:
+            if (!pickSwitch(first, "on", "off", step.on)) {
+                why = "'" + first + "' is not on or off";
+                return false;
+            }
+            return true;
+        case Kind::Consent:
+            if (!pickSwitch(first, "accept", "deny", step.on)) {
+                why = "'" + first + "' is not accept or deny";
+                return false;
+            }
+            return true;
+        case Kind::AdFill:
+        case Kind::AdFail:
+        case Kind::AdClose: {
+            const bool fill = first == "fill" && count == 2;
+            const bool fail = first == "fail" && count == 3;
+            const bool close = first == "close" && count == 1;
+            if (!fill && !fail && !close) {
+                why = "expected " + std::string(form.usage);
+                return false;
+            }
+            step.kind = fill ? Kind::AdFill : fail ? Kind::AdFail : Kind::AdClose;
+            step.name = count > 1 ? second : std::string();
+            if (fail) {
+                const std::string& code = words[3].text;
+                auto [ptr, ec] = std::from_chars(code.data(), code.data() + code.size(), step.code);
+                if (ec != std::errc() || ptr != code.data() + code.size()) {
+                    why = "'" + code + "' is not an error code (a whole number)";
+                    return false;
+                }
+            }
+            if ((fill || fail) && step.name.empty()) {
+                why = "the ad unit is empty";
+                return false;
+            }
+            return true;
+        }
+        case Kind::ExpectStore: {
+            const bool whole = ProgressKeys::isIntKey(first);
+            if (!whole && !ProgressKeys::isFloatKey(first)) {
+                why = "'" + first + "' is not a progress key";
+                return false;
+            }
+            double value = 0.0;
+            int wholeValue = 0;
+            const char* end = second.data() + second.size();
+            if (whole) {
+                auto [ptr, ec] = std::from_chars(second.data(), end, wholeValue);
+                if (ec != std::errc() || ptr != end) {
+                    why = "'" + second + "' is not a whole number (" + first + " holds whole numbers)";
+                    return false;
+                }
+            } else if (!parseNumber(second, value)) {
+                why = "'" + second + "' is not a number";
+                return false;
+            }
+            step.text = second;
+            return true;
+        }
+        case Kind::ExpectText:
+            step.text = second;
+            return named("the name");
+        case Kind::ExpectMoved:
+            if (!parseNumber(second, step.seconds) || step.seconds < 0.0) {
+                why = "'" + second + "' is not a distance in metres of at least 0";
+                return false;
+            }
+            return named("the name");
+        case Kind::Background:
+        case Kind::Foreground:
+        case Kind::Quit:
+            return true;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parsePlayScript(std::string_view text, const std::string& file, PlayScript& script, std::string& error) {
+    script.file = file;
+    script.steps.clear();
+    int lineNumber = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+
+        std::vector<Word> words;
+        PlayStep step;
+        step.line = lineNumber;
+        std::string why;
+        auto fail = [&] {
+            error = "play " + file + ":" + std::to_string(lineNumber) + ": " + step.source + ": " + why;
+            return false;
+        };
+        if (!splitWords(line, words, step.source, why)) return fail();
+        if (words.empty()) continue;
+        const Word& head = words.front();
+        const auto form = std::find_if(std::begin(kForms), std::end(kForms),
+                                       [&](const StepForm& f) { return !head.quoted && f.word == head.text; });
+        if (form == std::end(kForms)) {
+            why = "'" + head.text + "' is not a step";
+            return fail();
+        }
+        const std::size_t count = words.size() - 1;
+        if (count < form->minWords || count > form->maxWords) {
+            why = "expected " + std::string(form->usage);
+            return fail();
+        }
+        step.kind = form->kind;
+        if (!readStep(*form, words, step, why)) return fail();
+        script.steps.push_back(std::move(step));
+    }
+    return true;
+}
+
+bool loadPlayScript(const std::string& file, PlayScript& script, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = "play " + file + ": is a folder, not a play file";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "play " + file + ": cannot read it: " + std::strerror(errno);
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        error = "play " + file + ": cannot read it";
+        return false;
+    }
+    return parsePlayScript(text.str(), file, script, error);
+}
+
+}  // namespace tq

@@ -1,0 +1,177 @@
+#include "platform/backends/sdl/GlTerrain.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/core/Engine.h"
+#include "platform/render/TerrainRenderer.h"
+
+namespace tq {
+
+namespace {
+
+// Far tiles use coarser levels, by distance in cells and in metres (fog hides the rest).
+// Every triangle costs software drivers time on the one thread that feeds the others, so
+// the full grid is kept only near the camera, where a coarser one would show.
+int levelOf(const GpuMesh& g, const GpuMesh::Tile& tile, const glm::vec3& eye) {
+    const float metres = std::max(glm::distance(eye, tile.centre) - tile.radius, 0.0f);
+    const float cells = metres / g.cellMeters;
+    if (cells < 40.0f && metres < 130.0f) return 0;
+    return cells < 100.0f && metres < 270.0f ? 1 : 2;
+}
+
+}  // namespace
+
+void GlTerrain::evictUnused() {
+    for (auto it = terrains_.begin(); it != terrains_.end();) {
+        if (!it->second->terrain) {
+            GlMeshes::release(*it->second);
+            it = terrains_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+GlTerrain::Visible GlTerrain::collect(const Engine& engine, const GlMeshes& meshes) {
+    Visible terrains;
+    for (TerrainRenderer* t : engine.liveComponents<TerrainRenderer>()) {
+        if (t->heights) terrains.emplace_back(t, gpuTerrain(*t, meshes));
+    }
+    return terrains;
+}
+
+GpuMesh* GlTerrain::gpuTerrain(TerrainRenderer& t, const GlMeshes& meshes) {
+    const Mesh& m = t.mesh();
+    auto& slot = terrains_[&t];
+    if (slot && slot->terrain.get() != &t) {
+        // A new renderer where a destroyed one was.
+        GlMeshes::release(*slot);
+        slot.reset();
+    }
+    if (!slot) {
+        slot = std::make_unique<GpuMesh>();
+        slot->terrain = &t;
+    }
+    if (slot->generation != t.meshGeneration()) {
+        // The grid's triangles regrouped tile by tile, so each tile is one range to draw; each
+        // level of detail keeps its tiles in order, so neighbours of one level join up.
+        constexpr int kTileCells = 32;
+        const int columns = t.heights->columns, rows = t.heights->rows;
+        Mesh tiled;
+        tiled.vertices = m.vertices;
+        slot->tiles.clear();
+        slot->cellMeters = t.heights->cellMeters;
+        for (int tz = 0; tz + 1 < rows; tz += kTileCells) {
+            for (int tx = 0; tx + 1 < columns; tx += kTileCells) {
+                GpuMesh::Tile tile;
+                glm::vec3 lo(1e30f), hi(-1e30f);
+                for (int z = tz; z <= std::min(tz + kTileCells, rows - 1); ++z) {
+                    for (int x = tx; x <= std::min(tx + kTileCells, columns - 1); ++x) {
+                        lo = glm::min(lo, m.vertices[static_cast<std::size_t>(z * columns + x)].position);
+                        hi = glm::max(hi, m.vertices[static_cast<std::size_t>(z * columns + x)].position);
+                    }
+                }
+                tile.centre = (lo + hi) * 0.5f;
+                tile.radius = glm::length(hi - lo) * 0.5f + 1.0f;
+                slot->tiles.push_back(tile);
+            }
+        }
+        for (std::size_t level = 0; level < 3; ++level) {
+            const int step = 1 << level;
+            std::size_t n = 0;
+            for (int tz = 0; tz + 1 < rows; tz += kTileCells) {
+                for (int tx = 0; tx + 1 < columns; tx += kTileCells, ++n) {
+                    GpuMesh::Tile& tile = slot->tiles[n];
+                    tile.firstIndex[level] = static_cast<GLsizei>(tiled.indices.size());
+                    const int zEnd = std::min(tz + kTileCells, rows - 1);
+                    const int xEnd = std::min(tx + kTileCells, columns - 1);
+                    for (int z = tz; z < zEnd; z += step) {
+                        const int z1 = std::min(z + step, zEnd);
+                        for (int x = tx; x < xEnd; x += step) {
+                            const int x1 = std::min(x + step, xEnd);
+                            const auto a = static_cast<std::uint32_t>(z * columns + x);
+                            const auto b = static_cast<std::uint32_t>(z1 * columns + x);
+                            const auto c = static_cast<std::uint32_t>(z * columns + x1);
+                            const auto d = static_cast<std::uint32_t>(z1 * columns + x1);
+                            tiled.indices.insert(tiled.indices.end(), {a, b, c, c, b, d});
+                        }
+                    }
+                    // A skirt hangs down from the tile's edges, so where a neighbour of another
+                    // level meets it with more or fewer samples no gap shows the sky. It is as deep
+                    // as the ground varies near it: on flat ground hardly at all.
+                    auto heightAt = [&](int x, int z) {
+                        return m.vertices[static_cast<std::size_t>(z * columns + x)].position.y;
+                    };
+                    auto skirt = [&](int x0, int z0, int x1, int z1) {
+                        float lo = 1e30f, hi = -1e30f;
+                        const int dx = x1 > x0 ? 1 : 0, dz = z1 > z0 ? 1 : 0;
+                        for (int k = -4; k <= std::max(x1 - x0, z1 - z0) + 4; ++k) {
+                            const int x = std::clamp(x0 + dx * k, 0, columns - 1);
+                            const int z = std::clamp(z0 + dz * k, 0, rows - 1);
+                            lo = std::min(lo, heightAt(x, z));
+                            hi = std::max(hi, heightAt(x, z));
+                        }
+                        const float drop = hi - lo + 0.05f;
+                        const auto a = static_cast<std::uint32_t>(z0 * columns + x0);
+                        const auto b = static_cast<std::uint32_t>(z1 * columns + x1);
+                        const auto base = static_cast<std::uint32_t>(tiled.vertices.size());
+                        MeshVertex lowA = tiled.vertices[a], lowB = tiled.vertices[b];
+                        lowA.position.y -= drop;
+                        lowB.position.y -= drop;
+                        tiled.vertices.push_back(lowA);
+                        tiled.vertices.push_back(lowB);
+                        // Both windings: seen from either side, with back faces culled as elsewhere.
+                        tiled.indices.insert(tiled.indices.end(), {a, b, base + 1, a, base + 1, base,
+                                                                   a, base + 1, b, a, base, base + 1});
+                    };
+                    for (int x = tx; x < xEnd; x += step) {
+                        skirt(x, tz, std::min(x + step, xEnd), tz);
+                        skirt(x, zEnd, std::min(x + step, xEnd), zEnd);
+                    }
+                    for (int z = tz; z < zEnd; z += step) {
+                        skirt(tx, z, tx, std::min(z + step, zEnd));
+                        skirt(xEnd, z, xEnd, std::min(z + step, zEnd));
+                    }
+                    tile.indexCount[level] = static_cast<GLsizei>(tiled.indices.size()) - tile.firstIndex[level];
+                }
+            }
+        }
+        meshes.upload(*slot, tiled);
+        slot->generation = t.meshGeneration();
+    }
+    return slot.get();
+}
+
+// Far tiles use coarser levels, by distance in cells and in metres (fog hides the rest).
+// Every triangle costs software drivers time on the one thread that feeds the others, so
+
+void GlTerrain::draw(const GpuMesh& g, const std::array<Plane, 6>& planes, const glm::vec3& eye, GLuint instanceBuffer,
+                     RenderStats& stats) const {
+    const glm::mat4 identity(1.0f);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof identity, &identity, GL_STREAM_DRAW);
+    glBindVertexArray(g.vao);
+    // Neighbouring visible tiles of one level are contiguous ranges: each run is one call.
+    std::size_t i = 0;
+    while (i < g.tiles.size()) {
+        if (!sphereVisible(planes, g.tiles[i].centre, g.tiles[i].radius)) {
+            ++i;
+            continue;
+        }
+        const auto level = static_cast<std::size_t>(levelOf(g, g.tiles[i], eye));
+        const GLsizei first = g.tiles[i].firstIndex[level];
+        GLsizei count = 0;
+        while (i < g.tiles.size() && sphereVisible(planes, g.tiles[i].centre, g.tiles[i].radius) &&
+               static_cast<std::size_t>(levelOf(g, g.tiles[i], eye)) == level) {
+            count += g.tiles[i].indexCount[level];
+            ++i;
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)), 1);
+        ++stats.drawCalls;
+        stats.triangles += count / 3;
+    }
+}
+
+}  // namespace tq

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/backends/sdl/GlCulling.h"
+#include "platform/backends/sdl/GlMeshes.h"
+
+namespace tq {
+
+class Engine;
+class TerrainRenderer;
+
+// The terrains on the GPU: each grid cut into square tiles with three levels of detail and
+// skirts, culled tile by tile and drawn coarser with distance.
+class GlTerrain {
+public:
+    using Visible = std::vector<std::pair<TerrainRenderer*, GpuMesh*>>;
+
+    // Frees the buffers of terrains that are gone.
+    void evictUnused();
+    // The live terrains with their buffers, rebuilt where a grid changed.
+    Visible collect(const Engine& engine, const GlMeshes& meshes);
+    void draw(const GpuMesh& g, const std::array<Plane, 6>& planes, const glm::vec3& eye, GLuint instanceBuffer,
+              RenderStats& stats) const;
+
+private:
+    GpuMesh* gpuTerrain(TerrainRenderer& t, const GlMeshes& meshes);
+
+    std::map<const TerrainRenderer*, std::unique_ptr<GpuMesh>> terrains_;
+};
+
+}  // namespace tq

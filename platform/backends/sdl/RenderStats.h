@@ -1,0 +1,13 @@
+#pragma once
+
+namespace tq {
+
+// What the last frame cost the GPU side.
+struct RenderStats {
+    int drawCalls = 0;
+    long triangles = 0;
+    int instances = 0;
+    int particles = 0;
+};
+
+}  // namespace tq

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "progress/ProgressKeys.h"
+#include "tests/frontend/MenuRun.h"
+
+namespace tq {
+namespace {
+
+namespace K = ProgressKeys;
+
+// The way from a fresh install to a level as a player takes it: the consent form, the loading
+// screen, the privacy notice, then the menu's buttons, closing every ad the menu shows on the way.
+struct Road {
+    Harness h;
+    ProgressStore* store = nullptr;
+
+    Road() {
+        Engine& e = h.engine();
+        store = &e.provide(std::make_unique<ProgressStore>(h.dataDir() / ProgressStore::kFileName, e.log()));
+        registerScenes(e, SceneOptions{}, std::cout);
+        if (!e.hasScene("demo")) e.registerScene("demo", [](Engine& en) { en.createObject("GameplayStandIn"); });
+        e.startScene(kStartupScene);
+    }
+    bool waitFor(const std::function<bool()>& done, double seconds) {
+        for (double t = 0; t < seconds; t += h.frameSeconds()) {
+            if (done()) return true;
+            h.runFrames(1);
+        }
+        return done();
+    }
+    bool logged(const std::string& text) const {
+        for (const auto& line : const_cast<Harness&>(h).log().lines()) {
+            if (line.text == text) return true;
+        }
+        return false;
+    }
+    void click(const char* name) {
+        h.closeShownAd();
+        ASSERT_TRUE(h.click(name)) << name;
+        h.closeShownAd();
+    }
+    void toTheMenu() {
+        ASSERT_TRUE(waitFor([&] { return h.answerConsent(true); }, 5.0)) << "the consent form of the first start";
+        ASSERT_TRUE(waitFor([&] { return h.engine().sceneName() == kMainMenuScene; }, 11.0));
+        EXPECT_TRUE(logged("Loading complete!"));
+        h.runFrames(2);
+    }
+};
+
+bool shown(Engine& e, const char* name) {
+    SceneObject* o = e.findByName(name);
+    return o != nullptr && o->activeInHierarchy();
+}
+
+TEST(Road, AFirstRunReachesLevelOneThroughTheMenu) {
+    Road road;
+    road.toTheMenu();
+    Engine& e = road.h.engine();
+    EXPECT_TRUE(shown(e, "PrivacyPanel"));
+    EXPECT_EQ(road.store->getInt(K::LockNumber), 1);
+    road.click("PrivacyOk");
+    road.click("PlayBtn");
+    EXPECT_TRUE(shown(e, "ModesPanel"));
+    road.click("Mode0");
+    road.click("ModesContinue");
+    EXPECT_TRUE(shown(e, "Level"));
+    road.click("Level1");
+    road.click("LevelContinue");
+    EXPECT_TRUE(road.waitFor([&] { return e.sceneName() == "demo"; }, 1.5));
+    EXPECT_EQ(road.store->getInt(K::Modes), 0);
+    EXPECT_EQ(road.store->getInt(K::LevelNumber), 1);
+}
+
+TEST(Road, TheFreeSnowModeStartsFromTheModePanel) {
+    Road road;
+    road.toTheMenu();
+    Engine& e = road.h.engine();
+    road.click("PrivacyOk");
+    road.click("PlayBtn");
+    road.click("Mode2");
+    road.click("ModesContinue");
+    EXPECT_TRUE(shown(e, "loading"));
+    EXPECT_TRUE(road.waitFor([&] { return e.sceneName() == "demo"; }, 1.5));
+    EXPECT_EQ(road.store->getInt(K::Modes), 2);
+    EXPECT_EQ(road.store->getInt(K::LevelNumber), 0);
+}
+
+// The keyboard alone: Tab and the arrows reach the buttons, Enter presses them, and the level
+// list scrolls to show the level the selection moves to.
+TEST(Road, TheKeyboardAloneReachesALevelFarDownTheList) {
+    Road road;
+    road.store->setInt(K::onlyone, 1);
+    road.store->setInt(K::LockNumber, 12);
+    road.toTheMenu();
+    Engine& e = road.h.engine();
+    auto tap = [&](Key key) {
+        road.h.closeShownAd();
+        road.h.pressKey(key);
+        road.h.runFrames(1);
+        road.h.releaseKey(key);
+        road.h.runFrames(1);
+    };
+    tap(Key::Tab);      // the first control: PLAY
+    tap(Key::Return);
+    ASSERT_TRUE(shown(e, "ModesPanel"));
+    tap(Key::Tab);  // the first card: the levels
+    tap(Key::Return);
+    for (int i = 0; i < 3; ++i) tap(Key::Tab);  // the other cards, then PLAY
+    tap(Key::Return);
+    ASSERT_TRUE(shown(e, "Level"));
+    auto inView = [&](const char* name) {
+        const UiRect view = e.findByName("LevelScroll")->getComponent<Widget>()->screenRect();
+        return view.contains(e.findByName(name)->getComponent<Widget>()->screenRect().centre());
+    };
+    EXPECT_FALSE(inView("Level1")) << "the list opens at levels 11 to 15";
+    tap(Key::Tab);  // the first level, scrolled into view
+    EXPECT_TRUE(inView("Level1"));
+    for (int i = 0; i < 6; ++i) tap(Key::RightArrow);
+    tap(Key::Return);
+    EXPECT_EQ(road.store->getInt(K::LevelNumber), 7);
+    EXPECT_TRUE(inView("Level7"));
+    // Locked levels are passed over: the walk ends at the last open one.
+    for (int i = 0; i < 9; ++i) tap(Key::RightArrow);
+    tap(Key::Return);
+    EXPECT_EQ(road.store->getInt(K::LevelNumber), 12);
+    EXPECT_TRUE(inView("Level12"));
+}
+
+}  // namespace
+}  // namespace tq

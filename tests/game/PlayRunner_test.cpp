@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "game/PlayRunner.h"
+#include "platform/backends/headless/Harness.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "progress/ProgressKeys.h"
+#include "progress/ProgressStore.h"
+
+namespace tq {
+namespace {
+
+// Logs the W and Up keys as they go down and up, as a script reads them.
+class KeyLogger : public Behaviour {
+public:
+    void onFrame() override {
+        for (Key key : {Key::W, Key::UpArrow}) {
+            if (input().getKeyDown(key)) log().info("key down " + std::string(keyName(key)));
+            if (input().getKeyUp(key)) log().info("key up " + std::string(keyName(key)));
+        }
+    }
+};
+
+// Moves along +x at one metre per game second.
+class Mover : public Behaviour {
+public:
+    void onFrame() override {
+        object().node().setPosition(object().node().position() + glm::vec3(time().deltaSeconds, 0.0f, 0.0f));
+    }
+};
+
+Button& addButton(Engine& e, SceneObject& canvas, const char* name, glm::vec2 position) {
+    Button& b = e.createObject(name, &canvas).addComponent<Button>();
+    b.place({0.5f, 0.5f}, {0.5f, 0.5f}, position, {120.0f, 60.0f});
+    return b;
+}
+
+// A screen of buttons in every state a click can find, a label, a key logger and a mover.
+void buildFixture(Engine& e) {
+    auto batch = e.batch();
+    EventSystem::ensure(e);
+    e.log().info("first");
+    e.log().info("second");
+    SceneObject& screen = e.createObject("Screen");
+    screen.addComponent<Canvas>();
+    addButton(e, screen, "Go", {0.0f, 0.0f}).onClick.addListener([&e] {
+        e.log().info("Go clicked");
+        ProgressStore& store = e.require<ProgressStore>();
+        store.setInt(ProgressKeys::coins, store.getInt(ProgressKeys::coins) + 1);
+    });
+    addButton(e, screen, "Hidden", {0.0f, 100.0f}).object().setActive(false);
+    addButton(e, screen, "Locked", {0.0f, 200.0f}).interactable = false;
+    addButton(e, screen, "Under", {0.0f, -100.0f});
+    e.createObject("Cover", &screen).addComponent<Panel>().place({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -100.0f},
+                                                                 {200.0f, 100.0f});
+    addButton(e, screen, "Next", {200.0f, 0.0f}).onClick.addListener([&e] { e.loadScene("Other"); });
+    addButton(e, screen, "Quit", {-200.0f, 0.0f}).onClick.addListener([&e] { e.app().quit(); });
+    addButton(e, screen, "LoadAd", {400.0f, 0.0f}).onClick.addListener([&e] {
+        MobileAds& ads = e.require<MobileAds>();
+        e.require<ConsentInformation>().storeGrantedChoice();  // ads start only with consent
+        ads.initialize([&e, &ads](const InitializationStatus*) {
+            ads.loadInterstitialAd(e.require<Services>().config().ads.units.interstitialHigh, AdRequest{},
+                                   [&e](std::shared_ptr<InterstitialAd>, std::optional<AdError> error) {
+                                       e.log().info(error ? "ad failed: " + error->text() : "ad loaded");
+                                   });
+        });
+    });
+    Text& label = e.createObject("Label", &screen).addComponent<Text>();
+    label.place({0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -40.0f}, {300.0f, 40.0f});
+    label.text = "Ready";
+    e.createObject("Keys").addComponent<KeyLogger>();
+    e.createObject("Mover").addComponent<Mover>();
+}
+
+struct RunCase {
+    const char* name;
+    const char* script;
+    int status;
+    const char* failure;  // the whole line, "" when it passes
+};
+
+const RunCase kRuns[] = {
+    {"the steps a player takes pass",
+     "expect-scene Fixture\n"
+     "expect-text Label Ready\n"
+     "expect-visible Go\n"
+     "expect-hidden Hidden\n"
+     "click Go\n"
+     "expect-log \"Go clicked\"\n"
+     "expect-store coins 1\n"
+     "press Go\n"
+     "expect-no-log \"Go clicked\"\n"
+     "release Go\n"
+     "expect-log \"Go clicked\"\n"
+     "expect-store coins 2\n"
+     "key W tap\n"
+     "expect-log \"key down W\"\n"
+     "expect-log \"key up W\"\n"
+     "key Up down\n"
+     "wait 0.1\n"
+     "expect-log \"key down UpArrow\"\n"
+     "drive throttle:0.5\n"
+     "expect-log \"key down W\"\n"
+     "expect-log \"key up W\"\n"
+     "wait 1\n"
+     "expect-moved Mover 1.5\n"
+     "ad fail interstitialHigh 2\n"
+     "click LoadAd\n"
+     "wait-until-log \"ad failed\" 5\n"
+     "expect-log \"ad failed: Code: 2\"\n"
+     "click Next\n"
+     "wait-until-scene Other 1\n"
+     "expect-visible OtherThing\n"
+     "quit\n"
+     "expect-scene Never\n",
+     0, ""},
+    {"a missing control", "click Nope\n", 1, "play t.play:1: click Nope: there is no control named Nope"},
+    {"a hidden control", "wait 0\nclick Hidden\n", 1, "play t.play:2: click Hidden: Hidden is hidden"},
+    {"a control that is not interactable", "click Locked\n", 1,
+     "play t.play:1: click Locked: Locked is not interactable"},
+    {"a control under another", "click Under\n", 1, "play t.play:1: click Under: Under is covered by Cover"},
+    {"an object that is no control", "click Mover\n", 1,
+     "play t.play:1: click Mover: Mover is not a control (it has nothing to click)"},
+    {"a release without a press", "release Go\n", 1, "play t.play:1: release Go: Go is not held (press it first)"},
+    {"log lines in the wrong order", "expect-log second\nexpect-log first\n", 1,
+     "play t.play:2: expect-log first: no log line contains \"first\" since the line found by the expect-log of "
+     "line 1"},
+    {"a line that must not be there", "expect-no-log sec\n", 1, "play t.play:1: expect-no-log sec: the log has \"second\""},
+    {"a log line that never comes", "wait-until-log never 0.5\n", 1,
+     "play t.play:1: wait-until-log never 0.5: no log line contains \"never\" after 0.5 s"},
+    {"a scene that never comes", "wait-until-scene Other 0.25\n", 1,
+     "play t.play:1: wait-until-scene Other 0.25: the scene is still Fixture, not Other after 0.25 s"},
+    {"a control that never shows", "wait-until-visible Hidden 0.25\n", 1,
+     "play t.play:1: wait-until-visible Hidden 0.25: Hidden is not shown after 0.25 s"},
+    {"another scene", "expect-scene Other\n", 1, "play t.play:1: expect-scene Other: the scene is Fixture"},
+    {"a visible control expected hidden", "expect-hidden Go\n", 1, "play t.play:1: expect-hidden Go: Go is shown"},
+    {"a hidden control expected visible", "expect-visible Hidden\n", 1,
+     "play t.play:1: expect-visible Hidden: Hidden is hidden"},
+    {"a name no object has", "expect-hidden Gone\n", 1, "play t.play:1: expect-hidden Gone: there is no object named Gone"},
+    {"another value in the store", "expect-store coins 5\n", 1,
+     "play t.play:1: expect-store coins 5: the store holds 0 under coins"},
+    {"another float in the store", "expect-store BkMusic 0.5\n", 1,
+     "play t.play:1: expect-store BkMusic 0.5: the store holds 0 under BkMusic"},
+    {"another text", "expect-text Label \"Go!\"\n", 1, "play t.play:1: expect-text Label \"Go!\": Label reads \"Ready\""},
+    {"a label that is not there", "expect-text Go Ready\n", 1,
+     "play t.play:1: expect-text Go Ready: there is no text label named Go"},
+    {"not far enough", "wait 1\nexpect-moved Mover 2\n", 1,
+     "play t.play:2: expect-moved Mover 2: Mover moved 1.00 m since it was first seen, less than 2.00 m"},
+    {"no autopilot", "autopilot on\n", 1, "play t.play:1: autopilot on: there is no autopilot in this scene"},
+    {"no ad to close", "ad close\n", 1, "play t.play:1: ad close: no ad is shown"},
+    {"no consent form", "consent accept\n", 1, "play t.play:1: consent accept: no consent form is shown"},
+    {"an unknown ad unit", "ad fill splash\n", 1,
+     "play t.play:1: ad fill splash: 'splash' is not an ad unit (interstitialHigh, interstitialLow, rewardedHigh, "
+     "rewardedLow, banner, mrec, appOpen, or a unit id of the services file)"},
+    {"the game quits before the end", "click Quit\nexpect-scene Fixture\n", 1,
+     "play t.play:2: expect-scene Fixture: the game quit before this step"},
+    {"the game quits at the end", "click Quit\n", 0, ""},
+};
+
+TEST(PlayRunner, StepsActAsAPlayerAndFailuresNameTheirLine) {
+    for (const RunCase& c : kRuns) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        Engine& e = h.engine();
+        e.provide(std::make_unique<ProgressStore>(h.dataDir() / "progress.json", h.log()));
+        e.registerScene("Fixture", buildFixture);
+        e.registerScene("Other", [](Engine& en) { en.createObject("OtherThing"); });
+        ASSERT_TRUE(e.startScene("Fixture"));
+        PlayScript script;
+        std::string error;
+        ASSERT_TRUE(parsePlayScript(c.script, "t.play", script, error)) << error;
+        PlayRunner runner(e, script, headlessPlayHost(e, h.frameSeconds()));
+        EXPECT_EQ(runner.run(), c.status);
+        EXPECT_EQ(runner.failure(), c.failure);
+    }
+}
+
+TEST(PlayRunner, AWaitTakesItsGameSecondsAndAScreenshotWithoutAWindowIsANote) {
+    Harness h;
+    Engine& e = h.engine();
+    e.registerScene("Fixture", [](Engine&) {});
+    ASSERT_TRUE(e.startScene("Fixture"));
+    PlayScript script;
+    std::string error;
+    ASSERT_TRUE(parsePlayScript("wait 2\nscreenshot shot.png\nwait 0.5\n", "t.play", script, error)) << error;
+    PlayRunner runner(e, script, headlessPlayHost(e, 0.1f));
+    EXPECT_EQ(runner.run(), 0);
+    EXPECT_NEAR(e.time().unscaledTimeSeconds, 2.5, 1e-6);
+    EXPECT_EQ(e.time().frameCount, 25);
+    EXPECT_TRUE(h.log().contains("Play: no screenshot shot.png in a run without a window"));
+    EXPECT_FALSE(std::filesystem::exists("shot.png"));
+}
+
+}  // namespace
+}  // namespace tq

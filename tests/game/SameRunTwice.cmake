@@ -1,0 +1,18 @@
+# Runs the game twice with the same arguments and fails unless both print the same.
+# cmake -DGAME=<trailquads> -DDATA=<folder> -DARGS="a;b;..." -P SameRunTwice.cmake
+foreach(run 1 2)
+  file(REMOVE_RECURSE "${DATA}/${run}")
+  execute_process(COMMAND "${GAME}" ${ARGS} --data-dir "${DATA}/${run}" OUTPUT_VARIABLE out${run} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "run ${run} exited with ${status}")
+  endif()
+endforeach()
+if(NOT out1 STREQUAL out2)
+  message(FATAL_ERROR "two runs with the same seed and plan printed different reports:\n${out1}\n---\n${out2}")
+endif()
+string(REGEX MATCHALL "\n" lines "${out1}")
+list(LENGTH lines count)
+if(count LESS 9)
+  message(FATAL_ERROR "the run printed ${count} report lines:\n${out1}")
+endif()
+message(STATUS "same report twice (${count} lines)")

@@ -1,0 +1,3 @@
+#pragma once
+// The physics part reaching into rendering: the layer check must refuse this file.
+#include "platform/render/Camera.h"

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/backends/headless/Harness.h"
+#include "platform/render/ParticleEmitter.h"
+
+namespace tq {
+namespace {
+
+std::vector<Particle> dustAfter(std::uint64_t seed, float seconds) {
+    HarnessOptions options;
+    options.seed = seed;
+    Harness h(options);
+    ParticleEmitter& dust = h.engine().createObject("dust").addComponent<ParticleEmitter>();
+    dust.particlesPerSecond = 120.0f;
+    dust.play();
+    h.runGameSeconds(seconds);
+    return dust.particles();
+}
+
+bool samePositions(const std::vector<Particle>& a, const std::vector<Particle>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].position != b[i].position) return false;
+    }
+    return true;
+}
+
+TEST(Particles, SimulateHeadlessTheSameForTheSameSeedAndOtherwiseForAnother) {
+    const auto first = dustAfter(7, 1.0);
+    EXPECT_GT(first.size(), 60u);
+    EXPECT_TRUE(samePositions(first, dustAfter(7, 1.0)));
+    EXPECT_FALSE(samePositions(first, dustAfter(8, 1.0)));
+}
+
+TEST(Particles, AgeOutMoveWithTheirVelocityAndStopComingWhenStopped) {
+    Harness h;
+    h.setFrameSeconds(0.05f);
+    SceneObject& o = h.engine().createObject("snow");
+    o.node().setPosition({0.0f, 20.0f, 0.0f});
+    ParticleEmitter& snow = o.addComponent<ParticleEmitter>();
+    snow.emitHalfExtentsMeters = {10.0f, 1.0f, 10.0f};
+    snow.startVelocityMps = {0.0f, -2.0f, 0.0f};
+    snow.startSpeedMps = 0.0f;
+    snow.gravityMps2 = {0.0f, 0.0f, 0.0f};
+    snow.dragPerSecond = 0.0f;
+    snow.lifetimeSeconds = 2.0f;
+    snow.particlesPerSecond = 100.0f;
+    snow.play();
+    h.runFrames(20);  // one second
+    ASSERT_FALSE(snow.particles().empty());
+    for (const Particle& p : snow.particles()) {
+        EXPECT_LE(std::abs(p.position.x), 10.0f);
+        EXPECT_LE(std::abs(p.position.z), 10.0f);
+        // Falling at 2 m/s from the box: lower by twice its age, within the box's height.
+        EXPECT_NEAR(p.position.y, 20.0f - 2.0f * p.ageSeconds, 1.0f + 1e-4f);
+    }
+    snow.stop();
+    h.runFrames(20);
+    EXPECT_FALSE(snow.particles().empty());  // the last ones still falling
+    h.runFrames(21);
+    EXPECT_TRUE(snow.particles().empty());
+
+    // An inactive emitter's particles stay as they were: nothing simulates or draws them.
+    snow.play();
+    h.runFrames(10);
+    const auto frozen = snow.particles();
+    o.setActive(false);
+    h.runFrames(10);
+    EXPECT_TRUE(samePositions(frozen, snow.particles()));
+}
+
+}  // namespace
+}  // namespace tq
