@@ -365,7 +365,7 @@ DemoTerrain buildDemoTerrain(const std::vector<std::vector<glm::vec3>>& clearPat
         }
         return nearPath(x, z, margin);
     };
-    constexpr float kGrid = 14.0f;
+    constexpr float kGrid = 15.0f;
     std::uint32_t seed = 1;
     for (float z = -kHalfSizeMeters + 5.0f; z < kHalfSizeMeters - 5.0f; z += kGrid) {
         for (float x = -kHalfSizeMeters + 5.0f; x < kHalfSizeMeters - 5.0f; x += kGrid) {

@@ -16,7 +16,7 @@ namespace tq {
 // the player drives on.
 namespace DemoLayout {
 inline constexpr float kHalfSizeMeters = 1000.0f;   // the terrain spans -1000..1000 in x and z
-inline constexpr float kCellMeters = 4.0f;
+inline constexpr float kCellMeters = 5.0f;
 inline constexpr float kPlayHalfMeters = 900.0f;    // the play volume's half width
 inline constexpr float kPlayBottom = -40.0f;        // world heights the play volume spans
 inline constexpr float kPlayTop = 420.0f;

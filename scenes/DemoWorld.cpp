@@ -450,10 +450,13 @@ DemoWorld buildDemoWorld(Engine& engine, const std::filesystem::path& levelsDir)
     flakes.lifetimeSeconds = 4.5f;
     flakes.startSizeMeters = 0.2f;
     flakes.endSizeMeters = 0.16f;
-    flakes.startSpeedMps = 0.0f;
-    flakes.emitHalfExtentsMeters = {14.0f, 1.0f, 14.0f};
-    // Against the air's drag this settles at about 1.5 m/s down, drifting with the wind.
-    flakes.gravityMps2 = {0.3f, -2.2f, 0.15f};
+    // Flakes appear all over a wide box ahead of the camera and drift down at about 1.5 m/s.
+    flakes.emitHalfExtentsMeters = {14.0f, 1.5f, 14.0f};
+    flakes.startVelocityMps = {0.3f, -1.5f, 0.15f};
+    flakes.startSpeedMps = 0.3f;
+    flakes.gravityMps2 = glm::vec3(0.0f);
+    flakes.dragPerSecond = 0.0f;
+    flakes.maxParticles = 450;
     flakes.colour = {1.0f, 1.0f, 1.0f, 0.9f};
     flakes.play();
     snowfall.addComponent<FollowMainCamera>();

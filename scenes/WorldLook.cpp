@@ -1,5 +1,7 @@
 #include "scenes/WorldLook.h"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "platform/core/Engine.h"
@@ -35,7 +37,7 @@ void SceneryDistance::onFrame() {
     const glm::vec3 eye = camera->node().position();
     for (Patch& p : patches) {
         const float d = glm::distance(glm::vec2(eye.x, eye.z), glm::vec2(p.centre.x, p.centre.z));
-        const bool near = d < nearMeters, far = !near && d < fogEnd;
+        const bool near = d < nearMeters, far = !near && d < std::min(fogEnd, farMeters);
         for (const Handle<SceneObject>& o : p.near) {
             if (SceneObject* s = o.get(); s != nullptr && s->activeSelf() != near) s->setActive(near);
         }

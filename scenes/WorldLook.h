@@ -43,7 +43,8 @@ public:
     };
     std::vector<Patch> patches;
     Handle<Fog> fog;
-    float nearMeters = 95.0f;        // from a patch's middle
+    float nearMeters = 70.0f;        // from a patch's middle
+    float farMeters = 340.0f;        // at most; the fog may end sooner
 
     void onFrame() override;
 };

@@ -40,7 +40,7 @@ Mesh gate(float width) {
     b.add(Mesh::box({width + 0.45f, 0.7f, 0.35f}), at({0, 5.1f, 0}), post);
     // The beacon: a tall thin mast that shows over trees and hills.
     b.add(Mesh::cylinder(0.22f, 22.0f, 6), at({0, 16.4f, 0}), band);
-    b.add(Mesh::sphere(0.9f, 8, 5), at({0, 27.6f, 0}), post);
+    b.add(Mesh::box({1.4f, 1.4f, 1.4f}), at({0, 27.6f, 0}, 45.0f, 35.0f), post);
     return b.build();
 }
 
@@ -88,17 +88,14 @@ Mesh cabin() {
 Mesh bridge(float length, float width, float pierDepth) {
     const glm::vec4 planks(0.50f, 0.36f, 0.22f, 1.0f), beams(0.32f, 0.22f, 0.14f, 1.0f), stone(0.48f, 0.47f, 0.45f, 1.0f);
     MeshBuilder b;
-    const int planksCount = static_cast<int>(length / 1.2f);
-    for (int i = 0; i < planksCount; ++i) {
-        const float x = -length * 0.5f + (static_cast<float>(i) + 0.5f) * length / static_cast<float>(planksCount);
-        b.add(Mesh::box({length / static_cast<float>(planksCount) * 0.92f, 0.2f, width}), at({x, -0.1f, 0}),
-              planks * glm::vec4(glm::vec3(0.9f + 0.1f * hash01(static_cast<std::uint32_t>(i) + 3u)), 1.0f));
-    }
+    b.add(Mesh::box({length, 0.2f, width}), at({0, -0.1f, 0}), planks);
+    // Darker boards across the deck every few metres.
+    for (float x = -length * 0.5f + 2.0f; x < length * 0.5f; x += 4.0f) b.add(Mesh::box({0.5f, 0.22f, width * 0.98f}), at({x, -0.1f, 0}), beams);
     for (float z : {-width * 0.3f, width * 0.3f}) b.add(Mesh::box({length, 0.5f, 0.5f}), at({0, -0.45f, z}), beams);
     for (float z : {-width * 0.5f, width * 0.5f}) {
         b.add(Mesh::box({length, 0.15f, 0.15f}), at({0, 1.1f, z}), beams);
         b.add(Mesh::box({length, 0.12f, 0.12f}), at({0, 0.6f, z}), beams);
-        for (float x = -length * 0.5f; x <= length * 0.5f + 0.01f; x += 2.5f) b.add(Mesh::box({0.18f, 1.2f, 0.18f}), at({x, 0.6f, z}), beams);
+        for (float x = -length * 0.5f; x <= length * 0.5f + 0.01f; x += 4.0f) b.add(Mesh::box({0.18f, 1.2f, 0.18f}), at({x, 0.6f, z}), beams);
     }
     for (float x : {-length * 0.25f, 0.0f, length * 0.25f}) {
         b.add(Mesh::box({1.6f, pierDepth, width * 0.9f}), at({x, -0.7f - pierDepth * 0.5f, 0}), stone);
@@ -178,8 +175,8 @@ Mesh broadleaf(std::uint32_t seed, bool snowy) {
     const glm::vec4 crown = snowy ? glm::vec4(0.84f, 0.86f, 0.90f, 1.0f) : leaves;
     MeshBuilder b;
     b.add(Mesh::cylinder(0.22f, 3.6f, 5), at({0, 1.8f, 0}), kBark);
-    b.add(Mesh::sphere(2.2f, 7, 4), glm::scale(at({0, 4.6f, 0}), glm::vec3(1.0f, 0.8f, 1.0f)), crown);
-    b.add(Mesh::sphere(1.5f, 6, 3), at({0.9f, 5.6f, 0.3f}), snowy ? kSnow : leaves * glm::vec4(1.12f, 1.12f, 1.0f, 1.0f));
+    b.add(Mesh::sphere(2.2f, 6, 3), glm::scale(at({0, 4.6f, 0}), glm::vec3(1.0f, 0.8f, 1.0f)), crown);
+    b.add(Mesh::sphere(1.5f, 5, 3), at({0.9f, 5.6f, 0.3f}), snowy ? kSnow : leaves * glm::vec4(1.12f, 1.12f, 1.0f, 1.0f));
     return b.build();
 }
 

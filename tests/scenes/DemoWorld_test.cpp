@@ -107,13 +107,16 @@ TEST(DemoWorld, EnvironmentsSwitch) {
     ASSERT_NE(ground, nullptr);
     EXPECT_EQ(ground->heights, w.ground) << "what is drawn is what is driven on";
     const glm::vec3 green = ground->layers.grassColour;
+    const float snowLine = ground->layers.snowAboveMeters;
     w.mountainEnv->setActive(false);
     w.snowEnv->setActive(true);
     const glm::vec3 white = ground->layers.grassColour;
     EXPECT_GT(white.r + white.g + white.b, green.r + green.g + green.b + 1.0f) << "the snow world's ground is white";
+    EXPECT_LT(ground->layers.snowAboveMeters, w.ground->centre.y - 100.0f) << "and lies under snow from the lowest ground up";
     w.snowEnv->setActive(false);
     w.mountainEnv->setActive(true);
     EXPECT_EQ(ground->layers.grassColour, green);
+    EXPECT_EQ(ground->layers.snowAboveMeters, snowLine) << "only the mountain top is white again";
 }
 
 TEST(DemoWorld, ABadLevelFileIsReportedAndItsLevelStaysEmpty) {
