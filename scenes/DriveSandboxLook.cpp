@@ -42,19 +42,7 @@ const glm::vec4 kBodyColours[] = {
 };
 
 using SceneryMeshes::hash01;
-
-float valueNoise(float x, float z, std::uint32_t seed) {
-    const float ix = std::floor(x), iz = std::floor(z);
-    const float fx = x - ix, fz = z - iz;
-    auto corner = [&](float cx, float cz) {
-        return hash01(seed ^ (static_cast<std::uint32_t>(static_cast<int>(cx)) * 73856093u) ^
-                      (static_cast<std::uint32_t>(static_cast<int>(cz)) * 19349663u));
-    };
-    const float ux = fx * fx * (3 - 2 * fx), uz = fz * fz * (3 - 2 * fz);
-    const float a = corner(ix, iz) + (corner(ix + 1, iz) - corner(ix, iz)) * ux;
-    const float b = corner(ix, iz + 1) + (corner(ix + 1, iz + 1) - corner(ix, iz + 1)) * ux;
-    return a + (b - a) * uz;
-}
+using SceneryMeshes::valueNoise;
 
 // Metres outside the flat test area (0 inside it).
 float outsideFlat(float x, float z) {
@@ -280,13 +268,19 @@ void addDrivingButtons(Engine& engine) {
 
 glm::vec4 quadBodyColour(int vehicleIndex) { return kBodyColours[static_cast<std::size_t>(std::clamp(vehicleIndex, 0, 4))]; }
 
+void dressDrivingButtons(Engine& engine) { addDrivingButtons(engine); }
+
 void dressDriveSandbox(Engine& engine, const QuadParts& quad, const VehicleData& data, int vehicleIndex,
                        DriveLight light) {
     addEnvironment(engine, light);
     dressRamps(engine);
     addScenery(engine);
     dressQuad(quad, data, quadBodyColour(vehicleIndex));
-    addDrivingButtons(engine);
+    dressDrivingButtons(engine);
+}
+
+void dressQuadLook(const QuadParts& quad, const VehicleData& data, int vehicleIndex) {
+    dressQuad(quad, data, quadBodyColour(vehicleIndex));
 }
 
 }  // namespace tq

@@ -19,4 +19,10 @@ glm::vec4 quadBodyColour(int vehicleIndex);
 void dressDriveSandbox(Engine& engine, const QuadParts& quad, const VehicleData& data, int vehicleIndex,
                        DriveLight light = DriveLight::Day);
 
+// The quad's body and wheel models in the colour of its index, and its engine sounds.
+void dressQuadLook(const QuadParts& quad, const VehicleData& data, int vehicleIndex);
+// A canvas for the on-screen driving buttons of the "DrivingControls" object, with their labels,
+// and the CAMERA button that switches cameras.
+void dressDrivingButtons(Engine& engine);
+
 }  // namespace tq

@@ -99,6 +99,21 @@ AudioClipRef GeneratedClips::click() {
     return makeClip("Click", std::move(wave));
 }
 
+AudioClipRef GeneratedClips::checkpoint() {
+    const int length = static_cast<int>(0.45 * kSampleRateHz);
+    std::vector<double> wave(static_cast<std::size_t>(length));
+    for (int i = 0; i < length; ++i) {
+        const double t = static_cast<double>(i) / kSampleRateHz;
+        // E6 then B6, each ringing out; the second starts 0.12 s in.
+        const double first = std::exp(-t * 9.0) * std::sin(kTwoPi * 1318.5 * t);
+        const double t2 = t - 0.12;
+        const double second = t2 > 0.0 ? std::exp(-t2 * 7.0) * std::sin(kTwoPi * 1975.5 * t2) : 0.0;
+        const double attack = std::min(t / 0.004, 1.0);
+        wave[static_cast<std::size_t>(i)] = 0.45 * attack * (first + second) * std::min((0.45 - t) / 0.05, 1.0);
+    }
+    return makeClip("Checkpoint", std::move(wave));
+}
+
 AudioClipRef GeneratedClips::musicLoop() {
     constexpr double kSeconds = 8.0;
     // I - vi - IV - V in C, two seconds each, as root frequencies of soft triads.

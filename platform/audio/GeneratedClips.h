@@ -25,6 +25,8 @@ struct GeneratedClips {
     static AudioClipRef doorOpen();
     // A door shutting: a dull thud. "DoorClose", 0.35 s.
     static AudioClipRef doorClose();
+    // A bright two-note chime for a collected checkpoint. "Checkpoint", 0.45 s.
+    static AudioClipRef checkpoint();
 };
 
 }  // namespace tq
