@@ -14,6 +14,9 @@ struct Options {
     enum class Command { Play, ProgressShow, ProgressGet, ProgressSet };
     static constexpr float kDefaultFrameSeconds = 1.0f / 60.0f;
     static constexpr double kDefaultHeadlessSeconds = 60.0;
+    static constexpr double kShortestFrameSeconds = 1e-4;
+    // Frames a headless run may make in all: far more than any test or replay needs.
+    static constexpr double kMostFrames = 1e8;
 
     Command command = Command::Play;
     std::string progressKey;
@@ -34,7 +37,7 @@ struct Options {
     std::string screenshotFile;
     double afterSeconds = 3.0;
     std::optional<double> benchmarkSeconds;
-    std::string sandbox;  // "drive" or empty
+    std::string sandbox;  // "drive", "drive-dusk", "drive-snow" or empty
     std::optional<int> vehicle;
     DrivePlan drivePlan;  // no steps: none
     std::string report;  // "json" or empty

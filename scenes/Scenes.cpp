@@ -14,6 +14,7 @@ void registerScenes(Engine& engine, const SceneOptions& options, std::ostream& o
     engine.registerScene(kDriveSandboxScene, [options, &out](Engine& e) {
         DriveSandboxSettings settings;
         settings.vehicle = options.vehicle;
+        settings.light = options.driveLight;
         settings.plan = options.drivePlan;
         if (options.reportJson) settings.report = &out;
         buildDriveSandbox(e, settings);

@@ -108,6 +108,8 @@ private:
     std::uint64_t formId_ = 0;
     std::optional<FormError> failNextUpdate_;
     bool saveFailureReported_ = false;
+    // A stored choice that could not be read nor moved aside: the next save says it replaces it.
+    bool unreadableFileInPlace_ = false;
     std::optional<AutomaticPolicyConfig> automatic_;
     std::function<void()> onConsentChanged_;
 };

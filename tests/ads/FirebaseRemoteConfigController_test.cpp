@@ -111,7 +111,7 @@ TEST(FirebaseRemoteConfigController, AFailedFetchLeavesTheInitialValues) {
     };
     const Case cases[] = {
         {"offline", {R"({"showAdOnMenu": false})", true}, "no network connection"},
-        {"missing file", {std::nullopt}, "missing or unreadable"},
+        {"missing file", {std::nullopt}, "(it does not exist)"},
         {"malformed file", {"{\"showAdOnMenu\": "}, "is not valid JSON"},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -294,9 +295,9 @@ struct PitchCase {
 // s = pi * 0.35 * rpm * 0.06.
 const PitchCase kPitchCases[] = {
     {"standing still", 0.0f, 0.5f},
-    {"s = 50", 50.0f / (3.14159265f * 0.35f * 0.06f), 1.25f},
-    {"s = 250", 250.0f / (3.14159265f * 0.35f * 0.06f), 2.0f},
-    {"s = -250", -250.0f / (3.14159265f * 0.35f * 0.06f), 2.0f},
+    {"s = 50", 50.0f / (std::numbers::pi_v<float> * 0.35f * 0.06f), 1.25f},
+    {"s = 250", 250.0f / (std::numbers::pi_v<float> * 0.35f * 0.06f), 2.0f},
+    {"s = -250", -250.0f / (std::numbers::pi_v<float> * 0.35f * 0.06f), 2.0f},
 };
 
 TEST(JsVehicleController, PullsTheEnginePitchTowardsItsTarget) {

@@ -16,18 +16,18 @@ struct BadValueCase {
     const char* key;  // named in the warning
 };
 const BadValueCase kBadValues[] = {
-    {"mass out of range", R"({"massKg": -5})", "'massKg' must be a number from 20 to 5000"},
-    {"ratio list empty", R"({"gearRatios": []})", "'gearRatios' must be a list"},
-    {"a wheel position that is not three numbers", R"({"wheels": {"frontLeft": [1, 2]}})", "'wheels.frontLeft' must be a list of three numbers"},
-    {"a wheel position with a text", R"({"wheels": {"rearLeft": [1, "x", 3]}})", "'wheels.rearLeft' must be a list of three numbers"},
-    {"a centre of mass with a text last", R"({"centerOfMass": [0, 0, "x"]})", "'centerOfMass' must be a list of three numbers"},
-    {"a missing key", R"({"name": "Short"})", "'massKg' is missing"},
-    {"four-wheel drive as text", R"({"enable4x4": "yes"})", "'enable4x4' must be true or false"},
+    {"mass out of range", R"({"massKg": -5})", "key \'massKg\' should be a number from 20 to 5000"},
+    {"ratio list empty", R"({"gearRatios": []})", "key \'gearRatios\' should be a list"},
+    {"a wheel position that is not three numbers", R"({"wheels": {"frontLeft": [1, 2]}})", "key \'wheels.frontLeft\' should be a list of three numbers"},
+    {"a wheel position with a text", R"({"wheels": {"rearLeft": [1, "x", 3]}})", "key \'wheels.rearLeft\' should be a list of three numbers"},
+    {"a centre of mass with a text last", R"({"centerOfMass": [0, 0, "x"]})", "key \'centerOfMass\' should be a list of three numbers"},
+    {"a missing key", R"({"name": "Short"})", "key \'massKg\' is missing"},
+    {"four-wheel drive as text", R"({"enable4x4": "yes"})", "key \'enable4x4\' should be true or false"},
     {"a brake wheel that is not a name", R"({"brakeWheels": ["frontLeft", 5]})",
-     "'brakeWheels' must be a list of frontLeft, frontRight, rearLeft, rearRight"},
+     "key \'brakeWheels\' should be a list of frontLeft, frontRight, rearLeft, rearRight"},
     {"a friction curve that falls at its peak",
      R"({"tyres": {"forward": {"extremumSlip": 0.3, "extremumValue": 1, "asymptoteSlip": 0.3, "asymptoteValue": 1}}})",
-     "'tyres.forward.asymptoteSlip' must be larger than extremumSlip"},
+     "key \'tyres.forward.asymptoteSlip\' should be larger than extremumSlip"},
 };
 
 TEST(VehicleData, NamesTheFileAndKeyOfABadValueAndKeepsTheDefault) {
@@ -36,7 +36,7 @@ TEST(VehicleData, NamesTheFileAndKeyOfABadValueAndKeepsTheDefault) {
         Log log;
         log.setCapture(true);
         const VehicleData d = parseVehicleData(c.json, "quad9.json", log);
-        EXPECT_EQ(log.countContaining(std::string("Vehicle data quad9.json: ") + c.key), 1);
+        EXPECT_EQ(log.countContaining(std::string("Vehicle data 'quad9.json': ") + c.key), 1);
         const VehicleData defaults;
         EXPECT_EQ(d.massKg, defaults.massKg);
         EXPECT_EQ(d.gearRatios, defaults.gearRatios);
@@ -67,7 +67,7 @@ TEST(VehicleData, LowersSpringDamperAndDragThatALightQuadCannotCarry) {
         Log log;
         log.setCapture(true);
         const VehicleData d = parseVehicleData(c.json, "quad9.json", log);
-        EXPECT_EQ(log.countContaining(std::string("Vehicle data quad9.json: '") + c.key + "'"), 1);
+        EXPECT_EQ(log.countContaining(std::string("Vehicle data 'quad9.json': key '") + c.key + "' "), 1);
         EXPECT_EQ(log.countContaining("too large for a massKg of 20"), 1);
         EXPECT_FLOAT_EQ(d.*c.field, c.lowered);
     }

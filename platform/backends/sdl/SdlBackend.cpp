@@ -4,11 +4,15 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "platform/core/Engine.h"
+#include "platform/core/PrintableText.h"
 
 namespace tq {
 
@@ -50,7 +54,11 @@ std::string BenchmarkFigures::toJson() const {
     s.precision(2);
     s << "{\"seconds\":" << seconds << ",\"frames\":" << frames << ",\"median_ms\":" << medianMilliseconds
       << ",\"p99_ms\":" << p99Milliseconds << ",\"fps\":" << framesPerSecond << ",\"draw_calls\":" << medianDrawCalls
-      << ",\"draw_calls_max\":" << maxDrawCalls << ",\"triangles\":" << medianTriangles << "}";
+      << ",\"draw_calls_max\":" << maxDrawCalls << ",\"triangles\":" << medianTriangles;
+    if (medianMillisecondsLampsOn && medianMillisecondsLampsOff) {
+        s << ",\"median_ms_lamps_on\":" << *medianMillisecondsLampsOn << ",\"median_ms_lamps_off\":" << *medianMillisecondsLampsOff;
+    }
+    s << "}";
     return s.str();
 }
 
@@ -73,6 +81,16 @@ BenchmarkFigures summariseFrames(std::vector<double> ms, std::vector<int> calls,
         f.medianTriangles = triangles[triangles.size() / 2];
     }
     return f;
+}
+
+void splitByLamps(BenchmarkFigures& figures, const std::vector<double>& ms, const std::vector<bool>& lampsLit) {
+    std::vector<double> on, off;
+    for (std::size_t i = 0; i < ms.size() && i < lampsLit.size(); ++i) (lampsLit[i] ? on : off).push_back(ms[i]);
+    if (on.empty() || off.empty()) return;
+    std::sort(on.begin(), on.end());
+    std::sort(off.begin(), off.end());
+    figures.medianMillisecondsLampsOn = percentile(on, 0.5);
+    figures.medianMillisecondsLampsOff = percentile(off, 0.5);
 }
 
 SdlBackend::~SdlBackend() = default;
@@ -135,17 +153,35 @@ bool SdlBackend::saveScreenshot(const std::filesystem::path& file, Log& log) {
                                            : renderer_.readPixels(w, h);
     for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
     stbi_flip_vertically_on_write(1);
-    if (stbi_write_png(file.c_str(), w, h, 4, pixels.data(), w * 4) == 0) {
-        log.error("Could not write the screenshot " + file.string());
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    const std::string name = printable(file.string());
+    if (stbi_write_png_to_func(append, &png, w, h, 4, pixels.data(), w * 4) == 0) {
+        log.error("Could not write the screenshot " + name + ": the picture could not be encoded");
         return false;
     }
-    log.info("Screenshot saved: " + file.string());
+    // Written in place, into a folder that must exist: a mistyped path makes no folders.
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (out == nullptr) {
+        log.error("Could not write the screenshot " + name + ": " + std::strerror(errno));
+        return false;
+    }
+    const bool written = std::fwrite(png.data(), 1, png.size(), out) == png.size();
+    const int writeErrno = errno;
+    if (std::fclose(out) != 0 || !written) {
+        log.error("Could not write the screenshot " + name + ": " + std::strerror(written ? errno : writeErrno));
+        return false;
+    }
+    log.info("Screenshot saved: " + name);
     return true;
 }
 
 int SdlBackend::run(Engine& engine, std::ostream& out) {
     std::vector<double> frameMs;
     std::vector<int> drawCalls;
+    std::vector<bool> lampsLit;
     std::vector<long> triangles;
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
@@ -169,6 +205,7 @@ int SdlBackend::run(Engine& engine, std::ostream& out) {
             frameMs.push_back(measured * 1000.0);
             drawCalls.push_back(renderer_.stats().drawCalls);
             triangles.push_back(renderer_.stats().triangles);
+            lampsLit.push_back(renderer_.stats().lamps > 0);
         }
         if (pendingScreenshot_) {
             if (!saveScreenshot(options_.screenshotFile, engine.log())) status = 1;
@@ -177,7 +214,11 @@ int SdlBackend::run(Engine& engine, std::ostream& out) {
         if (options_.benchmarkSeconds && elapsed >= *options_.benchmarkSeconds + kWarmUpSeconds) break;
         if (options_.seconds && elapsed >= *options_.seconds) break;
     }
-    if (options_.benchmarkSeconds) out << summariseFrames(frameMs, drawCalls, triangles).toJson() << std::endl;
+    if (options_.benchmarkSeconds) {
+        BenchmarkFigures figures = summariseFrames(frameMs, drawCalls, triangles);
+        splitByLamps(figures, frameMs, lampsLit);
+        out << figures.toJson() << std::endl;
+    }
     return status;
 }
 
