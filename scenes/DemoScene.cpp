@@ -47,11 +47,6 @@ namespace {
 
 using namespace UiBuilders;
 
-constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
-constexpr glm::vec2 kTop{0.5f, 1.0f};
-constexpr glm::vec2 kTopRight{1.0f, 1.0f};
-constexpr glm::vec2 kCentre{0.5f, 0.5f};
-constexpr glm::vec2 kBottom{0.5f, 0.0f};
 constexpr int kMapDots = 48;
 const glm::vec3 kCameraOffset{0.0f, 3.0f, -7.0f};
 

@@ -14,9 +14,6 @@ namespace {
 
 using namespace UiBuilders;
 
-constexpr glm::vec2 kCentre{0.5f, 0.5f};
-constexpr glm::vec2 kTop{0.5f, 1.0f};
-constexpr glm::vec2 kBottom{0.5f, 0.0f};
 const glm::vec2 kButtonSize{300.0f, 72.0f};
 
 std::function<void()> call(endScreen& script, void (endScreen::*operation)()) {
