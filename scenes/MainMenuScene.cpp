@@ -29,10 +29,12 @@
 #include "platform/ui/EventSystem.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
+#include "rewards/NextLevelAds.h"
 #include "scenes/DriveSandboxLook.h"
 #include "scenes/MenuPictures.h"
 #include "scenes/MenuWidgets.h"
 #include "scenes/SceneryMeshes.h"
+#include "scenes/RewardPanels.h"
 #include "scenes/StartupScene.h"
 #include "scenes/VehicleShopPanel.h"
 #include "vehicle/VehicleData.h"
@@ -174,7 +176,7 @@ void buildModesPanel(Engine& e, SceneObject& canvas, PlayScreen& screen) {
     panel.setActive(false);
 }
 
-void buildLevelPanel(Engine& e, SceneObject& canvas, PlayScreen& screen) {
+void buildLevelPanel(Engine& e, SceneObject& canvas, PlayScreen& screen, Handle<NextLevelAds> unlock) {
     SceneObject& panel = addScreenPanel(e, canvas, "Level", {0.06f, 0.07f, 0.09f, 0.88f});
     screen.Level = panel;
     addText(e, panel, "LevelTitle", "CHOOSE A LEVEL", {0.5f, 1.0f}, {0.0f, -100.0f}, {800.0f, 70.0f}, 48.0f);
@@ -230,11 +232,14 @@ void buildLevelPanel(Engine& e, SceneObject& canvas, PlayScreen& screen) {
                 24.0f);
         letsPlay.setActive(false);
 
+        // The unlock by ad is pressed on the locked level itself.
         SceneObject& rewardAd = e.createObject("LockRewardAd" + number, &o);
-        Panel& badge = rewardAd.addComponent<Panel>();
+        Button& badge = rewardAd.addComponent<Button>();
         badge.place({0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 12.0f}, {170.0f, 52.0f});
         badge.colour = {0.55f, 0.25f, 0.70f, 1.0f};
-        badge.raycastTarget = false;
+        badge.onClick.addListener([unlock] {
+            if (NextLevelAds* n = unlock.get()) n->NextLevelRewarded();
+        });
         addText(e, rewardAd, "LockRewardAd" + number + "Label", "WATCH AD\nTO UNLOCK", {0.5f, 0.5f}, {0.0f, 0.0f},
                 {170.0f, 52.0f}, 19.0f);
         rewardAd.setActive(false);
@@ -544,11 +549,15 @@ void buildMainMenuScene(Engine& e) {
         screen.Trucks = stand;
         buildFirstPanel(e, canvasObject, screen, w);
         buildModesPanel(e, canvasObject, screen);
-        buildLevelPanel(e, canvasObject, screen);
+        NextLevelAds& unlock = screen.object().addComponent<NextLevelAds>();
+        unlock.NextLvl = screen;
+        buildLevelPanel(e, canvasObject, screen, unlock);
         buildSettingsPanel(e, canvasObject, quality, sound);
         buildMoreGamesPanel(e, canvasObject);
         buildCoins(e, canvasObject, screen);
         buildVehicleShopPanel(e, canvasObject, stand, kStandHeight, *screen.CoinsTxt, screen);
+        const RewardPanels rewards = buildRewardPanels(e, canvasObject, *screen.CoinsTxt, w.ads);
+        buildRewardButtons(e, canvasObject, rewards, *screen.CoinsTxt, screen.Menu);
         buildPrivacyPanel(e, canvasObject, screen);
         buildQuitPanel(e, canvasObject, screen);
         buildLoadingOverlay(e, canvasObject, screen);
