@@ -556,8 +556,8 @@ void buildMainMenuScene(Engine& e) {
         buildMoreGamesPanel(e, canvasObject);
         buildCoins(e, canvasObject, screen);
         buildVehicleShopPanel(e, canvasObject, stand, kStandHeight, *screen.CoinsTxt, screen);
-        const RewardPanels rewards = buildRewardPanels(e, canvasObject, *screen.CoinsTxt, w.ads);
-        buildRewardButtons(e, canvasObject, rewards, *screen.CoinsTxt, screen.Menu);
+        const RewardButtons openers = buildRewardButtons(e, canvasObject, *screen.CoinsTxt, screen.Menu);
+        buildRewardPanels(e, canvasObject, *screen.CoinsTxt, w.ads, openers);
         buildPrivacyPanel(e, canvasObject, screen);
         buildQuitPanel(e, canvasObject, screen);
         buildLoadingOverlay(e, canvasObject, screen);

@@ -28,7 +28,7 @@ const glm::vec4 kGreen{0.22f, 0.60f, 0.30f, 1.0f};
 // The needle's swing: its widest angle each side of the rest position and one full period.
 constexpr float kSwingDegrees = 84.0f;
 constexpr float kSwingPeriodSeconds = 2.2f;
-constexpr int kNeedleDots = 14;
+constexpr int kNeedleDots = 28;
 constexpr glm::vec2 kDialSize{520.0f, 260.0f};
 
 // The zones' colours from 2X (far left) to 5X (far right).
@@ -89,7 +89,7 @@ SceneObject& buildMeter(Engine& e, SceneObject& canvas, Handle<NewAds> ads) {
             {0.0f, -92.0f}, {640.0f, 30.0f}, 20.0f, {0.8f, 0.82f, 0.85f, 1.0f});
 
     Image& dial = e.createObject("MeterDial", &card).addComponent<Image>();
-    dial.place({0.5f, 1.0f}, {0.5f, 0.0f}, {0.0f, -400.0f}, kDialSize);
+    dial.place({0.5f, 1.0f}, {0.5f, 0.0f}, {0.0f, -380.0f}, kDialSize);
     dial.texture = paintDial();
     dial.raycastTarget = false;
     const float inner = 2.0f * std::asin(MeterScript::kInnerLimit), outer = 2.0f * std::asin(MeterScript::kOuterLimit);
@@ -111,15 +111,15 @@ SceneObject& buildMeter(Engine& e, SceneObject& canvas, Handle<NewAds> ads) {
     std::vector<Handle<Panel>> dots;
     for (int i = 0; i < kNeedleDots; ++i) {
         Panel& dot = e.createObject("NeedleDot" + std::to_string(i), &needle).addComponent<Panel>();
-        const float size = 16.0f - 0.6f * static_cast<float>(i);
+        const float size = 12.0f - 0.25f * static_cast<float>(i);
         dot.place({0.5f, 0.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {size, size});
         dot.colour = {0.96f, 0.96f, 0.98f, 1.0f};
         dot.raycastTarget = false;
         dots.emplace_back(&dot);
     }
-    Panel& hub = e.createObject("NeedleHub", &dial.object()).addComponent<Panel>();
-    hub.place({0.5f, 0.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {34.0f, 34.0f});
-    hub.colour = {0.2f, 0.22f, 0.25f, 1.0f};
+    Image& hub = e.createObject("NeedleHub", &dial.object()).addComponent<Image>();
+    hub.place({0.5f, 0.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {40.0f, 40.0f});
+    hub.texture = MenuPictures::coin();
     hub.raycastTarget = false;
     Animator& swing = needle.addComponent<Animator>();
     const Handle<SceneObject> needleHandle(&needle);
@@ -131,7 +131,7 @@ SceneObject& buildMeter(Engine& e, SceneObject& canvas, Handle<NewAds> ads) {
                         const glm::vec2 direction(-std::sin(angle), std::cos(angle));
                         for (std::size_t i = 0; i < dots.size(); ++i) {
                             if (Panel* dot = dots[i].get())
-                                dot->anchoredPosition = direction * (12.0f + 15.0f * static_cast<float>(i));
+                                dot->anchoredPosition = direction * (14.0f + 8.0f * static_cast<float>(i));
                         }
                     }});
     swing.setBool("Swing", true);
@@ -180,11 +180,18 @@ SceneObject& buildBonus(Engine& e, SceneObject& canvas, Text& coins, Handle<NewA
                 {0.5f, 0.0f}, {0.0f, 34.0f}, {120.0f, 36.0f}, 30.0f, kOrange);
         addText(e, slot, "BonusDone" + n, "DONE", {0.5f, 0.0f}, {0.0f, 6.0f}, {120.0f, 24.0f}, 18.0f, kGreen);
 
+        // The lock dims the slot and covers its DONE mark until the step is collected.
         SceneObject& lock = e.createObject("BonusLock" + n, &slot);
         Panel& shade = lock.addComponent<Panel>();
         shade.stretch();
-        shade.colour = {0.10f, 0.11f, 0.12f, 0.62f};
+        shade.colour = {0.10f, 0.11f, 0.12f, 0.55f};
         shade.raycastTarget = false;
+        Panel& cover = e.createObject("BonusLock" + n + "Cover", &lock).addComponent<Panel>();
+        cover.place({0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {size.x, 32.0f});
+        cover.colour = {0.12f, 0.13f, 0.15f, 1.0f};
+        cover.raycastTarget = false;
+        addText(e, cover.object(), "BonusLock" + n + "Label", "LOCKED", {0.5f, 0.5f}, {0.0f, 0.0f}, {120.0f, 26.0f}, 16.0f,
+                {0.6f, 0.62f, 0.66f, 1.0f});
         SceneObject& available = e.createObject("BonusAvailable" + n, &slot);
         Panel& ribbon = available.addComponent<Panel>();
         ribbon.place({0.5f, 0.0f}, {0.5f, 1.0f}, {0.0f, -6.0f}, {128.0f, 30.0f});
@@ -218,15 +225,17 @@ SceneObject& buildBonus(Engine& e, SceneObject& canvas, Text& coins, Handle<NewA
 
 }  // namespace
 
-RewardPanels buildRewardPanels(Engine& e, SceneObject& canvas, Text& coins, Handle<NewAds> ads) {
+RewardPanels buildRewardPanels(Engine& e, SceneObject& canvas, Text& coins, Handle<NewAds> ads, const RewardButtons& openers) {
     RewardPanels panels;
     panels.meter = &buildMeter(e, canvas, ads);
     panels.bonus = &buildBonus(e, canvas, coins, ads);
+    const Handle<SceneObject> bonus(panels.bonus), meter(panels.meter);
+    if (Button* b = openers.bonus.get()) b->onClick.addListener([bonus] { show(bonus, true); });
+    if (Button* b = openers.meter.get()) b->onClick.addListener([meter] { show(meter, true); });
     return panels;
 }
 
-void buildRewardButtons(Engine& e, SceneObject& canvas, const RewardPanels& panels, Text& coins,
-                        Handle<SceneObject> shownWith) {
+RewardButtons buildRewardButtons(Engine& e, SceneObject& canvas, Text& coins, Handle<SceneObject> shownWith) {
     SceneObject& column = e.createObject("RewardButtons", &canvas);
     Panel& back = column.addComponent<Panel>();
     back.place({1.0f, 1.0f}, {1.0f, 1.0f}, {-24.0f, -172.0f}, {230.0f, 200.0f});
@@ -240,9 +249,6 @@ void buildRewardButtons(Engine& e, SceneObject& canvas, const RewardPanels& pane
     Button& meterBtn = addButton(e, column, "MeterBtn", "LUCKY METER", {0.5f, 1.0f}, {0.0f, -136.0f}, {230.0f, 56.0f}, kDark,
                                  24.0f);
     bind(coinsBtn, Handle<CoinsReward>(&free), [](CoinsReward& c) { c.CoinsRewarded(); });
-    const Handle<SceneObject> bonus(panels.bonus), meter(panels.meter);
-    bonusBtn.onClick.addListener([bonus] { show(bonus, true); });
-    meterBtn.onClick.addListener([meter] { show(meter, true); });
 
     // The column belongs to one panel of the scene: it comes and goes with it.
     SceneObject& follower = e.createObject("RewardButtonsFollow", &canvas);
@@ -255,6 +261,7 @@ void buildRewardButtons(Engine& e, SceneObject& canvas, const RewardPanels& pane
                              c->setActive(owner->activeInHierarchy());
                      }});
     follow.setBool("Follow", true);
+    return {Handle<Button>(&bonusBtn), Handle<Button>(&meterBtn)};
 }
 
 }  // namespace tq
