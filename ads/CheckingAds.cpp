@@ -11,9 +11,9 @@ namespace tq {
 
 namespace {
 
-template <class Ad, class Controller>
-void checkUnit(Log& log, const std::shared_ptr<Ad>& ad, const char* unit, Controller& controller,
-               void (Controller::*load)()) {
+// `load` may be a member of the controller's base (the pair controllers share theirs).
+template <class Ad, class Controller, class Load>
+void checkUnit(Log& log, const std::shared_ptr<Ad>& ad, const char* unit, Controller& controller, Load load) {
     if (ad && ad->canShowAd()) {
         log.info(std::string(unit) + " is Ready");
     } else {

@@ -77,6 +77,8 @@ void GoogleMobileAdsController::OpenPrivacyOptions() {
         if (!self) return;
         if (error) self->log().error("Failed to show consent privacy form with error: " + *error);
         else self->log().info("Privacy form opened successfully.");
+        // A player who said no at first may say yes here; the ads start then.
+        if (self->_consentController && self->_consentController->CanRequestAds()) self->InitializeGoogleMobileAds();
     });
 }
 

@@ -26,6 +26,7 @@ BENCHMARK(BM_StartupSceneFrame);
 void BM_ConcurrentLoads(benchmark::State& state) {
     const int loads = static_cast<int>(state.range(0));
     tq::Harness h;
+    h.services().consent().storeGrantedChoice();
     h.services().ads().initialize(nullptr);
     h.runGameSeconds(1.0);
     int completed = 0;

@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -9,41 +10,31 @@
 #include "platform/core/Log.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A store holding every key of the game, in a new folder under `base`, removed afterwards.
+// A store holding every key of the game, in a new folder under `base` (empty: the system's
+// temporary folder), removed afterwards.
 class FilledStore {
   public:
     explicit FilledStore(const fs::path& base) {
-        std::string pattern = (base / "tq-store-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) return;
-        folder_ = pattern;
-        store_.emplace(folder_ / tq::ProgressStore::kFileName, log_);
+        folder_.emplace("tq-store-bench", base);
+        store_ = std::make_unique<tq::ProgressStore>(folder_->path() / tq::ProgressStore::kFileName, log_);
         for (std::string_view key : tq::ProgressKeys::intKeys) store_->setInt(key, 1);
         for (std::string_view key : tq::ProgressKeys::floatKeys) store_->setFloat(key, 0.5f);
     }
-    ~FilledStore() {
-        store_.reset();
-        std::error_code ec;
-        if (!folder_.empty()) fs::remove_all(folder_, ec);
-    }
+    ~FilledStore() { store_.reset(); }
     bool ready() const { return store_ && store_->lastWriteSucceeded(); }
     tq::ProgressStore& store() { return *store_; }
 
   private:
-    fs::path folder_;
+    std::optional<tq::test::TestFolder> folder_;
     tq::Log log_;
-    std::optional<tq::ProgressStore> store_;
+    std::unique_ptr<tq::ProgressStore> store_;
 };
-
-fs::path temporaryFolder() {
-    std::error_code ec;
-    fs::path base = fs::temp_directory_path(ec);
-    return ec ? fs::path("/tmp") : base;
-}
 
 void setInt(benchmark::State& state, const fs::path& base) {
     FilledStore filled(base);
@@ -58,7 +49,7 @@ void setInt(benchmark::State& state, const fs::path& base) {
 
 // On the temporary folder's device: what a player's disk pays, flushes included.
 void BM_SetInt(benchmark::State& state) {
-    setInt(state, temporaryFolder());
+    setInt(state, fs::path());
 }
 BENCHMARK(BM_SetInt)->Unit(benchmark::kMicrosecond);
 
@@ -73,7 +64,7 @@ void BM_SetIntInMemory(benchmark::State& state) {
 BENCHMARK(BM_SetIntInMemory)->Unit(benchmark::kMicrosecond);
 
 void BM_GetInt(benchmark::State& state) {
-    FilledStore filled(temporaryFolder());
+    FilledStore filled{fs::path()};
     if (!filled.ready()) {
         state.SkipWithError("the store could not be written");
         return;

@@ -1,11 +1,9 @@
 #include "frontend/LinksConfig.h"
 
 #include <cstdio>
-#include <fstream>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/app/App.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 
 namespace tq {
@@ -108,20 +106,14 @@ std::string LinksConfig::developerPageUrl() const {
 std::string LinksConfig::channelUrl() const { return videoHost + "/channel/" + channelId + "?sub_confirmation=1"; }
 
 std::optional<LinksConfig> loadLinksConfig(const std::filesystem::path& file, Log& log) {
-    const std::string prefix = "Links file " + file.string() + ": ";
-    std::ifstream in(file);
-    if (!in) {
-        log.warning(prefix + "cannot be read; the link buttons do nothing");
-        return std::nullopt;
-    }
-    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded()) {
-        log.warning(prefix + "is not valid JSON; the link buttons do nothing");
-        return std::nullopt;
-    }
+    constexpr const char* kInstead = "no links, so the link buttons do nothing";
+    const JsonSource source{"Links", file.string(), log};
+    const std::optional<nlohmann::json> j = readJsonFile(file, source, kInstead, /*reportMissing=*/true);
+    if (!j) return std::nullopt;
     LinksConfig config;
-    if (std::string problem = readConfig(j, config); !problem.empty()) {
-        log.warning(prefix + problem + "; the link buttons do nothing");
+    // The links make sense only together: one bad entry refuses the file.
+    if (std::string problem = readConfig(*j, config); !problem.empty()) {
+        source.fileProblem("is not usable (" + problem + ")", kInstead);
         return std::nullopt;
     }
     return config;

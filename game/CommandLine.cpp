@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/PrintableText.h"
+
 namespace tq {
 
 namespace {
@@ -25,6 +27,44 @@ CLI::Validator seconds(bool positive) {
             return {};
         },
         positive ? "SECONDS>0" : "SECONDS>=0");
+}
+
+// A frame length: shorter frames would only make a run of many millions of frames.
+CLI::Validator frameSeconds() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            double value = 0.0;
+            const char* end = text.data() + text.size();
+            auto [ptr, ec] = std::from_chars(text.data(), end, value);
+            if (ec != std::errc() || ptr != end || !std::isfinite(value) || value < Options::kShortestFrameSeconds ||
+                value > 1.0)
+                return "'" + text + "' is not a frame length from 0.0001 to 1 seconds";
+            return {};
+        },
+        "SECONDS");
+}
+
+// Without an exponent: "10000000", "0.01".
+template <typename Number>
+std::string shortest(Number value) {
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("?");
+}
+
+// The checks that concern more than one flag, or a value CLI11 takes as given; "" when all hold.
+std::string problemWith(const Options& o) {
+    if (o.dataDir && o.dataDir->empty()) return "--data-dir: needs a folder, not an empty text";
+    if (o.headless) {
+        const double total = o.seconds.value_or(Options::kDefaultHeadlessSeconds);
+        const double frames = std::ceil(total / static_cast<double>(o.frameSeconds));
+        // The frame length is kept as a float, a few parts in a hundred million off what was given.
+        if (total / static_cast<double>(o.frameSeconds) > Options::kMostFrames * (1.0 + 1e-6)) {
+            return "--seconds " + shortest(total) + " at --frame-dt " + shortest(o.frameSeconds) + " makes " +
+                   shortest(frames) + " frames; at most " + shortest(Options::kMostFrames) + " are allowed";
+        }
+    }
+    return {};
 }
 
 CLI::Validator wholeNumber(long long min, long long max, const std::string& what) {
@@ -76,7 +116,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
         ->check(seconds(false));
     app.add_option("--frame-dt", o.frameSeconds, "Headless: duration of one frame (default 1/60)")
         ->type_name("S")
-        ->check(seconds(true));
+        ->check(frameSeconds());
     app.add_option("--width", o.width, "Window width in pixels")
         ->type_name("W")
         ->check(wholeNumber(64, 16384, "a width in pixels (64 to 16384)"));
@@ -143,11 +183,17 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
             if (extra.empty()) {
                 err << "needs show, get KEY or set KEY VALUE";
             } else if (o.command == Options::Command::Play) {
-                err << "'" << extra.front() << "' is not show, get or set";
+                err << "'" << printable(extra.front()) << "' is not show, get or set";
             } else {
-                err << "unexpected '" << extra.front() << "'";
+                err << "unexpected '" << printable(extra.front()) << "'";
             }
             err << " (see trailquads --help)\n";
+            parsed.exitNow = true;
+            parsed.exitStatus = 2;
+            return parsed;
+        }
+        if (const std::string problem = problemWith(o); !problem.empty()) {
+            err << "trailquads: " << problem << " (see trailquads --help)\n";
             parsed.exitNow = true;
             parsed.exitStatus = 2;
             return parsed;
@@ -161,11 +207,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
         parsed.exitNow = true;
         return parsed;
     } catch (const CLI::ParseError& e) {
-        std::string message = e.what();
-        for (char& c : message) {
-            if (c == '\n') c = ' ';
-        }
-        err << "trailquads: " << message << " (see trailquads --help)\n";
+        // The message quotes what was given, which may hold anything.
+        err << "trailquads: " << printable(e.what()) << " (see trailquads --help)\n";
         parsed.exitNow = true;
         parsed.exitStatus = 2;
         return parsed;

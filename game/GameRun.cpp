@@ -19,6 +19,7 @@
 #include "platform/backends/sdl/SdlBackend.h"
 #endif
 #include "platform/core/Engine.h"
+#include "platform/core/PrintableText.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/services/Services.h"
 #include "progress/ProgressKeys.h"
@@ -41,7 +42,7 @@ bool checkDataDir(const Options& options, std::ostream& err) {
     std::error_code ec;
     const auto status = std::filesystem::status(*options.dataDir, ec);
     if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
-        err << "trailquads: --data-dir: '" << options.dataDir->string() << "' is not a folder\n";
+        err << "trailquads: --data-dir: '" << printable(options.dataDir->string()) << "' is not a folder\n";
         return false;
     }
     return true;
@@ -54,15 +55,19 @@ std::string formatFloat(float value) {
 }
 
 // Opens the log sink the options ask for; false (with a message) when the file cannot be opened.
+// Without one, warnings and errors still reach the player on standard error.
 bool attachLog(Log& log, const Options& options, std::ostream& err) {
-    if (options.logTarget.empty()) return true;
+    if (options.logTarget.empty()) {
+        log.setSink(stderr, false, LogLevel::Warning);
+        return true;
+    }
     if (options.logTarget == "-") {
         log.setSink(stdout);
         return true;
     }
     std::FILE* file = std::fopen(options.logTarget.c_str(), "w");
     if (file == nullptr) {
-        err << "trailquads: --log: cannot write '" << options.logTarget << "': " << std::strerror(errno)
+        err << "trailquads: --log: cannot write '" << printable(options.logTarget) << "': " << std::strerror(errno)
             << "\n";
         return false;
     }
@@ -131,7 +136,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
                               : options.sandbox == "drive" ? kDriveSandboxScene
                                                            : kStartupScene;
     if (!engine->hasScene(first)) {
-        err << "trailquads: --scene: there is no scene '" << first << "'\n";
+        err << "trailquads: --scene: there is no scene '" << printable(first) << "'\n";
         return 2;
     }
 
@@ -177,38 +182,72 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
+namespace {
+
+const ProgressKeys::KeyRange* rangeOf(std::string_view key) {
+    for (const ProgressKeys::KeyRange& range : ProgressKeys::ranges) {
+        if (range.key == key) return &range;
+    }
+    return nullptr;
+}
+
+// "0 to 3", "0 to 1" for a volume, "0 up" where only the store's numbers limit it.
+std::string rangeText(const ProgressKeys::KeyRange& range, bool whole) {
+    if (whole && range.max == ProgressKeys::kMostCoins) return "0 up";
+    if (whole) return std::to_string(static_cast<long long>(range.min)) + " to " +
+                      std::to_string(static_cast<long long>(range.max));
+    return formatFloat(static_cast<float>(range.min)) + " to " + formatFloat(static_cast<float>(range.max));
+}
+
+// Whether everything printed reached the output (a full disk or a closed pipe fails it).
+int finishOutput(std::ostream& out, std::ostream& err, const char* command) {
+    out.flush();
+    if (out) return 0;
+    err << "trailquads: progress " << command << ": the output could not be written\n";
+    return 1;
+}
+
+}  // namespace
+
 int runProgressCommand(const Options& options, std::ostream& out, std::ostream& err) {
     Log log;
-    log.setSink(stderr);
+    log.setSink(stderr, false, LogLevel::Warning);
     if (!checkDataDir(options, err)) return 2;
     ProgressStore store(dataDirOf(options) / ProgressStore::kFileName, log);
     const std::string& key = options.progressKey;
+    const std::string shownKey = printable(key);
 
     switch (options.command) {
         case Options::Command::ProgressShow:
             for (std::string_view k : ProgressKeys::intKeys) out << k << " " << store.getInt(k) << "\n";
             for (std::string_view k : ProgressKeys::floatKeys)
                 out << k << " " << formatFloat(store.getFloat(k)) << "\n";
-            return 0;
+            return finishOutput(out, err, "show");
         case Options::Command::ProgressGet:
             if (ProgressKeys::isIntKey(key)) {
                 out << store.getInt(key) << "\n";
             } else if (ProgressKeys::isFloatKey(key)) {
                 out << formatFloat(store.getFloat(key)) << "\n";
             } else {
-                err << "trailquads: progress get: '" << key << "' is not a progress key\n";
+                err << "trailquads: progress get: '" << shownKey << "' is not a progress key\n";
                 return 2;
             }
-            return 0;
+            return finishOutput(out, err, "get");
         case Options::Command::ProgressSet: {
             const std::string& text = options.progressValue;
             const char* end = text.data() + text.size();
+            const ProgressKeys::KeyRange* range = rangeOf(key);
             if (ProgressKeys::isIntKey(key)) {
                 int value = 0;
                 auto [ptr, ec] = std::from_chars(text.data(), end, value);
                 if (ec != std::errc() || ptr != end) {
-                    err << "trailquads: progress set " << key << ": '" << text
+                    err << "trailquads: progress set " << shownKey << ": '" << printable(text)
                         << "' is not a whole number\n";
+                    return 2;
+                }
+                if (range != nullptr && (value < range->min || value > range->max)) {
+                    err << "trailquads: progress set " << shownKey << ": " << value << " is outside its range, "
+                        << rangeText(*range, true) << "\n";
                     return 2;
                 }
                 store.setInt(key, value);
@@ -216,12 +255,17 @@ int runProgressCommand(const Options& options, std::ostream& out, std::ostream& 
                 float value = 0.0f;
                 auto [ptr, ec] = std::from_chars(text.data(), end, value);
                 if (ec != std::errc() || ptr != end || !std::isfinite(value)) {
-                    err << "trailquads: progress set " << key << ": '" << text << "' is not a number\n";
+                    err << "trailquads: progress set " << shownKey << ": '" << printable(text) << "' is not a number\n";
+                    return 2;
+                }
+                if (range != nullptr && !(value >= range->min && value <= range->max)) {
+                    err << "trailquads: progress set " << shownKey << ": " << formatFloat(value)
+                        << " is outside its range, " << rangeText(*range, false) << "\n";
                     return 2;
                 }
                 store.setFloat(key, value);
             } else {
-                err << "trailquads: progress set: '" << key << "' is not a progress key\n";
+                err << "trailquads: progress set: '" << shownKey << "' is not a progress key\n";
                 return 2;
             }
             return store.lastWriteSucceeded() ? 0 : 1;

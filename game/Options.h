@@ -14,6 +14,9 @@ struct Options {
     enum class Command { Play, ProgressShow, ProgressGet, ProgressSet };
     static constexpr float kDefaultFrameSeconds = 1.0f / 60.0f;
     static constexpr double kDefaultHeadlessSeconds = 60.0;
+    static constexpr double kShortestFrameSeconds = 1e-4;
+    // Frames a headless run may make in all: far more than any test or replay needs.
+    static constexpr double kMostFrames = 1e8;
 
     Command command = Command::Play;
     std::string progressKey;

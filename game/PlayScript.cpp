@@ -1,13 +1,11 @@
 #include "game/PlayScript.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "platform/core/FileReader.h"
+#include "platform/core/PrintableText.h"
 #include "platform/input/Key.h"
 #include "progress/ProgressKeys.h"
 
@@ -328,23 +326,12 @@ bool parsePlayScript(std::string_view text, const std::string& file, PlayScript&
 }
 
 bool loadPlayScript(const std::string& file, PlayScript& script, std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        error = "play " + file + ": is a folder, not a play file";
+    const FileReadResult read = readFile(file);
+    if (!read) {
+        error = "play " + printable(file) + ": cannot read it: " + (read.missing() ? "it does not exist" : read.problem);
         return false;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "play " + file + ": cannot read it: " + std::strerror(errno);
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = "play " + file + ": cannot read it";
-        return false;
-    }
-    return parsePlayScript(text.str(), file, script, error);
+    return parsePlayScript(read.text, file, script, error);
 }
 
 }  // namespace tq

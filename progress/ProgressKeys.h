@@ -62,4 +62,35 @@ constexpr bool isFloatKey(std::string_view key) {
     return false;
 }
 
+// The values each key may hold, for tools that change a key by name: what the game itself writes
+// and what its readers rely on ("player" picks one of five vehicles, "Bonus" one of seven steps).
+struct KeyRange {
+    std::string_view key;
+    double min;
+    double max;
+};
+inline constexpr int kMostCoins = 2147483647;  // no limit but the store's whole numbers
+inline constexpr std::array<KeyRange, intKeys.size() + floatKeys.size()> ranges{{
+    {coins, 0, kMostCoins},
+    {LevelNumber, 0, 20},
+    {LockNumber, 0, 20},
+    {Modes, 0, 2},
+    {player, 0, 4},
+    {onlyone, 0, 1},
+    {quad2, 0, 1},
+    {quad3, 0, 1},
+    {quad4, 0, 1},
+    {quad5, 0, 1},
+    {quad2reward, 0, 1},
+    {quad3reward, 0, 2},
+    {quad4reward, 0, 3},
+    {quad5reward, 0, 4},
+    {Bonus, 0, 6},
+    {NewOne, 0, 1},
+    {QualityLvl, 0, 3},
+    {vehicle, 0, 2},
+    {BkMusic, 0.0, 1.0},
+    {FullSound, 0.0, 1.0},
+}};
+
 }  // namespace tq::ProgressKeys

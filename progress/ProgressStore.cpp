@@ -1,6 +1,8 @@
 #include "progress/ProgressStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
@@ -8,10 +10,13 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <limits>
-#include <nlohmann/json.hpp>
-#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "platform/core/FileReader.h"
+#include "platform/core/JsonFile.h"
+#include "platform/core/PrintableText.h"
 
 namespace tq {
 
@@ -25,110 +30,6 @@ constexpr const char* kFloatSection = "float";
 // A store of the game's keys is well under a kilobyte; anything this big is not one, and reading
 // it whole would only waste memory.
 constexpr std::size_t kMaxFileBytes = 1 << 20;
-constexpr int kMaxAsideAttempts = 1000;
-
-std::string systemMessage(int err) {
-    return std::system_category().message(err);
-}
-
-enum class ReadOutcome { Missing, Read, Failed };
-
-ReadOutcome readWholeFile(const fs::path& path, std::string& text, std::string& problem) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return ReadOutcome::Missing;
-        problem = "the file could not be opened: " + systemMessage(errno);
-        return ReadOutcome::Failed;
-    }
-    char buffer[16 * 1024];
-    ReadOutcome outcome = ReadOutcome::Read;
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            problem = "the file could not be read: " + systemMessage(errno);
-            outcome = ReadOutcome::Failed;
-            break;
-        }
-        if (got == 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
-        if (text.size() > kMaxFileBytes) {
-            problem = "the file is far too large to be saved progress";
-            outcome = ReadOutcome::Failed;
-            break;
-        }
-    }
-    ::close(fd);
-    return outcome;
-}
-
-// Collects the parser's description of a syntax error; only used once a parse has failed.
-class ParseErrorCatcher final : public nlohmann::json_sax<json> {
-  public:
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const json::exception& ex) override {
-        message = ex.what();
-        return false;
-    }
-
-    std::string message;
-};
-
-// Turns the parser's "[json.exception.parse_error.101] parse error at line 1, column 19: syntax
-// error while parsing object - unexpected end of input; expected '}'" into "line 1, column 19:
-// unexpected end of input; expected '}'", with bytes that are not plain text shown as '?' (the
-// message quotes the offending input, which may be anything).
-std::string syntaxProblem(const std::string& text) {
-    ParseErrorCatcher catcher;
-    json::sax_parse(text, &catcher);
-    std::string message = catcher.message;
-    if (message.rfind("[json.exception.", 0) == 0) {
-        if (const auto end = message.find("] "); end != std::string::npos)
-            message.erase(0, end + 2);
-    }
-    constexpr std::string_view kLead = "parse error at ";
-    if (const auto lead = message.find(kLead); lead != std::string::npos) {
-        message.erase(0, lead + kLead.size());
-    }
-    constexpr std::string_view kDetail = ": syntax error while parsing ";
-    if (const auto detail = message.find(kDetail); detail != std::string::npos) {
-        if (const auto dash = message.find(" - ", detail); dash != std::string::npos) {
-            message.erase(detail + 2, dash + 3 - (detail + 2));
-        }
-    }
-    for (char& c : message) {
-        if (c < 0x20 || c > 0x7e) c = '?';
-    }
-    return message.empty() ? std::string("the contents are not valid JSON") : message;
-}
-
-std::string describeValue(const json& value) {
-    switch (value.type()) {
-        case json::value_t::null:
-            return "null";
-        case json::value_t::boolean:
-            return "true or false";
-        case json::value_t::string:
-            return "text";
-        case json::value_t::array:
-            return "a list";
-        case json::value_t::object:
-            return "a group of values";
-        default:
-            return value.dump();
-    }
-}
 
 std::string inQuotes(std::string_view key) {
     std::string out = "\"";
@@ -150,7 +51,7 @@ std::string readValues(const json& root, std::map<std::string, int, std::less<>>
     if (const auto section = root.find(kIntSection); section != root.end()) {
         for (const auto& [key, value] : section->items()) {
             if (!value.is_number_integer()) {
-                return inQuotes(key) + " should hold a whole number, not " + describeValue(value);
+                return inQuotes(key) + " should hold a whole number, not " + describeJsonValue(value);
             }
             // Non-negative numbers parse as unsigned, so the upper bound is checked on those.
             const bool inRange =
@@ -169,7 +70,7 @@ std::string readValues(const json& root, std::map<std::string, int, std::less<>>
     if (const auto section = root.find(kFloatSection); section != root.end()) {
         for (const auto& [key, value] : section->items()) {
             if (!value.is_number()) {
-                return inQuotes(key) + " should hold a number, not " + describeValue(value);
+                return inQuotes(key) + " should hold a number, not " + describeJsonValue(value);
             }
             const double number = value.get<double>();
             if (!(std::abs(number) <= std::numeric_limits<float>::max())) {
@@ -202,51 +103,37 @@ double asWritten(float value) {
     return static_cast<double>(value);
 }
 
-std::string utcStamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm parts{};
-    ::gmtime_r(&now, &parts);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &parts);
-    return stamp;
-}
 
-// Keys go into JSON, which holds only valid UTF-8 (no overlong forms, no surrogates).
-bool isValidUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
+// Holds an advisory lock on the store's folder while it lives. Every writer of the store takes
+// it around its read-change-write; a writer that cannot get it within a few seconds (a process
+// stuck while holding it) writes anyway rather than lose the change.
+class FolderLock {
+  public:
+    explicit FolderLock(const fs::path& file) {
+        const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) return;
+        constexpr auto kPatience = std::chrono::seconds(3);
+        const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > giveUp) {
+                ::close(std::exchange(fd_, -1));
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        std::size_t extra = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xbf;
-        if (lead >= 0xc2 && lead <= 0xdf) {
-            extra = 1;
-        } else if (lead >= 0xe0 && lead <= 0xef) {
-            extra = 2;
-            if (lead == 0xe0) low = 0xa0;
-            if (lead == 0xed) high = 0x9f;
-        } else if (lead >= 0xf0 && lead <= 0xf4) {
-            extra = 3;
-            if (lead == 0xf0) low = 0x90;
-            if (lead == 0xf4) high = 0x8f;
-        } else {
-            return false;
-        }
-        if (text.size() - i <= extra) return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if (next < low || next > high) return false;
-            low = 0x80;
-            high = 0xbf;
-        }
-        i += extra + 1;
     }
-    return true;
-}
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases the lock
+    }
+
+  private:
+    int fd_ = -1;
+};
 
 }  // namespace
 
@@ -254,18 +141,34 @@ ProgressStore::ProgressStore(fs::path file, Log& log) : file_(std::move(file)), 
     load();
 }
 
+std::optional<ProgressStore::FileStamp> ProgressStore::stampOf(const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return std::nullopt;
+    FileStamp stamp;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = static_cast<unsigned long long>(info.st_size);
+    stamp.modifiedNs = info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec;
+    stamp.changedNs = info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec;
+    return stamp;
+}
+
 int ProgressStore::getInt(std::string_view key) const {
+    refresh();
     const auto it = ints_.find(key);
     return it == ints_.end() ? 0 : it->second;
 }
 
 float ProgressStore::getFloat(std::string_view key) const {
+    refresh();
     const auto it = floats_.find(key);
     return it == floats_.end() ? 0.0f : it->second;
 }
 
 void ProgressStore::setInt(std::string_view key, int value) {
     if (!acceptKey(key)) return;
+    const FolderLock lock(file_);
+    refresh();
     if (const auto it = ints_.find(key); it != ints_.end()) {
         if (it->second == value && lastWriteSucceeded_) return;
         it->second = value;
@@ -273,6 +176,7 @@ void ProgressStore::setInt(std::string_view key, int value) {
         ints_.emplace(std::string(key), value);
     }
     if (const auto other = floats_.find(key); other != floats_.end()) floats_.erase(other);
+    unsaved_.emplace(key);
     save();
 }
 
@@ -283,6 +187,8 @@ void ProgressStore::setFloat(std::string_view key, float value) {
         lastWriteSucceeded_ = false;
         return;
     }
+    const FolderLock lock(file_);
+    refresh();
     if (const auto it = floats_.find(key); it != floats_.end()) {
         // Bitwise, so that 0.0 and -0.0 count as different values.
         if (std::bit_cast<std::uint32_t>(it->second) == std::bit_cast<std::uint32_t>(value) &&
@@ -294,6 +200,7 @@ void ProgressStore::setFloat(std::string_view key, float value) {
         floats_.emplace(std::string(key), value);
     }
     if (const auto other = ints_.find(key); other != ints_.end()) ints_.erase(other);
+    unsaved_.emplace(key);
     save();
 }
 
@@ -306,58 +213,72 @@ bool ProgressStore::acceptKey(std::string_view key) {
 
 void ProgressStore::load() {
     removeAbandonedTemporaries(file_);
+    // Stamped before reading: a change in between only costs one more read later.
+    stamp_ = stampOf(file_);
+    readFileInto(ints_, floats_);
+}
 
-    std::string text;
-    std::string problem;
-    switch (readWholeFile(file_, text, problem)) {
-        case ReadOutcome::Missing:
-            return;
-        case ReadOutcome::Failed:
-            setAside(problem);
-            return;
-        case ReadOutcome::Read:
-            break;
+bool ProgressStore::readFileInto(std::map<std::string, int, std::less<>>& ints,
+                                 std::map<std::string, float, std::less<>>& floats) const {
+    const FileReadResult read = readFile(file_, kMaxFileBytes);
+    if (read.missing()) return true;
+    if (!read) {
+        setAside("the file could not be read: " + read.problem);
+        return false;
     }
+    const std::string& text = read.text;
     if (text.empty()) {
         setAside("the file is empty");
-        return;
+        return false;
     }
     const json root = json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded()) {
-        setAside(syntaxProblem(text));
-        return;
+        setAside(jsonSyntaxProblem(text));
+        return false;
     }
-    problem = readValues(root, ints_, floats_);
+    const std::string problem = readValues(root, ints, floats);
     if (!problem.empty()) {
-        ints_.clear();
-        floats_.clear();
+        ints.clear();
+        floats.clear();
         setAside(problem);
+        return false;
     }
+    return true;
 }
 
-void ProgressStore::setAside(std::string_view problem) {
-    const std::string base = file_.string() + ".corrupt-" + utcStamp();
-    fs::path aside;
-    for (int attempt = 1; attempt <= kMaxAsideAttempts; ++attempt) {
-        fs::path candidate = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        std::error_code ec;
-        if (!fs::exists(fs::symlink_status(candidate, ec))) {
-            aside = std::move(candidate);
-            break;
-        }
+void ProgressStore::refresh() const {
+    std::optional<FileStamp> now = stampOf(file_);
+    if (now == stamp_) return;
+    stamp_ = now;
+    // Removed by someone else: what this store holds is all there is, and the next write puts it back.
+    if (!now) return;
+    std::map<std::string, int, std::less<>> ints;
+    std::map<std::string, float, std::less<>> floats;
+    // A file that has gone bad is set aside and what was last read stands.
+    if (!readFileInto(ints, floats)) {
+        stamp_ = std::nullopt;
+        return;
     }
-    const std::string opening =
-        "Saved progress in " + file_.string() + " could not be read (" + std::string(problem) + ")";
-    std::string reason = "no free name was found";
-    if (!aside.empty()) {
-        if (::rename(file_.c_str(), aside.c_str()) == 0) {
-            log_.warning(opening + "; it was kept as " + aside.string() +
-                         " and the game starts from the beginning.");
-            return;
-        }
-        reason = systemMessage(errno);
+    for (const std::string& key : unsaved_) {
+        ints.erase(key);
+        floats.erase(key);
+        if (const auto it = ints_.find(key); it != ints_.end()) ints.emplace(key, it->second);
+        if (const auto it = floats_.find(key); it != floats_.end()) floats.emplace(key, it->second);
     }
-    log_.warning(opening + " and could not be moved aside (" + reason +
+    ints_ = std::move(ints);
+    floats_ = std::move(floats);
+}
+
+void ProgressStore::setAside(std::string_view problem) const {
+    const std::string opening = "Saved progress in " + printable(file_.string()) + " could not be read (" +
+                                std::string(problem) + ")";
+    const SetAsideResult aside = setFileAside(file_);
+    if (aside) {
+        log_.warning(opening + "; it was kept as " + printable(aside.aside.string()) +
+                     " and the game starts from the beginning.");
+        return;
+    }
+    log_.warning(opening + " and could not be moved aside (" + aside.problem +
                  "); the game starts from the beginning.");
 }
 
@@ -377,6 +298,8 @@ void ProgressStore::save() {
     lastWriteSucceeded_ = static_cast<bool>(result);
     if (result) {
         reportedFailures_ = 0;
+        unsaved_.clear();
+        stamp_ = stampOf(file_);
         return;
     }
     const std::uint32_t kind = 1u << static_cast<unsigned>(result.error);

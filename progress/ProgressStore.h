@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -17,7 +19,10 @@ namespace tq {
 // writing it as the other kind replaces it.
 //
 // Every write replaces the file at once and atomically, so a killed game leaves the last complete
-// store behind. A file that cannot be read is moved aside (never deleted), reported in the log, and
+// store behind. Other processes may change the store too (the game and `trailquads progress set`):
+// a read notices a file changed since it was last read and reads it again, and a write holds an
+// advisory lock on the folder while it reads the file, changes the key and writes it back, so two
+// writers of different keys keep both. A file that cannot be read is moved aside (never deleted), reported in the log, and
 // the store starts empty. A write that fails is reported and the value stays in memory, so the game
 // plays on and the next change saves everything again.
 class ProgressStore {
@@ -36,21 +41,45 @@ class ProgressStore {
     void setFloat(std::string_view key, float value);
 
     const std::filesystem::path& path() const { return file_; }
-    const std::map<std::string, int, std::less<>>& ints() const { return ints_; }
-    const std::map<std::string, float, std::less<>>& floats() const { return floats_; }
+    const std::map<std::string, int, std::less<>>& ints() const {
+        refresh();
+        return ints_;
+    }
+    const std::map<std::string, float, std::less<>>& floats() const {
+        refresh();
+        return floats_;
+    }
     // Whether the latest set reached the file (false also for a refused key or value).
     bool lastWriteSucceeded() const { return lastWriteSucceeded_; }
 
   private:
+    // What identifies one version of the file: a write by anyone replaces it with a new one.
+    struct FileStamp {
+        unsigned long long device = 0, inode = 0, size = 0;
+        long long modifiedNs = 0, changedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static std::optional<FileStamp> stampOf(const std::filesystem::path& file);
+
     void load();
-    void setAside(std::string_view problem);
+    // Reads the file again when another process has replaced it since; keys this store changed
+    // but could not save keep their value.
+    void refresh() const;
+    // Reads the file's values; a file that cannot be read is set aside (false).
+    bool readFileInto(std::map<std::string, int, std::less<>>& ints,
+                      std::map<std::string, float, std::less<>>& floats) const;
+    void setAside(std::string_view problem) const;
     bool acceptKey(std::string_view key);
     void save();
 
     std::filesystem::path file_;
     Log& log_;
-    std::map<std::string, int, std::less<>> ints_;
-    std::map<std::string, float, std::less<>> floats_;
+    // The file's values as last read or written; reads refresh them, hence mutable.
+    mutable std::map<std::string, int, std::less<>> ints_;
+    mutable std::map<std::string, float, std::less<>> floats_;
+    mutable std::optional<FileStamp> stamp_;
+    // Keys set since the last write that reached the file.
+    std::set<std::string, std::less<>> unsaved_;
     bool lastWriteSucceeded_ = true;
     // Failure kinds already reported since the last successful write, one bit per FileWriteError.
     std::uint32_t reportedFailures_ = 0;

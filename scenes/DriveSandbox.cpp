@@ -118,11 +118,18 @@ void DriveReporter::onFrame() {
         const PhysicsBody* body = v.object().getComponent<PhysicsBody>();
         const glm::vec3 p = v.object().node().position();
         std::ostringstream line;
-        line.setf(std::ios::fixed);
-        line.precision(3);
-        line << "{\"t\":" << reported_ << ",\"speed_mps\":" << (body ? glm::length(body->velocity()) : 0.0f)
-             << ",\"gear\":" << v.gear() << ",\"rpm_fl\":" << (v.frontLeftWheel ? v.frontLeftWheel->rpm() : 0.0f)
-             << ",\"pos\":[" << p.x << "," << p.y << "," << p.z << "],\"grounded\":[";
+        // JSON has no NaN: a value that is not a number is written as null.
+        auto number = [](float value) {
+            std::ostringstream n;
+            n.setf(std::ios::fixed);
+            n.precision(3);
+            if (std::isfinite(value)) n << value; else n << "null";
+            return n.str();
+        };
+        line << "{\"t\":" << reported_ << ",\"speed_mps\":" << number(body ? glm::length(body->velocity()) : 0.0f)
+             << ",\"gear\":" << v.gear()
+             << ",\"rpm_fl\":" << number(v.frontLeftWheel ? v.frontLeftWheel->rpm() : 0.0f) << ",\"pos\":["
+             << number(p.x) << "," << number(p.y) << "," << number(p.z) << "],\"grounded\":[";
         const Handle<PhysicsWheel>* wheels[] = {&v.frontLeftWheel, &v.frontRightWheel, &v.rearLeftWheel,
                                                 &v.rearRightWheel};
         for (int i = 0; i < 4; ++i) {

@@ -7,6 +7,7 @@
 #include "platform/physics/PhysicsWheel.h"
 #include "platform/render/ParticleEmitter.h"
 #include "vehicle/JsVehicleController.h"
+#include "vehicle/QuadRighting.h"
 
 namespace tq {
 
@@ -28,6 +29,8 @@ QuadParts buildQuad(Engine& engine, const VehicleData& data, const glm::vec3& po
     body.airDragNsPerM2 = data.airDragNsPerM2;
     body.setCenterOfMass(data.centerOfMassMeters);
     parts.body = &body;
+
+    root.addComponent<QuadRighting>();
 
     BoxCollider& chassis = root.addComponent<BoxCollider>();
     chassis.sizeMeters = data.chassisSizeMeters;

@@ -25,7 +25,7 @@ struct QuadParts {
 };
 
 // Builds a quad from its data: the root object (tag "Player") with its body, chassis collider
-// and controller, the centre-of-mass marker, four suspension mounts with their wheels and dust,
+// and controller, the righting script, the centre-of-mass marker, four suspension mounts with their wheels and dust,
 // four wheel-model objects and the two engine sounds. Call it inside a batch.
 QuadParts buildQuad(Engine& engine, const VehicleData& data, const glm::vec3& positionMeters, float yawDegrees,
                     const std::string& name = "Quad");

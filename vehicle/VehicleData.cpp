@@ -1,13 +1,12 @@
 #include "vehicle/VehicleData.h"
 
-#include <fstream>
+#include <optional>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/app/Paths.h"
+#include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
-
+#include "platform/core/Time.h"
 
 namespace tq {
 
@@ -15,13 +14,17 @@ namespace {
 
 using nlohmann::json;
 
-// Reads keys of one file, reporting every problem as "<file>: <key>: expected <what>".
+constexpr const char* kSubject = "Vehicle data";
+constexpr const char* kDefaultQuad = "the default quad";
+
+// Reads keys of one file; every problem is told in the style of all the game's files, naming the
+// file, the key, what was expected and that the default is used.
 class Reader {
 public:
-    Reader(const std::string& file, Log& log) : file_(file), log_(log) {}
+    explicit Reader(const JsonSource& source) : source_(source) {}
 
     void problem(const std::string& key, const std::string& expected) {
-        log_.warning("Vehicle data " + file_ + ": '" + key + "' " + expected + "; using the default");
+        source_.keyProblem(key, expected, "the default");
     }
 
     const json* find(const json& parent, const std::string& key, const std::string& path) {
@@ -36,7 +39,7 @@ public:
         const json* v = find(parent, key, path);
         if (v == nullptr) return;
         if (!v->is_number() || v->get<double>() < min || v->get<double>() > max) {
-            problem(path, "must be a number from " + fmt(min) + " to " + fmt(max));
+            problem(path, "should be a number from " + fmt(min) + " to " + fmt(max));
             return;
         }
         out = v->get<float>();
@@ -46,13 +49,13 @@ public:
         const json* v = find(parent, key, path);
         if (v == nullptr) return;
         if (!v->is_array() || v->size() != 3 || !(*v)[0].is_number() || !(*v)[1].is_number() || !(*v)[2].is_number()) {
-            problem(path, "must be a list of three numbers [x, y, z]");
+            problem(path, "should be a list of three numbers [x, y, z]");
             return;
         }
         glm::vec3 read((*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>());
         for (int i = 0; i < 3; ++i) {
             if (read[i] < -limit || read[i] > limit) {
-                problem(path, "must have coordinates from " + fmt(-limit) + " to " + fmt(limit));
+                problem(path, "should have coordinates from " + fmt(-limit) + " to " + fmt(limit));
                 return;
             }
         }
@@ -63,7 +66,7 @@ public:
         const json* v = find(parent, key, path);
         if (v == nullptr) return;
         if (!v->is_boolean()) {
-            problem(path, "must be true or false");
+            problem(path, "should be true or false");
             return;
         }
         out = v->get<bool>();
@@ -78,7 +81,7 @@ public:
         number(*v, "asymptoteSlip", path + ".asymptoteSlip", read.asymptoteSlip, 0.01f, 10.0f);
         number(*v, "asymptoteValue", path + ".asymptoteValue", read.asymptoteValue, 0.0f, 5.0f);
         if (read.asymptoteSlip <= read.extremumSlip) {
-            problem(path + ".asymptoteSlip", "must be larger than extremumSlip");
+            problem(path + ".asymptoteSlip", "should be larger than extremumSlip");
             return;
         }
         out = read;
@@ -91,11 +94,32 @@ private:
         return s.str();
     }
 
-    std::string file_;
-    Log& log_;
+    const JsonSource& source_;
 };
 
 const char* const kWheelKeys[VehicleData::kWheelCount] = {"frontLeft", "frontRight", "rearLeft", "rearRight"};
+
+// Values that each pass their own range can still, together, make the fixed physics step blow up:
+// a light quad on stiff or strongly damped springs, or with heavy drag. Each stays within the
+// explicit-step stability bound for a quarter of the mass on each wheel, with a margin of two.
+void checkCombinations(VehicleData& d, const JsonSource& source) {
+    const float dt = Time::kDefaultFixedDeltaSeconds;
+    const float massPerWheel = d.massKg / static_cast<float>(VehicleData::kWheelCount);
+    auto limit = [&](float& value, const char* key, float most) {
+        if (value <= most) return;
+        source.keyProblem(key,
+                          numberText(value) + " is too large for a massKg of " + numberText(d.massKg) +
+                              " (the physics would blow up)",
+                          numberText(most));
+        value = most;
+    };
+    // Spring: omega * dt <= 1 with omega = sqrt(k / m).
+    limit(d.springNPerM, "suspension.spring", massPerWheel / (dt * dt));
+    // Damper: c * dt / m <= 1.
+    limit(d.damperNsPerM, "suspension.damper", massPerWheel / dt);
+    // Drag at 50 m/s: drag * v * dt / m <= 1.
+    limit(d.airDragNsPerM2, "airDrag", d.massKg / (50.0f * dt));
+}
 
 }  // namespace
 
@@ -103,18 +127,15 @@ std::filesystem::path vehicleDataFile(int vehicle) {
     return gameDataDir() / "vehicles" / ("quad" + std::to_string(vehicle) + ".json");
 }
 
-VehicleData parseVehicleData(const std::string& text, const std::string& fileName, Log& log) {
+namespace {
+
+VehicleData readVehicleData(const json& root, const JsonSource& source) {
     VehicleData d;
-    const json root = json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        log.error("Vehicle data " + fileName + ": not a JSON object; using the default quad");
-        return d;
-    }
-    Reader r(fileName, log);
+    Reader r(source);
     if (root.contains("name") && root["name"].is_string()) {
         d.name = root["name"].get<std::string>();
     } else {
-        r.problem("name", "must be a text");
+        r.problem("name", "should be a text");
     }
     r.number(root, "massKg", "massKg", d.massKg, 20.0f, 5000.0f);
     r.vector(root, "centerOfMass", "centerOfMass", d.centerOfMassMeters, 5.0f);
@@ -151,7 +172,7 @@ VehicleData parseVehicleData(const std::string& text, const std::string& fileNam
         if (ok) {
             d.gearRatios = read;
         } else {
-            r.problem("gearRatios", "must be a list of at least one ratio above 0 and up to 50");
+            r.problem("gearRatios", "should be a list of at least one ratio above 0 and up to 50");
         }
     }
     r.number(root, "shiftThreshold", "shiftThreshold", d.shiftThreshold, 1.0f, 1.0e6f);
@@ -175,7 +196,7 @@ VehicleData parseVehicleData(const std::string& text, const std::string& fileNam
         if (ok) {
             d.brakeWheels = read;
         } else {
-            r.problem("brakeWheels", "must be a list of frontLeft, frontRight, rearLeft, rearRight");
+            r.problem("brakeWheels", "should be a list of frontLeft, frontRight, rearLeft, rearRight");
         }
     }
     if (const json* expected = r.find(root, "expected", "expected")) {
@@ -184,18 +205,22 @@ VehicleData parseVehicleData(const std::string& text, const std::string& fileNam
         r.number(*expected, "brakingDistanceMeters", "expected.brakingDistanceMeters",
                  d.expectedBrakingDistanceMeters, 0.0f, 1000.0f);
     }
+    checkCombinations(d, source);
     return d;
 }
 
+}  // namespace
+
+VehicleData parseVehicleData(const std::string& text, const std::string& fileName, Log& log) {
+    const JsonSource source{kSubject, fileName, log};
+    const std::optional<json> root = parseJsonObject(text, source, kDefaultQuad);
+    return root ? readVehicleData(*root, source) : VehicleData{};
+}
+
 VehicleData loadVehicleData(const std::filesystem::path& file, Log& log) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        log.error("Vehicle data " + file.string() + ": cannot be read; using the default quad");
-        return VehicleData{};
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseVehicleData(text.str(), file.string(), log);
+    const JsonSource source{kSubject, file.string(), log};
+    const std::optional<json> root = readJsonFile(file, source, kDefaultQuad, /*reportMissing=*/true);
+    return root ? readVehicleData(*root, source) : VehicleData{};
 }
 
 int vehicleIndexFromChoice(int storedChoice, Log& log) {

@@ -5,6 +5,9 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/core/FileReader.h"
+#include "platform/core/PrintableText.h"
+
 namespace tq {
 
 namespace {
@@ -29,16 +32,20 @@ void writeU16(std::ofstream& out, std::uint16_t v) {
     out.write(b, 2);
 }
 
+// A sound of the game is a few seconds long; this holds minutes of CD-quality stereo.
+constexpr std::size_t kMaxWavBytes = std::size_t{64} << 20;
+
 }  // namespace
 
 AudioClipRef loadWavClip(const std::filesystem::path& file, Log& log) {
-    const std::string where = file.string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        log.error(where + ": cannot be read");
+    const std::string where = printable(file.string());
+    const FileReadResult read = readFile(file, kMaxWavBytes);
+    if (!read) {
+        log.error(where + ": cannot be read (" + (read.missing() ? std::string("it does not exist") : read.problem) +
+                  ")");
         return nullptr;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes(read.text.begin(), read.text.end());
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         log.error(where + ": not a WAV file (expected a RIFF WAVE header)");
         return nullptr;

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <ctime>
 #include <system_error>
 
 namespace tq {
@@ -156,6 +158,24 @@ void removeAbandonedTemporaries(const fs::path& target) {
         if (pid == self) continue;
         if (::kill(pid, 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
     }
+}
+
+SetAsideResult setFileAside(const fs::path& file) {
+    constexpr int kMaxAsideAttempts = 1000;
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm parts{};
+    ::gmtime_r(&now, &parts);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &parts);
+    const std::string base = file.string() + ".corrupt-" + stamp;
+    for (int attempt = 1; attempt <= kMaxAsideAttempts; ++attempt) {
+        fs::path candidate = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(candidate, ec))) continue;
+        if (::rename(file.c_str(), candidate.c_str()) != 0) return {{}, std::system_category().message(errno)};
+        return {std::move(candidate), {}};
+    }
+    return {{}, "no free name was found"};
 }
 
 const char* describe(FileWriteError error) {

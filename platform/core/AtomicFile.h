@@ -30,6 +30,16 @@ struct FileWriteResult {
 // since died (killed mid-write). Temporaries of running processes are left alone.
 void removeAbandonedTemporaries(const std::filesystem::path& target);
 
+struct SetAsideResult {
+    std::filesystem::path aside;  // where the file now is; empty when it could not be moved
+    std::string problem;          // why not, in the system's words
+    explicit operator bool() const { return !aside.empty(); }
+};
+
+// Moves a file that could not be read out of the way, to "<file>.corrupt-<UTC time>" (with "-2",
+// "-3", ... when that name is taken), so that nothing is deleted and the next write starts afresh.
+[[nodiscard]] SetAsideResult setFileAside(const std::filesystem::path& file);
+
 // Plain words for a player: "the disk is full", "the folder is read-only", ...
 const char* describe(FileWriteError error);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/PrintableText.h"
+
 namespace tq {
 
 const char* logLevelName(LogLevel level) {
@@ -21,9 +23,13 @@ Log::~Log() {
 }
 
 void Log::write(LogLevel level, std::string_view text) {
-    if (sink_ != nullptr) {
-        std::fprintf(sink_, "%s %.*s\n", logLevelName(level), static_cast<int>(text.size()),
-                     text.data());
+    if (sink_ != nullptr && level >= sinkMinimum_) {
+        const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+        });
+        const std::string escaped = plain ? std::string() : printable(text);
+        const std::string_view shown = plain ? text : std::string_view(escaped);
+        std::fprintf(sink_, "%s %.*s\n", logLevelName(level), static_cast<int>(shown.size()), shown.data());
         std::fflush(sink_);
     }
     if (!capture_ && !listener_) return;
@@ -32,10 +38,11 @@ void Log::write(LogLevel level, std::string_view text) {
     if (capture_) lines_.push_back(std::move(line));
 }
 
-void Log::setSink(std::FILE* stream, bool owned) {
+void Log::setSink(std::FILE* stream, bool owned, LogLevel minimum) {
     if (ownsSink_ && sink_ != nullptr && sink_ != stream) std::fclose(sink_);
     sink_ = stream;
     ownsSink_ = owned;
+    sinkMinimum_ = minimum;
 }
 
 void Log::setListener(std::function<void(const LogLine&)> listener) {

@@ -32,8 +32,10 @@ public:
     void error(std::string_view text) { write(LogLevel::Error, text); }
     void write(LogLevel level, std::string_view text);
 
-    // The sink receives every line; `stream` is not closed by the log unless `owned`.
-    void setSink(std::FILE* stream, bool owned = false);
+    // The sink receives every line from `minimum` up, each on one line (line breaks and other
+    // control characters in a text are printed escaped); `stream` is not closed by the log unless
+    // `owned`.
+    void setSink(std::FILE* stream, bool owned = false, LogLevel minimum = LogLevel::Info);
     // An extra observer of every line (the developer inspector's log view uses it).
     void setListener(std::function<void(const LogLine&)> listener);
 
@@ -50,6 +52,7 @@ public:
 private:
     std::FILE* sink_ = nullptr;
     bool ownsSink_ = false;
+    LogLevel sinkMinimum_ = LogLevel::Info;
     bool capture_ = false;
     std::function<void(const LogLine&)> listener_;
     std::vector<LogLine> lines_;

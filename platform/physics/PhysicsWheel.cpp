@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include <glm/geometric.hpp>
 
@@ -12,7 +13,7 @@ namespace tq {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kBumpStopStiffness = 5.0f;
 // Share of the contact's relative velocity removed per step: the wheels of a body each judge it
 // alone, so taking all of it at once would overshoot between them and make a resting quad shiver.

@@ -134,6 +134,8 @@ public:
         glm::vec3 atPointMeters{0.0f};
     };
     StepOutput step(const StepInput& input);
+    // Stops the wheel's spin, for a body the backend puts back after a step went wrong.
+    void stopMotion() { angularVelocity_ = 0.0f; }
     float rayLengthMeters() const { return suspensionDistanceMeters + radiusMeters; }
 
 private:

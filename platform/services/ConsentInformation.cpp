@@ -1,8 +1,6 @@
 #include "platform/services/ConsentInformation.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +8,9 @@
 #include "platform/app/App.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FileReader.h"
+#include "platform/core/JsonFile.h"
+#include "platform/core/PrintableText.h"
 #include "platform/services/ServiceScheduler.h"
 
 namespace tq {
@@ -48,18 +49,35 @@ ConsentInformation::ConsentInformation(Engine& engine, ServiceScheduler& schedul
 bool ConsentInformation::offline() const { return engine_.app().reachability() == Reachability::NotReachable; }
 
 void ConsentInformation::loadChoice() {
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) return;  // no choice made yet
-    std::ostringstream text;
-    text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-    const bool good = j.is_object() && j.contains("choice") && j["choice"].is_string() &&
-                      (j["choice"] == "granted" || j["choice"] == "denied" || j["choice"] == "none") &&
-                      j.contains("regionRequiresChoice") && j["regionRequiresChoice"].is_boolean();
-    if (!good) {
-        engine_.log().error("Consent: '" + file_.string() +
-                            "' is not valid: expected \"choice\" (\"granted\", \"denied\" or \"none\") and "
-                            "\"regionRequiresChoice\" (true or false); the user will be asked again.");
+    removeAbandonedTemporaries(file_);
+    const JsonSource source{"Consent", file_.string(), engine_.log()};
+    const FileReadResult read = readFile(file_);
+    if (read.missing()) return;  // no choice made yet
+    nlohmann::json j;
+    std::string problem;
+    if (!read) {
+        problem = "could not be read (" + read.problem + ")";
+    } else {
+        j = nlohmann::json::parse(read.text, nullptr, false);
+        const bool good = j.is_object() && j.contains("choice") && j["choice"].is_string() &&
+                          (j["choice"] == "granted" || j["choice"] == "denied" || j["choice"] == "none") &&
+                          j.contains("regionRequiresChoice") && j["regionRequiresChoice"].is_boolean();
+        if (!good) {
+            problem = "is not valid: it should hold \"choice\" (\"granted\", \"denied\" or \"none\") and "
+                      "\"regionRequiresChoice\" (true or false)";
+        }
+    }
+    if (!problem.empty()) {
+        // Kept for whoever wants to see what was there; the next answer starts a new file.
+        const SetAsideResult aside = setFileAside(file_);
+        if (aside) {
+            source.fileProblem(problem + "; it was kept as '" + printable(aside.aside.string()) + "'",
+                               "no stored choice, so the user will be asked again");
+        } else {
+            unreadableFileInPlace_ = true;
+            source.fileProblem(problem + " and could not be moved aside (" + aside.problem + ")",
+                               "no stored choice, so the user will be asked again");
+        }
         return;
     }
     choice_ = j["choice"] == "granted" ? Choice::Granted : j["choice"] == "denied" ? Choice::Denied : Choice::None;
@@ -76,6 +94,10 @@ void ConsentInformation::loadChoice() {
 void ConsentInformation::saveChoice() {
     nlohmann::json j = {{"choice", choiceName(static_cast<int>(choice_))},
                         {"regionRequiresChoice", regionRequiresChoice_}};
+    if (std::exchange(unreadableFileInPlace_, false)) {
+        engine_.log().warning("Consent: the unreadable '" + printable(file_.string()) +
+                              "' is replaced by the user's new choice.");
+    }
     FileWriteResult result = writeFileAtomically(file_, j.dump() + "\n");
     // One message while the file stays unwritable, not one per answer.
     const bool alreadyReported = std::exchange(saveFailureReported_, !result);
@@ -90,6 +112,14 @@ void ConsentInformation::applyChoice() {
     else status_ = choice_ == Choice::Granted ? ConsentStatus::Obtained : ConsentStatus::Required;
     privacy_ = regionRequiresChoice_ ? PrivacyOptionsRequirementStatus::Required
                                      : PrivacyOptionsRequirementStatus::NotRequired;
+    consentChanged();
+}
+
+void ConsentInformation::storeGrantedChoice() {
+    choice_ = Choice::Granted;
+    regionRequiresChoice_ = true;
+    applyChoice();
+    saveChoice();
 }
 
 void ConsentInformation::complete(ConsentCompletion onComplete, std::optional<FormError> error) {
@@ -162,6 +192,7 @@ void ConsentInformation::reset() {
     regionRequiresChoice_ = false;
     status_ = ConsentStatus::Unknown;
     privacy_ = PrivacyOptionsRequirementStatus::Unknown;
+    consentChanged();
     std::error_code ec;
     std::filesystem::remove(file_, ec);
     if (ec) engine_.log().error("Consent: cannot remove '" + file_.string() + "' (" + ec.message() + ").");

@@ -62,6 +62,9 @@ public:
     void showPrivacyOptionsForm(ConsentCompletion onComplete);
     // Forgets the user's choice, here and on disk.
     void reset();
+    // Called whenever the answer may have changed during the run (an update, a form answered, a
+    // reset), so that what waits for consent can go on.
+    void setOnConsentChanged(std::function<void()> onChanged) { onConsentChanged_ = std::move(onChanged); }
 
     // The form on screen, for the window's dialogs and for tests, and the player's answer.
     ConsentFormKind shownForm() const { return shownForm_; }
@@ -71,13 +74,21 @@ public:
     void setAutomaticPolicy(std::optional<AutomaticPolicyConfig> policy) { automatic_ = std::move(policy); }
     const std::filesystem::path& file() const { return file_; }
     // Reads the stored choice again, as the next run of the game would.
-    void reloadChoice() { loadChoice(); }
+    void reloadChoice() {
+        loadChoice();
+        consentChanged();
+    }
+    // The user agreed in an earlier run: stored as an answer would be.
+    void storeGrantedChoice();
 
 private:
     enum class Choice { None, Granted, Denied };
     void loadChoice();
     void saveChoice();
     void applyChoice();
+    void consentChanged() const {
+        if (onConsentChanged_) onConsentChanged_();
+    }
     bool offline() const;
     void complete(ConsentCompletion onComplete, std::optional<FormError> error);
     void showForm(ConsentFormKind kind, ConsentCompletion onComplete);
@@ -97,7 +108,10 @@ private:
     std::uint64_t formId_ = 0;
     std::optional<FormError> failNextUpdate_;
     bool saveFailureReported_ = false;
+    // A stored choice that could not be read nor moved aside: the next save says it replaces it.
+    bool unreadableFileInPlace_ = false;
     std::optional<AutomaticPolicyConfig> automatic_;
+    std::function<void()> onConsentChanged_;
 };
 
 }  // namespace tq

@@ -23,7 +23,6 @@ public:
     bool installed() const { return installed_; }
     // Marks reports of uncaught exceptions as fatal (else "non-fatal").
     void setReportUncaughtExceptionsAsFatal(bool fatal);
-    const std::filesystem::path& reportFile() const { return reportFile_; }
 
 private:
     std::filesystem::path reportFile_;

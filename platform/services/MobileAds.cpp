@@ -133,6 +133,12 @@ MobileAds::~MobileAds() = default;
 void MobileAds::raise(std::function<void()> event) const { scheduler_.after(0.0, std::move(event)); }
 
 void MobileAds::initialize(std::function<void(const InitializationStatus*)> onComplete) {
+    if (!initialized_ && !requestsAllowed()) {
+        raise([onComplete] {
+            if (onComplete) onComplete(nullptr);
+        });
+        return;
+    }
     if (initialized_) {
         raise([this, onComplete] {
             InitializationStatus status;
@@ -156,7 +162,21 @@ void MobileAds::initialize(std::function<void(const InitializationStatus*)> onCo
         for (auto& waiter : waiters) {
             if (waiter) waiter(fail ? nullptr : &status);
         }
+        requestsAllowedChanged();
     });
+}
+
+bool MobileAds::sendNowOrWait(std::function<void()> send) {
+    if (initialized_ && requestsAllowed()) return true;
+    waitingLoads_.push_back(std::move(send));
+    return false;
+}
+
+void MobileAds::requestsAllowedChanged() {
+    if (!initialized_ || !requestsAllowed()) return;
+    // In the order they were made; a load sent here that has to wait again queues anew.
+    auto waiting = std::exchange(waitingLoads_, {});
+    for (auto& send : waiting) send();
 }
 
 bool MobileAds::offline() const { return engine_.app().reachability() == Reachability::NotReachable; }
@@ -183,10 +203,6 @@ MobileAds::Outcome MobileAds::decideLoad(const std::string& adUnitId) {
         }
         return outcome;
     }
-    if (!initialized_) {
-        outcome.error = kNotStarted;
-        return outcome;
-    }
     if (offline()) {
         outcome.error = {config_.networkError.code, config_.networkError.message};
         return outcome;
@@ -211,6 +227,7 @@ ResponseInfo MobileAds::makeResponse(const std::string& adUnitId) {
 
 template <class Ad>
 void MobileAds::load(const std::string& adUnitId, AdLoadCompletion<Ad> onLoaded) {
+    if (!sendNowOrWait([this, adUnitId, onLoaded] { load<Ad>(adUnitId, onLoaded); })) return;
     Outcome outcome = decideLoad(adUnitId);
     std::string unit = adUnitId;
     scheduler_.after(outcome.latencySeconds, [this, outcome, unit, onLoaded = std::move(onLoaded)] {
@@ -241,6 +258,12 @@ std::shared_ptr<BannerView> MobileAds::createBannerView(std::string adUnitId, Ad
 }
 
 void MobileAds::loadBanner(BannerView& view) {
+    std::weak_ptr<BannerView> waiting = view.weak_from_this();
+    const bool now = sendNowOrWait([this, waiting] {
+        auto view = waiting.lock();
+        if (view && !view->destroyed_) loadBanner(*view);
+    });
+    if (!now) return;
     Outcome outcome = decideLoad(view.adUnitId());
     const std::uint64_t generation = ++view.loadGeneration_;
     std::weak_ptr<BannerView> weak = view.weak_from_this();

@@ -230,9 +230,15 @@ public:
     const AdNetworkConfig& config() const { return config_; }
 
     // Starts the SDK; the completion receives the adapters' states, or nothing when the start
-    // failed. Once started, later calls complete at once with the same status.
+    // failed or the user's consent does not allow ads. Once started, later calls complete at
+    // once with the same status.
     void initialize(std::function<void(const InitializationStatus*)> onComplete);
     bool initialized() const { return initialized_; }
+    // Whether the user's consent allows ad requests now (the consent service's answer). Until
+    // it does, the SDK does not start, and loads wait (see `requestsAllowedChanged`).
+    void setRequestsAllowed(std::function<bool()> allowed) { requestsAllowed_ = std::move(allowed); }
+    // Sends the loads that waited for the start or for consent, once both are there.
+    void requestsAllowedChanged();
     void setRequestConfiguration(RequestConfiguration configuration) { requestConfiguration_ = std::move(configuration); }
     const RequestConfiguration& requestConfiguration() const { return requestConfiguration_; }
     // Recorded for parity with mobile builds; a desktop game has no such pause.
@@ -240,6 +246,8 @@ public:
     void setRaiseAdEventsOnMainThread(bool onMainThread) { raiseAdEventsOnMainThread_ = onMainThread; }
     bool raiseAdEventsOnMainThread() const { return raiseAdEventsOnMainThread_; }
 
+    // Loads made before the start, or while consent does not allow ads, wait and are sent once
+    // both allow it; nothing is requested from the network before.
     void loadInterstitialAd(const std::string& adUnitId, const AdRequest& request, AdLoadCompletion<InterstitialAd> onLoaded);
     void loadRewardedAd(const std::string& adUnitId, const AdRequest& request, AdLoadCompletion<RewardedAd> onLoaded);
     void loadAppOpenAd(const std::string& adUnitId, const AdRequest& request, AdLoadCompletion<AppOpenAd> onLoaded);
@@ -270,6 +278,7 @@ public:
     // Headless runs: shown ads (and the inspector) close themselves after a while; a rewarded ad
     // stays at least until its reward is earned.
     void setAutomaticPolicy(std::optional<AutomaticPolicyConfig> policy) { automatic_ = std::move(policy); }
+    // Loads sent to the network (not those still waiting).
     std::uint64_t loadsRequested() const { return loadsRequested_; }
     // The ad unit of every load asked for (full-screen and banner), in order.
     const std::vector<std::string>& loadRequestUnits() const { return loadRequestUnits_; }
@@ -291,6 +300,9 @@ private:
     void raise(std::function<void()> event) const;
     void earnReward(std::uint64_t showId);
     void loadBanner(BannerView& view);
+    bool requestsAllowed() const { return !requestsAllowed_ || requestsAllowed_(); }
+    // True when the load may go out now; otherwise `send` waits for the start and consent.
+    bool sendNowOrWait(std::function<void()> send);
 
     Engine& engine_;
     ServiceScheduler& scheduler_;
@@ -305,6 +317,8 @@ private:
     bool initializing_ = false;
     bool failNextInitialization_ = false;
     std::vector<std::function<void(const InitializationStatus*)>> initializeWaiters_;
+    std::function<bool()> requestsAllowed_;
+    std::vector<std::function<void()>> waitingLoads_;
     std::map<std::string, std::deque<ScriptedLoad>, std::less<>> scriptedLoads_;
     std::map<std::string, std::deque<AdError>, std::less<>> scriptedShowFailures_;
     std::vector<std::weak_ptr<BannerView>> banners_;

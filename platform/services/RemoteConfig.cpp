@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/app/App.h"
+#include "platform/core/FileReader.h"
+#include "platform/core/JsonFile.h"
+#include "platform/core/PrintableText.h"
 #include "platform/core/Engine.h"
 #include "platform/services/ServiceScheduler.h"
 
@@ -78,20 +79,23 @@ std::optional<std::map<std::string, std::string>> RemoteConfig::readServer(std::
         problem = "no server file is configured";
         return std::nullopt;
     }
-    std::ifstream in(config_.file, std::ios::binary);
-    if (!in) {
-        problem = "cannot read '" + config_.file.string() + "' (missing or unreadable)";
+    const std::string name = "'" + printable(config_.file.string()) + "'";
+    const FileReadResult read = readFile(config_.file);
+    if (read.missing()) {
+        problem = "cannot read " + name + " (it does not exist)";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!read) {
+        problem = "cannot read " + name + " (" + read.problem + ")";
+        return std::nullopt;
+    }
+    nlohmann::json j = nlohmann::json::parse(read.text, nullptr, false);
     if (j.is_discarded()) {
-        problem = "'" + config_.file.string() + "' is not valid JSON";
+        problem = name + " is not valid JSON (" + jsonSyntaxProblem(read.text) + ")";
         return std::nullopt;
     }
     if (!j.is_object()) {
-        problem = "'" + config_.file.string() + "' should hold an object of keys and values";
+        problem = name + " should hold an object of keys and values";
         return std::nullopt;
     }
     std::map<std::string, std::string> values;
@@ -100,7 +104,7 @@ std::optional<std::map<std::string, std::string>> RemoteConfig::readServer(std::
         else if (value.is_string()) values[key] = value.get<std::string>();
         else if (value.is_number()) values[key] = value.dump();
         else {
-            problem = "'" + config_.file.string() + "': key '" + key + "' should be true, false, a number or a text";
+            problem = name + ": key '" + printable(key) + "' should be true, false, a number or a text";
             return std::nullopt;
         }
     }

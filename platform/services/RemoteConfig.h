@@ -40,7 +40,6 @@ public:
     ConfigValue(std::string text, ValueSource source) : text_(std::move(text)), source_(source) {}
     // "true", "1", "yes", "on" (any case) read as true; anything else as false.
     bool booleanValue() const;
-    const std::string& stringValue() const { return text_; }
     ValueSource source() const { return source_; }
 
 private:
@@ -69,9 +68,7 @@ public:
     ConfigValue getValue(const std::string& key) const;
 
     // Test controls.
-    void setDependencyStatus(DependencyStatus status) { dependencyStatus_ = status; }
     void setServerFile(std::filesystem::path file) { config_.file = std::move(file); }
-    const std::filesystem::path& serverFile() const { return config_.file; }
 
 private:
     std::optional<std::map<std::string, std::string>> readServer(std::string& problem) const;

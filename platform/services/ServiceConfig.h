@@ -10,7 +10,8 @@ namespace tq {
 
 class Log;
 
-struct AdErrorSpec {
+// An error the simulated ad network answers with (no fill, no network).
+struct AdErrorConfig {
     int code = 0;
     std::string message;
 };
@@ -36,8 +37,8 @@ struct AdNetworkConfig {
     // Share of loads that receive an ad, 0 to 1; per unit where `unitFillRates` names it.
     double fillRate = 1.0;
     std::map<std::string, double, std::less<>> unitFillRates;
-    AdErrorSpec noFillError{3, "No fill."};
-    AdErrorSpec networkError{2, "Network error: the ad server cannot be reached."};
+    AdErrorConfig noFillError{3, "No fill."};
+    AdErrorConfig networkError{2, "Network error: the ad server cannot be reached."};
     // Adapter name to "Ready" or "NotReady", as the start-up reports them.
     std::map<std::string, std::string> adapters = {{"trailquads.SimulatedAdNetwork", "Ready"}};
     double rewardCountdownSeconds = 5.0;

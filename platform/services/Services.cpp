@@ -14,7 +14,10 @@ Services::Services(Engine& engine, ServiceConfig config)
       remoteConfig_(engine, scheduler_, config_.remoteConfig),
       analytics_(engine.config().dataDir / Analytics::kFileName, engine.log()),
       crashReporter_(engine.config().dataDir / CrashReporter::kFileName),
-      review_(engine, scheduler_) {}
+      review_(engine, scheduler_) {
+    ads_.setRequestsAllowed([this] { return consent_.canRequestAds(); });
+    consent_.setOnConsentChanged([this] { ads_.requestsAllowedChanged(); });
+}
 
 void Services::setAutomaticPolicy(bool on) {
     std::optional<AutomaticPolicyConfig> policy;

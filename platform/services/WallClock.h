@@ -11,10 +11,9 @@ public:
     using TimePoint = std::chrono::system_clock::time_point;
 
     TimePoint now() const { return fixed_ ? *fixed_ : std::chrono::system_clock::now(); }
-    // From now on the clock reads `time` until it is advanced or released.
+    // From now on the clock reads `time` until it is advanced.
     void set(TimePoint time) { fixed_ = time; }
     void advance(std::chrono::system_clock::duration by) { fixed_ = now() + by; }
-    void useSystemTime() { fixed_.reset(); }
 
 private:
     std::optional<TimePoint> fixed_;

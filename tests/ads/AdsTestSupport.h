@@ -17,6 +17,7 @@ struct AdsRun {
             timed.push_back({h.engine().time().timeSeconds, line.level, line.text});
         });
         if (startSdk) {
+            h.services().consent().storeGrantedChoice();
             h.services().ads().initialize(nullptr);
             h.runFrames(1);
             // The start-up completes later; only these frames of it are skipped by the tests.

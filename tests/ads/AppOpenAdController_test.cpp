@@ -62,6 +62,8 @@ TEST(AppOpenAdController, ForegroundShowsTheAdOnlyWhileItIsFresh) {
         loaded(r);
         r.h.services().clock().advance(c.sinceLoad);
         r.h.raiseAppState(AppState::Background);
+        r.h.runGameSeconds(0.5);
+        EXPECT_EQ(r.h.services().ads().shownAd(), nullptr) << "going to the background shows nothing";
         r.h.raiseAppState(AppState::Foreground);
         r.h.runGameSeconds(0.5);
         EXPECT_EQ(r.only({"App State changed to : "}), (std::vector<std::string>(2, "App State changed to : ")));
@@ -142,6 +144,31 @@ TEST(AppOpenAdController, FailedAndEmptyLoadsAreErrors) {
         EXPECT_EQ(r.h.log().count(LogLevel::Error, c.expected), 1);
         EXPECT_EQ(controller._appOpenAd, nullptr);
     }
+}
+
+TEST(AppOpenAdController, LoadedStatusFollowsTheAdAndClicksAreLogged) {
+    AdsRun r;
+    SceneObject& status = r.h.engine().createObject("status");
+    status.setActive(false);
+    AppOpenAdController& c = addController(r);
+    c.AdLoadedStatus = &status;
+    r.h.runFrames(1);
+    r.h.runGameSeconds(AppOpenAdController::kStartDelaySeconds + 1.1);
+    EXPECT_TRUE(status.activeSelf()) << "on when the ad has loaded";
+    c.ShowAd();
+    EXPECT_FALSE(status.activeSelf()) << "off as it is shown";
+    status.setActive(true);
+    r.h.runFrames(1);
+    EXPECT_FALSE(status.activeSelf()) << "off when its content opens";
+    ASSERT_TRUE(r.h.services().ads().clickShownAd());
+    r.h.runFrames(1);
+    EXPECT_EQ(r.h.log().count(LogLevel::Info, "App open ad was clicked."), 1);
+    ASSERT_TRUE(r.h.closeShownAd());
+    r.h.runGameSeconds(1.2);
+    EXPECT_TRUE(status.activeSelf()) << "on again when the reload completes";
+    c.DestroyAd();
+    EXPECT_FALSE(status.activeSelf());
+    EXPECT_EQ(c._appOpenAd, nullptr);
 }
 
 TEST(AppOpenAdController, ADestroyedControllerNoLongerHearsTheAppState) {

@@ -20,13 +20,16 @@ struct Kind {
     AdPosition position;
     AdFrame frameOn1280x720;
     std::function<BannerViewControllerBase&(AdsRun&)> add;
+    std::function<BannerViewControllerBase*()> instance;
 };
 
 const Kind kKinds[] = {
     {"banner", 6.0, "Banner view created.", AdPosition::Top, {0, 630, 1280, 90},
-     [](AdsRun& r) -> BannerViewControllerBase& { return r.add<BannerViewController>("banner"); }},
+     [](AdsRun& r) -> BannerViewControllerBase& { return r.add<BannerViewController>("banner"); },
+     [] { return static_cast<BannerViewControllerBase*>(BannerViewController::instance.get()); }},
     {"medium rectangle", 8.0, "Banner view created MREC.", AdPosition::BottomLeft, {0, 0, 300, 250},
-     [](AdsRun& r) -> BannerViewControllerBase& { return r.add<MRECViewController>("mrec"); }},
+     [](AdsRun& r) -> BannerViewControllerBase& { return r.add<MRECViewController>("mrec"); },
+     [] { return static_cast<BannerViewControllerBase*>(MRECViewController::instance.get()); }},
 };
 
 TEST(BannerControllers, FirstLoadCreatesAHiddenViewAfterTheStartDelay) {
@@ -36,7 +39,9 @@ TEST(BannerControllers, FirstLoadCreatesAHiddenViewAfterTheStartDelay) {
         const double start = r.h.engine().time().timeSeconds;
         BannerViewControllerBase& c = k.add(r);
         c._adUnitId = "banner-unit";
+        EXPECT_EQ(k.instance(), nullptr);
         r.h.runFrames(1);
+        EXPECT_EQ(k.instance(), &c) << "published on the first frame";
         r.h.runGameSeconds(k.startDelaySeconds + 1.1);
         EXPECT_NEAR(r.firstAt("Creating banner view.") - start, k.startDelaySeconds, 0.05);
         EXPECT_EQ(r.only({"Creating banner view.", "Banner view created", "Hiding banner view.", "Banner view loaded an ad with response : {"}),
@@ -75,7 +80,7 @@ TEST(BannerControllers, ShowBeforeAnyLoadOnlyCreatesTheViewTheNextShowShowsIt) {
     }
 }
 
-TEST(BannerControllers, DestroyClearsTheViewAndTheLoadedStatus) {
+TEST(BannerControllers, TheLoadedResponseIsLoggedAndDestroyClearsTheViewAndStatus) {
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.name);
         AdsRun r;
@@ -85,8 +90,14 @@ TEST(BannerControllers, DestroyClearsTheViewAndTheLoadedStatus) {
         c.AdLoadedStatus = &status;
         r.h.runFrames(1);
         c.LoadAd();
+        std::size_t from = r.mark();
+        c.LogResponseInfo();
+        EXPECT_EQ(r.mark(), from) << "no response before the ad has loaded";
         r.h.runGameSeconds(1.1);
         EXPECT_TRUE(status.activeSelf());
+        from = r.mark();
+        c.LogResponseInfo();
+        EXPECT_EQ(r.textsFrom(from), std::vector<std::string>{c._bannerView->responseInfo()->description()});
         c.DestroyAd();
         EXPECT_EQ(r.h.log().count("Destroying banner view."), 1);
         EXPECT_EQ(c._bannerView, nullptr);

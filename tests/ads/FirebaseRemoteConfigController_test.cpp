@@ -2,7 +2,9 @@
 
 #include <fstream>
 #include <optional>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "ads/FirebaseRemoteConfigController.h"
 #include "tests/ads/AdsTestSupport.h"
@@ -58,6 +60,49 @@ TEST(FirebaseRemoteConfigController, FetchedValuesReplaceTheInitialOnesKeyByKey)
     EXPECT_TRUE(r.h.services().analytics().collectionEnabled());
 }
 
+// The remote keys as the publisher's console names them; the game's fields are read by these
+// names, so a misspelt or swapped key must show here.
+const std::pair<const char*, bool C::*> kRemoteKeys[] = {
+    {"showAdOnFirstLoading", &C::showAdOnFirstLoading},
+    {"showAdOnMenu", &C::showAdOnMenu},
+    {"showAdOnVehicle", &C::showAdOnVehicle},
+    {"showAdOnMode", &C::showAdOnMode},
+    {"showAdOnBeforeGameplay", &C::showAdOnBeforeGameplay},
+    {"showAdOnMenuBack", &C::showAdOnMenuBack},
+    {"showAdOnLevelBack", &C::showAdOnLevelBack},
+    {"showAdOnVehicleBack", &C::showAdOnVehicleBack},
+    {"showAdOnModeBack", &C::showAdOnModeBack},
+    {"showAdOnBonus", &C::showAdOnBonus},
+    {"showAdOnSetting", &C::showAdOnSetting},
+    {"showAdOnFreeCoins", &C::showAdOnFreeCoins},
+    {"showAdOnPauseButton", &C::showAdOnPauseButton},
+    {"showAdOnPauseMenuRestart", &C::showAdOnPauseMenuRestart},
+    {"showAdOnLevelWin", &C::showAdOnLevelWin},
+    {"showAdOnLevelFail", &C::showAdOnLevelFail},
+    {"showBannerAdsMenu", &C::showBannerAdsMenu},
+    {"showBannerAdsGameplay", &C::showBannerAdsGameplay},
+    {"showBannerAdsEnding", &C::showBannerAdsEnding},
+    {"showMRECAdsMenu", &C::showMRECAdsMenu},
+    {"showMRECAdsEnding", &C::showMRECAdsEnding},
+    {"showAdOnAppOpen", &C::showAdOnAppOpen},
+};
+
+TEST(FirebaseRemoteConfigController, EachRemoteKeySwitchesItsOwnFieldAndHasADefault) {
+    static_assert(std::size(kRemoteKeys) == std::size(C::kSwitches));
+    for (const auto& [key, field] : kRemoteKeys) {
+        SCOPED_TRACE(key);
+        AdsRun r({}, false);
+        C& c = addController(r, {std::string("{\"") + key + "\": false}"});
+        r.h.runGameSeconds(2.0);
+        for (const auto& [otherKey, otherField] : kRemoteKeys) {
+            EXPECT_EQ(c.*otherField, otherField != field) << otherKey;
+            if (otherField != field) {
+                EXPECT_TRUE(r.h.services().remoteConfig().getValue(otherKey).booleanValue()) << otherKey << " has its default";
+            }
+        }
+    }
+}
+
 TEST(FirebaseRemoteConfigController, AFailedFetchLeavesTheInitialValues) {
     struct Case {
         const char* name;
@@ -66,7 +111,7 @@ TEST(FirebaseRemoteConfigController, AFailedFetchLeavesTheInitialValues) {
     };
     const Case cases[] = {
         {"offline", {R"({"showAdOnMenu": false})", true}, "no network connection"},
-        {"missing file", {std::nullopt}, "missing or unreadable"},
+        {"missing file", {std::nullopt}, "(it does not exist)"},
         {"malformed file", {"{\"showAdOnMenu\": "}, "is not valid JSON"},
     };
     for (const Case& c : cases) {

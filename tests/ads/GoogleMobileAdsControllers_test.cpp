@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,12 +22,7 @@ HarnessOptions withConsent(const std::string& region, double initializeLatencySe
 }
 
 // The user said yes in an earlier run.
-void storeGrantedChoice(AdsRun& r) {
-    ConsentInformation& consent = r.h.services().consent();
-    std::filesystem::create_directories(consent.file().parent_path());
-    std::ofstream(consent.file()) << R"({"choice": "granted", "regionRequiresChoice": true})";
-    consent.reloadChoice();
-}
+void storeGrantedChoice(AdsRun& r) { r.h.services().consent().storeGrantedChoice(); }
 
 struct SdkObjects {
     GoogleMobileAdsConsentController* consent;

@@ -72,6 +72,19 @@ const std::vector<Pair>& pairs() {
     return list;
 }
 
+// The units of the loads completed since line `from`, in order, from their responses.
+std::vector<std::string> loadedUnits(AdsRun& r, std::size_t from) {
+    std::vector<std::string> units;
+    const std::string key = "\"AdUnitId\":\"";
+    for (const std::string& text : r.textsFrom(from)) {
+        const auto at = text.find(key);
+        if (text.find("ad loaded with response : ") == std::string::npos || at == std::string::npos) continue;
+        const auto begin = at + key.size();
+        units.push_back(text.substr(begin, text.find('"', begin) - begin));
+    }
+    return units;
+}
+
 // The controller after its first frame, with both units loaded (or as the scripted loads end).
 void startAndLoad(AdsRun& r, const Pair& p) {
     p.add(r);
@@ -175,10 +188,9 @@ TEST(PairControllers, ShowPicksHighThenLowThenReloadsBoth) {
             FullScreenAd* expectedShown = c.highReady ? p.high() : c.lowReady ? low : nullptr;
             EXPECT_EQ(shown, expectedShown);
             if (!c.lowReady) {
-                // The order of the requests: High first, then Low.
-                r.h.fillNextLoad("high", 1.0);
-                r.h.fillNextLoad("low", 1.0);
+                // Loads of equal latency complete in the order they were asked for: High, then Low.
                 r.h.runGameSeconds(1.1);
+                EXPECT_EQ(loadedUnits(r, from), (std::vector<std::string>{"high", "low"}));
                 EXPECT_NE(p.high(), nullptr);
                 EXPECT_NE(p.low(), nullptr);
             }
@@ -186,7 +198,7 @@ TEST(PairControllers, ShowPicksHighThenLowThenReloadsBoth) {
     }
 }
 
-TEST(PairControllers, AUnitReloadsAfterItsAdClosesOrFailsToOpen) {
+TEST(PairControllers, AUnitReloadsItselfAfterItsAdClosesOrFailsToOpen) {
     struct Case {
         const char* name;
         bool failToOpen;
@@ -197,23 +209,37 @@ TEST(PairControllers, AUnitReloadsAfterItsAdClosesOrFailsToOpen) {
         {"failed to open", true, "{W} ad failed to open full screen content with error : Code: 7, Message: broken, Domain: trailquads.ads"},
     };
     for (const Pair& p : pairs()) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(p.name) + ", " + c.name);
-            AdsRun r;
-            startAndLoad(r, p);
-            if (c.failToOpen) r.h.services().ads().failNextShow("high", {7, "broken"});
-            const std::size_t from = r.mark();
-            p.show();
-            r.h.runFrames(1);
-            if (!c.failToOpen) {
-                EXPECT_TRUE(r.h.closeShownAd());
+        for (bool high : {true, false}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(p.name) + (high ? ", High, " : ", Low, ") + c.name);
+                AdsRun r;
+                // The Low unit is shown when the High one has no ad; showing Low asks for High.
+                if (!high) r.h.failNextLoad("high");
+                startAndLoad(r, p);
+                const std::string unit = high ? "high" : "low";
+                auto slot = high ? p.high : p.low;
+                ASSERT_NE(slot(), nullptr);
+                const std::string shownId = slot()->responseInfo().responseId;
+                if (c.failToOpen) r.h.services().ads().failNextShow(unit, {7, "broken"});
+                const std::size_t from = r.mark();
+                p.show();
+                r.h.runFrames(1);
+                if (!c.failToOpen) {
+                    EXPECT_TRUE(r.h.closeShownAd());
+                }
+                r.h.runFrames(1);
+                const std::vector<std::string> texts = r.textsFrom(from);
+                ASSERT_GE(texts.size(), 3u);
+                EXPECT_EQ(texts.front(), p.msg(high ? "Showing {w} ad High." : "Showing {w} ad Low."));
+                EXPECT_EQ(std::vector<std::string>(texts.end() - 3, texts.end()),
+                          (std::vector<std::string>{p.msg(c.expected), p.msg("Destroying {w} ad."), p.msg("Loading {w} ad.")}));
+                EXPECT_EQ(slot(), nullptr) << "the shown unit itself is reloading";
+                r.h.runGameSeconds(1.1);
+                ASSERT_NE(slot(), nullptr);
+                EXPECT_EQ(slot()->adUnitId(), unit);
+                EXPECT_NE(slot()->responseInfo().responseId, shownId);
+                EXPECT_TRUE(slot()->canShowAd());
             }
-            r.h.runFrames(1);
-            EXPECT_EQ(r.textsFrom(from), (std::vector<std::string>{p.msg("Showing {w} ad High."), p.msg(c.expected),
-                                                                   p.msg("Destroying {w} ad."), p.msg("Loading {w} ad.")}));
-            r.h.runGameSeconds(1.1);
-            ASSERT_NE(p.high(), nullptr);
-            EXPECT_TRUE(p.high()->canShowAd());
         }
     }
 }
@@ -265,14 +291,41 @@ TEST(RewardedAdController, ShowLogsTheEarnedReward) {
     EXPECT_EQ(r.textsFrom(from).size(), 2u);
 }
 
-TEST(InterstitialAdController, DestroyAdClearsBothUnits) {
+TEST(RewardedAdController, EachDestroyClearsItsOwnUnitAndTheLoadedStatus) {
+    struct Case {
+        const char* name;
+        void (RewardedAdController::*destroy)();
+        bool high;
+    };
+    const Case cases[] = {{"High", &RewardedAdController::DestroyAdHigh, true},
+                          {"Low", &RewardedAdController::DestroyAdLow, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdsRun r;
+        SceneObject& status = r.h.engine().createObject("status");
+        startAndLoad(r, pairs()[1]);
+        RewardedAdController& controller = *RewardedAdController::instance;
+        controller.AdLoadedStatus = &status;
+        const std::size_t from = r.mark();
+        (controller.*c.destroy)();
+        EXPECT_EQ(r.textsFrom(from), std::vector<std::string>{"Destroying rewarded ad."});
+        EXPECT_EQ(controller._rewardedAdHigh == nullptr, c.high);
+        EXPECT_EQ(controller._rewardedAdLow == nullptr, !c.high);
+        EXPECT_FALSE(status.activeSelf());
+    }
+}
+
+TEST(InterstitialAdController, DestroyAdClearsBothUnitsAndTheLoadedStatus) {
     AdsRun r;
+    SceneObject& status = r.h.engine().createObject("status");
     startAndLoad(r, pairs()[0]);
+    InterstitialAdController::instance->AdLoadedStatus = &status;
     const std::size_t from = r.mark();
     InterstitialAdController::instance->DestroyAd();
     EXPECT_EQ(r.textsFrom(from), (std::vector<std::string>{"Destroying interstitial ad.", "Destroying interstitial ad."}));
     EXPECT_EQ(InterstitialAdController::instance->_interstitialAdHigh, nullptr);
     EXPECT_EQ(InterstitialAdController::instance->_interstitialAdLow, nullptr);
+    EXPECT_FALSE(status.activeSelf());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
 #include "cameras/JSCameraSwitcher.h"
 #include "cameras/JSFollowCamera.h"
 #include "cameras/JSOrbitCamera.h"
@@ -70,6 +72,25 @@ TEST(JSFollowCamera, FollowsHeightAtOnceAndLooksAtTheVehicle) {
     EXPECT_FLOAT_EQ(rig.camera->node().position().y, 7.0f);
     const glm::vec3 toVehicle = glm::normalize(rig.vehicle->node().position() - rig.camera->node().position());
     EXPECT_NEAR(glm::dot(rig.camera->node().forward(), toVehicle), 1.0f, 1e-5f);
+    EXPECT_NEAR(rig.camera->node().right().y, 0.0f, 1e-5f);  // no roll
+}
+
+// The desired point turns with the vehicle, and the height follows the vehicle's own y, not the
+// turned offset's: on a slope the two differ.
+TEST(JSFollowCamera, SwingsBehindATurnedVehicleAndKeepsItsHeightOnASlope) {
+    FollowRig rig;
+    rig.vehicle->node().setEulerAngles(glm::vec3(0.0f, 90.0f, 0.0f));  // facing +x: behind is -x
+    rig.camera->node().setPosition(glm::vec3(-7.0f, 3.0f, 0.0f));
+    rig.harness.runFrames(50);
+    EXPECT_NEAR(glm::distance(rig.camera->node().position(), glm::vec3(-7.0f, 3.0f, 0.0f)), 0.0f, 1e-4f);
+    rig.camera->node().setPosition(glm::vec3(-17.0f, 3.0f, 0.0f));  // 10 m too far back, along x now
+    rig.harness.runFrames(3500);
+    EXPECT_NEAR(glm::distance(rig.camera->node().position(), glm::vec3(-7.0f, 3.0f, 0.0f)), 0.0f, 0.05f);
+
+    rig.vehicle->node().setPosition(glm::vec3(0.0f, 2.0f, 0.0f));
+    rig.vehicle->node().setEulerAngles(glm::vec3(-20.0f, 90.0f, 0.0f));  // nose up a slope
+    rig.harness.runFrames(1);
+    EXPECT_FLOAT_EQ(rig.camera->node().position().y, 5.0f);
 }
 
 TEST(JSFollowCamera, FollowsTheStoredVehicleChoice) {
@@ -171,6 +192,19 @@ TEST(JSOrbitCamera, TurnsOnlyForADragInsideTheControlArea) {
     }
 }
 
+// Dragging right turns the camera's yaw up, dragging up tilts it down less: the axes' signs.
+TEST(JSOrbitCamera, ADragRightRaisesTheYawAndADragUpLowersThePitch) {
+    OrbitRig rig;
+    rig.harness.runFrames(1);
+    rig.harness.pointerMove({500, 250});
+    rig.harness.pointerDown({500, 250});
+    rig.harness.runFrames(1);
+    rig.harness.pointerMove({504, 253});
+    rig.harness.runFrames(1);
+    EXPECT_GT(rig.orbit->wishedYaw(), 0.0f);
+    EXPECT_LT(rig.orbit->wishedPitch(), 45.0f);
+}
+
 TEST(JSOrbitCamera, PitchStaysBetweenFiveAndNinety) {
     OrbitRig rig;
     rig.harness.runFrames(1);
@@ -230,11 +264,46 @@ TEST(JSOrbitCamera, WrapTakesTheShortWayRound) {
     }
 }
 
+TEST(JSOrbitCamera, SmoothStepsCriticallyDampedAndNeverOvershoots) {
+    struct SmoothCase {
+        const char* name;
+        float current, goal, velocity;
+        float result, velocityAfter;
+    };
+    // T 0.1, dt 0.02: omega 20, e = 1 / (1 + 0.4 + 0.0768 + 0.01504).
+    const SmoothCase cases[] = {
+        {"from rest", 0.0f, 10.0f, 0.0f, 0.615603f, 53.6251f},
+        {"fast enough to pass the goal: held at it", 0.0f, 10.0f, 1000.0f, 10.0f, 0.0f},
+        {"passing a goal less than a degree away: held at it", 0.0f, 0.5f, 1000.0f, 0.5f, 0.0f},
+        {"at the goal but still moving: carries on past it", 5.0f, 5.0f, 10.0f, 5.134063f, 4.02188f},
+        {"downwards", 10.0f, 0.0f, 0.0f, 9.384397f, -53.6251f},
+    };
+    for (const SmoothCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        float v = c.velocity;
+        EXPECT_NEAR(JSOrbitCamera::Smooth(c.current, c.goal, v, 0.1f, 0.02f), c.result, 1e-4f);
+        EXPECT_NEAR(v, c.velocityAfter, 1e-3f);
+    }
+}
+
+// At yaw 350 with the wish at 0 the camera turns up through 360, not down through 180.
+TEST(JSOrbitCamera, TurnsTheShortWayToTheWishedYaw) {
+    OrbitRig rig;
+    SceneObject& cam = rig.orbit->object();
+    cam.node().setEulerAngles(glm::vec3(45.0f, 350.0f, 0.0f));
+    rig.harness.runFrames(1);
+    const float moved = JSOrbitCamera::wrap(cam.node().eulerAngles().y - 350.0f);
+    EXPECT_GT(moved, 0.0f);
+    EXPECT_LT(moved, 10.0f);
+}
+
 TEST(JSOrbitCamera, SwingsToTheWishedAnglesAndHoldsItsDistance) {
     OrbitRig rig;
     rig.harness.runFrames(200);
     const glm::vec3 e = rig.orbit->object().node().eulerAngles();
     EXPECT_NEAR(e.x, 45.0f, 0.01f);
+    EXPECT_NEAR(e.z, 0.0f, 0.01f);  // upright: no roll
+    EXPECT_NEAR(rig.orbit->object().node().right().y, 0.0f, 1e-4f);
     EXPECT_NEAR(glm::distance(rig.orbit->object().node().position(), rig.target->node().position()), 8.0f, 1e-3f);
 }
 
@@ -243,13 +312,17 @@ TEST(JSOrbitCamera, TwoFingersPinchToZoomAndDragToTurn) {
         const char* name;
         glm::vec2 to0, to1;  // fingers start at (450, 250) and (550, 250)
         bool zooms;
-        float zoomSign;  // +1 away from the target
+        float distance;  // after the glide; the change is the finger distance's change * 10 * 0.02 s
         bool turns;
+        float pitch;  // wished pitch after the move
     };
     const PinchCase cases[] = {
-        {"spreading moves away", {440, 250}, {560, 250}, true, 1.0f, false},
-        {"pinching comes closer", {460, 250}, {540, 250}, true, -1.0f, false},
-        {"moving in parallel turns without zoom", {460, 250}, {560, 250}, false, 0.0f, true},
+        {"spreading moves away", {440, 250}, {560, 250}, true, 12.0f, false, 45.0f},
+        {"pinching comes closer, no nearer than the nearest zoom", {460, 250}, {540, 250}, true, 5.0f, false, 45.0f},
+        {"a small pinch", {455, 250}, {545, 250}, true, 6.0f, false, 45.0f},
+        {"moving in parallel turns without zoom", {460, 250}, {560, 250}, false, 8.0f, true, 45.0f},
+        // 45 - 5 * (-4 - 4) * 0.5
+        {"moving down together tilts", {450, 246}, {550, 246}, false, 8.0f, false, 65.0f},
     };
     for (const PinchCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,12 +336,9 @@ TEST(JSOrbitCamera, TwoFingersPinchToZoomAndDragToTurn) {
         rig.harness.runFrames(1);
         EXPECT_EQ(rig.orbit->zooming(), c.zooms);
         EXPECT_EQ(rig.orbit->wishedYaw() != 0.0f, c.turns);
+        EXPECT_FLOAT_EQ(rig.orbit->wishedPitch(), c.pitch);
         rig.harness.runFrames(40);
-        if (c.zooms) {
-            EXPECT_GT((rig.orbit->distance - 8.0f) * c.zoomSign, 0.0f);
-        } else {
-            EXPECT_FLOAT_EQ(rig.orbit->distance, 8.0f);
-        }
+        EXPECT_NEAR(rig.orbit->distance, c.distance, 1e-4f);
     }
 }
 

@@ -107,7 +107,7 @@ TEST(RateUs, AMissingOrMalformedLinksFileIsNamedOnceAndLeavesTheButtonsInert) {
         const char* problem;
     };
     const Case cases[] = {
-        {"missing", std::nullopt, "cannot be read"},
+        {"missing", std::nullopt, "does not exist; using no links, so the link buttons do nothing."},
         {"not JSON", std::string("{ nope"), "is not valid JSON"},
         {"fifteen titles", std::string(kLinks) + titles(15) + "]}", "expected a list of 16 titles"},
         {"an identifier that would change the address", std::string(kLinks) + titles(16, "a&b=c") + "]}",

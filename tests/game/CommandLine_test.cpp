@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,8 @@
 
 #include "game/CommandLine.h"
 #include "game/GameRun.h"
+#include "progress/ProgressKeys.h"
+#include "tests/support/TestFolder.h"
 
 namespace tq {
 namespace {
@@ -49,6 +52,16 @@ const BadCase kBadCases[] = {
     {{"progress", "frobnicate"}, "frobnicate"},
     {{"progress", "show", "everything"}, "everything"},
     {{"progress"}, "show"},
+    {{"--frame-dt", "0.00009"}, "--frame-dt"},
+    {{"--benchmark", "0"}, "--benchmark"},
+    {{"--vehicle", "2x"}, "--vehicle"},
+    {{"progress", "show", "get", "coins"}, "get"},
+    {{"--headless", "--seconds", "1001000", "--frame-dt", "0.01"}, "at most 100000000"},
+    {{"--headless", "--frame-dt", "0.0001", "--seconds", "10010"}, "at most 100000000"},
+    {{"--data-dir", ""}, "--data-dir"},
+    {{"--bogus\nline"}, "--bogus\\nline"},
+    {{"--sandbox", "dr\x1bive"}, "dr\\x1bive"},
+    {{"progress", "frob\nnicate"}, "frob\\nnicate"},
 };
 
 TEST(CommandLine, ABadFlagOrValueGetsOneLineNamingItAndStatus2) {
@@ -80,6 +93,9 @@ TEST(CommandLine, GoodFlagsFillTheOptions) {
     EXPECT_EQ(opt.drivePlan.steps[1].seconds, 5.0);
     EXPECT_EQ(opt.report, "json");
     EXPECT_TRUE(opt.offline);
+    // The limits themselves are allowed.
+    EXPECT_FALSE(parse({"--headless", "--frame-dt", "0.0001", "--seconds", "10000"}).parsed.exitNow);
+    EXPECT_FALSE(parse({"--width", "64", "--height", "16384"}).parsed.exitNow);
 
     Outcome help = parse({"--help"});
     EXPECT_TRUE(help.parsed.exitNow);
@@ -89,12 +105,6 @@ TEST(CommandLine, GoodFlagsFillTheOptions) {
 
 class ProgressCommand : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/trailquads-cli-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     // Runs `trailquads --data-dir <dir> <args>`; returns the status, keeps the output.
     int run(std::vector<std::string> args) {
@@ -110,7 +120,8 @@ protected:
         return status;
     }
 
-    std::filesystem::path dir_;
+    test::TestFolder folder_{"tq-cli"};
+    const std::filesystem::path& dir_ = folder_.path();
     std::string out_, err_;
 };
 
@@ -141,6 +152,19 @@ const BadSetCase kBadSetCases[] = {
     {{"progress", "set", "gems", "3"}, "gems"},
     {{"progress", "get", "gems"}, "gems"},
     {{"progress", "set", "coins"}, "VALUE"},
+    {{"progress", "set", "co\nins", "3"}, "'co\\nins' is not a progress key"},
+    {{"progress", "set", "coins", "-1"}, "coins: -1 is outside its range, 0 up"},
+    {{"progress", "set", "LevelNumber", "21"}, "LevelNumber: 21 is outside its range, 0 to 20"},
+    {{"progress", "set", "LockNumber", "-1"}, "LockNumber: -1 is outside its range, 0 to 20"},
+    {{"progress", "set", "Modes", "3"}, "Modes: 3 is outside its range, 0 to 2"},
+    {{"progress", "set", "player", "5"}, "player: 5 is outside its range, 0 to 4"},
+    {{"progress", "set", "quad3", "2"}, "quad3: 2 is outside its range, 0 to 1"},
+    {{"progress", "set", "quad4reward", "4"}, "quad4reward: 4 is outside its range, 0 to 3"},
+    {{"progress", "set", "Bonus", "7"}, "Bonus: 7 is outside its range, 0 to 6"},
+    {{"progress", "set", "QualityLvl", "4"}, "QualityLvl: 4 is outside its range, 0 to 3"},
+    {{"progress", "set", "vehicle", "3"}, "vehicle: 3 is outside its range, 0 to 2"},
+    {{"progress", "set", "BkMusic", "1.01"}, "BkMusic: 1.01 is outside its range, 0 to 1"},
+    {{"progress", "set", "FullSound", "-0.5"}, "FullSound: -0.5 is outside its range, 0 to 1"},
 };
 
 TEST_F(ProgressCommand, BadKeysAndValuesChangeNothing) {
@@ -153,6 +177,47 @@ TEST_F(ProgressCommand, BadKeysAndValuesChangeNothing) {
     }
     ASSERT_EQ(run({"progress", "get", "coins"}), 0);
     EXPECT_EQ(out_, "100\n");
+}
+
+TEST_F(ProgressCommand, EveryKeyTakesTheEndsOfItsRange) {
+    for (const ProgressKeys::KeyRange& range : ProgressKeys::ranges) {
+        SCOPED_TRACE(range.key);
+        const std::string key(range.key);
+        const bool whole = std::find(ProgressKeys::intKeys.begin(), ProgressKeys::intKeys.end(), range.key) !=
+                           ProgressKeys::intKeys.end();
+        for (const double value : {range.min, range.max}) {
+            std::ostringstream text;
+            if (whole) text << static_cast<long long>(value);
+            else text << value;
+            EXPECT_EQ(run({"progress", "set", key, text.str()}), 0) << err_;
+            EXPECT_EQ(run({"progress", "get", key}), 0);
+            EXPECT_EQ(out_, text.str() + "\n");
+        }
+    }
+}
+
+// An output like standard output on a full disk: writes seem to go into its buffer, and only
+// flushing it fails.
+class FullOutput : public std::streambuf {
+  protected:
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+    int sync() override { return -1; }
+};
+
+TEST_F(ProgressCommand, AnOutputThatCannotBeWrittenFailsTheCommand) {
+    for (const char* command : {"show", "get"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> args = {"--data-dir", dir_.string(), "progress", command};
+        if (std::string_view(command) == "get") args.push_back("coins");
+        Outcome o = parse(args);
+        ASSERT_FALSE(o.parsed.exitNow);
+        FullOutput full;
+        std::ostream out(&full);
+        std::ostringstream err;
+        EXPECT_EQ(runProgressCommand(o.parsed.options, out, err), 1);
+        EXPECT_EQ(err.str(), "trailquads: progress " + std::string(command) + ": the output could not be written\n");
+    }
 }
 
 TEST_F(ProgressCommand, ADataDirThatIsAFileIsABadCommandLine) {

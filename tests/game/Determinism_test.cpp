@@ -10,6 +10,7 @@
 #include "platform/backends/headless/Harness.h"
 #include "platform/render/ParticleEmitter.h"
 #include "scenes/DriveSandbox.h"
+#include "tests/support/TestFolder.h"
 
 namespace tq {
 namespace {
@@ -31,8 +32,8 @@ std::string reportOfRun(const std::string& seed, const std::filesystem::path& da
 }
 
 TEST(Determinism, TheSameSeedAndPlanGiveTheSameReportInOneProcess) {
-    const Harness folders;  // only for its fresh data folder
-    const std::filesystem::path data = folders.dataDir();
+    const test::TestFolder folder("tq-determinism");
+    const std::filesystem::path& data = folder.path();
     const std::string first = reportOfRun("11", data / "a");
     EXPECT_GE(std::count(first.begin(), first.end(), '\n'), 9);
     EXPECT_EQ(reportOfRun("11", data / "b"), first);

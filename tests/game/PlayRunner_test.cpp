@@ -61,6 +61,7 @@ void buildFixture(Engine& e) {
     addButton(e, screen, "Quit", {-200.0f, 0.0f}).onClick.addListener([&e] { e.app().quit(); });
     addButton(e, screen, "LoadAd", {400.0f, 0.0f}).onClick.addListener([&e] {
         MobileAds& ads = e.require<MobileAds>();
+        e.require<ConsentInformation>().storeGrantedChoice();  // ads start only with consent
         ads.initialize([&e, &ads](const InitializationStatus*) {
             ads.loadInterstitialAd(e.require<Services>().config().ads.units.interstitialHigh, AdRequest{},
                                    [&e](std::shared_ptr<InterstitialAd>, std::optional<AdError> error) {

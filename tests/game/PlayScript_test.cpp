@@ -166,9 +166,9 @@ TEST(PlayScript, AFileThatCannotBeReadIsNamed) {
     PlayScript script;
     std::string error;
     EXPECT_FALSE(loadPlayScript("/nonexistent/run.play", script, error));
-    EXPECT_EQ(error, "play /nonexistent/run.play: cannot read it: No such file or directory");
+    EXPECT_EQ(error, "play /nonexistent/run.play: cannot read it: it does not exist");
     EXPECT_FALSE(loadPlayScript("/", script, error));
-    EXPECT_EQ(error, "play /: is a folder, not a play file");
+    EXPECT_EQ(error, "play /: cannot read it: it is a folder, not a file");
 }
 
 }  // namespace

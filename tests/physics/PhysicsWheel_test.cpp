@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <numbers>
 
 #include "platform/backends/bullet/PhysicsSetup.h"
 #include "platform/backends/headless/Harness.h"
@@ -55,11 +56,11 @@ TEST(PhysicsWheel, InTheAirMotorTorqueSpinsItAndTheBrakeStopsIt) {
     a.wheel->setMotorTorque(25.0f);  // 10 rad/s^2
     a.harness->runFrames(50);        // 1 s
     EXPECT_FALSE(a.wheel->isGrounded());
-    EXPECT_NEAR(a.wheel->rpm(), 10.0f * 60.0f / (2.0f * 3.14159265f), 0.5f);
+    EXPECT_NEAR(a.wheel->rpm(), 10.0f * 60.0f / (2.0f * std::numbers::pi_v<float>), 0.5f);
     a.wheel->setMotorTorque(0.0f);
     a.wheel->setBrakeTorque(1000.0f);  // takes 8 rad/s a step off, and never reverses it
     a.harness->runFrames(1);
-    EXPECT_NEAR(a.wheel->rpm(), 2.0f * 60.0f / (2.0f * 3.14159265f), 0.5f);
+    EXPECT_NEAR(a.wheel->rpm(), 2.0f * 60.0f / (2.0f * std::numbers::pi_v<float>), 0.5f);
     a.harness->runFrames(1);
     EXPECT_EQ(a.wheel->rpm(), 0.0f);
     WheelHit hit;

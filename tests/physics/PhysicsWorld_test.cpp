@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <glm/geometric.hpp>
 
 #include "platform/backends/bullet/PhysicsSetup.h"
 #include "platform/backends/headless/Harness.h"
@@ -286,6 +289,34 @@ TEST(PhysicsWorld, RaysOnABodyNameTheColliderThatWasHit) {
         EXPECT_EQ(hit.object.get(), &body);
         EXPECT_NEAR(hit.distanceMeters, c.distance, 1e-4f);
     }
+}
+
+}  // namespace
+}  // namespace tq
+
+namespace tq {
+namespace {
+
+// A step that leaves a body non-finite must not spread NaN into the scene: the body goes back to
+// where it last was sound, at rest, and the log gets one line for it.
+TEST(PhysicsWorld, PutsABodyThatWentNonFiniteBackAtItsLastGoodPose) {
+    World w;
+    w.engine().log().setCapture(true);
+    SceneObject& ball = w.ball("ball", {0, 5, 0});
+    PhysicsBody& body = *ball.getComponent<PhysicsBody>();
+    w.harness.runFrames(10);  // falling, so the last good pose is not the first one
+    const glm::vec3 before = ball.node().position();
+    for (int round = 0; round < 2; ++round) {
+        body.setVelocity(glm::vec3(std::nanf(""), 0.0f, 0.0f));
+        w.harness.runFrames(1);
+        const glm::vec3 p = ball.node().position();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        EXPECT_NEAR(glm::distance(p, before), 0.0f, 1e-4f);
+        EXPECT_EQ(body.velocity(), glm::vec3(0.0f));
+    }
+    EXPECT_EQ(w.engine().log().countContaining("ball blew up"), 1);
+    w.harness.runFrames(10);  // and it simulates on from there
+    EXPECT_LT(ball.node().position().y, before.y);
 }
 
 }  // namespace

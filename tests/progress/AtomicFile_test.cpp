@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "tests/progress/TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 namespace tq {
 namespace {

@@ -27,6 +27,7 @@ struct LoadingRun {
     LoadingScene* screen = nullptr;
 
     LoadingRun(bool showAdOnFirstLoading, std::optional<double> lowReadyAt, std::optional<double> highReadyAt) {
+        h.services().consent().storeGrantedChoice();
         h.services().ads().initialize(nullptr);
         h.runGameSeconds(1.0);
         h.engine().registerScene("MainMenu", [](Engine& e) { e.createObject("Menu"); });
@@ -73,10 +74,14 @@ TEST(LoadingScene, ShowsTheFirstReadyInterstitialOnceLowFirstAndMovesOnAtTenSeco
             EXPECT_TRUE(r.screen->appopen);
             EXPECT_NE(r.h.services().ads().shownAd(), nullptr);
         }
-        r.h.runGameSeconds(0.2);
-        EXPECT_EQ(r.h.engine().sceneName(), "MainMenu");
+        // Frame by frame from here: the main menu arrives 10 s after the first frame, not later.
+        double changedAt = -1.0;
+        for (int i = 0; i < 60 && changedAt < 0.0; ++i) {
+            r.h.runFrames(1);
+            if (r.h.engine().sceneName() == "MainMenu") changedAt = r.h.engine().time().timeSeconds;
+        }
+        EXPECT_NEAR(changedAt - firstFrame, 10.0, 0.05);
         EXPECT_NE(r.h.engine().findByName("Interstitials"), nullptr);
-        EXPECT_NEAR(r.h.engine().time().timeSeconds - firstFrame, 10.1, 0.05);
     }
 }
 

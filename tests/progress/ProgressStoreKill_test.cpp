@@ -10,7 +10,7 @@
 
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
-#include "tests/progress/TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 namespace tq {
 namespace {

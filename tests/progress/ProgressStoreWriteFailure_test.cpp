@@ -12,7 +12,8 @@
 
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
-#include "tests/progress/TestFolder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TestFolder.h"
 
 namespace tq {
 namespace {

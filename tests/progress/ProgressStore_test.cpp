@@ -15,7 +15,7 @@
 #include <regex>
 
 #include "progress/ProgressKeys.h"
-#include "tests/progress/TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 namespace tq {
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/backends/headless/Harness.h"
+#include "tests/support/TestFolder.h"
 
 namespace tq {
 namespace {
@@ -47,12 +48,8 @@ TEST(Analytics, AnUnwritableFileIsReportedOnce) {
 
 class CrashReporterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::filesystem::remove(report_);
-    }
-    void TearDown() override { std::filesystem::remove(report_); }
-    std::filesystem::path report_ = std::filesystem::temp_directory_path() /
-                                    ("tq-crash-test-" + std::to_string(::getpid()) + ".txt");
+    test::TestFolder folder_{"tq-crash"};
+    std::filesystem::path report_ = folder_.path() / "crash.txt";
 };
 
 TEST_F(CrashReporterTest, AFatalSignalLeavesAReportAndStillKillsTheProcess) {

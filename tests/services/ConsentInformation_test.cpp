@@ -5,7 +5,15 @@
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <functional>
+#include <vector>
+
 #include "platform/backends/headless/Harness.h"
+#include "tests/support/TestFolder.h"
 
 namespace tq {
 namespace {
@@ -144,13 +152,93 @@ TEST(ConsentInformation, AnUnwritableFileGivesOneMessageAndTheChoiceHoldsForTheR
     EXPECT_TRUE(h.services().consent().canRequestAds());
 }
 
-TEST(ConsentInformation, AMalformedFileIsReportedAndTheUserAskedAgain) {
+TEST(ConsentInformation, ABadOrUnreadableFileIsSetAsideAndTheUserAskedAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"not the expected values", [](const auto& f) { std::ofstream(f) << "{\"choice\": 7}"; }, "is not valid"},
+        {"cut short", [](const auto& f) { std::ofstream(f) << "{\"choice\": \"gran"; }, "is not valid"},
+        {"a named pipe", [](const auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "it is a named pipe"},
+        {"a folder", [](const auto& f) { std::filesystem::create_directories(f); }, "it is a folder"},
+        {"far too large", [](const auto& f) { std::filesystem::resize_file((std::ofstream(f), f), 2u << 20); },
+         "it is larger than 1 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h(inRegion("EEA"));
+        const auto folder = h.dataDir() / "elsewhere";
+        std::filesystem::create_directories(folder);
+        const auto file = folder / "other-consent.json";
+        c.make(file);
+        ConsentInformation consent(h.engine(), h.services().scheduler(), ConsentConfig{}, "SIMULATOR", file);
+        ASSERT_EQ(h.log().lines().size(), 1u);
+        const std::string& line = h.log().lines()[0].text;
+        EXPECT_EQ(line.rfind("Consent '" + file.string() + "' ", 0), 0u) << line;
+        EXPECT_NE(line.find(c.problem), std::string::npos) << line;
+        EXPECT_NE(line.find("; it was kept as '" + file.string() + ".corrupt-"), std::string::npos) << line;
+        EXPECT_FALSE(consent.canRequestAds());
+
+        const std::vector<std::string> names = test::namesIn(folder);
+        ASSERT_EQ(names.size(), 1u) << "the bad file is moved aside, nothing else is made";
+        EXPECT_EQ(names[0].rfind("other-consent.json.corrupt-", 0), 0u) << names[0];
+
+        // A new answer starts a new file beside the one set aside.
+        consent.update({}, nullptr);
+        h.runGameSeconds(0.5);
+        consent.loadAndShowConsentFormIfRequired(nullptr);
+        EXPECT_TRUE(consent.answerForm(true));
+        EXPECT_EQ(test::namesIn(folder).size(), 2u);
+        EXPECT_NE(test::readBytes(file).find("granted"), std::string::npos);
+    }
+}
+
+TEST(ConsentInformation, ABadFileThatCannotBeSetAsideIsReplacedOnlyWithAMessage) {
+    Harness h(inRegion("EEA"));
+    const auto folder = h.dataDir() / "elsewhere";
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "other-consent.json";
+    std::ofstream(file) << "{";
+    // Every name a set-aside could take, this second and the next.
+    for (const std::time_t at : {std::time(nullptr), std::time(nullptr) + 1}) {
+        std::tm parts{};
+        ::gmtime_r(&at, &parts);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &parts);
+        const std::string base = file.string() + ".corrupt-" + stamp;
+        std::ofstream(base) << "";
+        for (int n = 2; n <= 1000; ++n) std::ofstream(base + "-" + std::to_string(n)) << "";
+    }
+    ConsentInformation consent(h.engine(), h.services().scheduler(), ConsentConfig{}, "SIMULATOR", file);
+    EXPECT_EQ(h.log().countContaining("could not be moved aside (no free name was found)"), 1);
+    EXPECT_EQ(test::readBytes(file), "{") << "left where it was";
+
+    consent.update({}, nullptr);
+    h.runGameSeconds(0.5);
+    consent.loadAndShowConsentFormIfRequired(nullptr);
+    EXPECT_TRUE(consent.answerForm(true));
+    EXPECT_EQ(h.log().count(LogLevel::Warning,
+                            "Consent: the unreadable '" + file.string() + "' is replaced by the user's new choice."),
+              1);
+    EXPECT_NE(test::readBytes(file).find("granted"), std::string::npos);
+}
+
+TEST(ConsentInformation, TemporariesLeftByADeadRunAreRemovedAtLoad) {
     Harness h(inRegion("EEA"));
     const auto file = h.dataDir() / "other-consent.json";
-    std::ofstream(file) << "{\"choice\": 7}";
+    std::ofstream(file) << R"({"choice": "granted", "regionRequiresChoice": true})";
+    // No process has this id (it is above the kernel's largest).
+    const auto dead = h.dataDir() / "other-consent.json.tmp-2147483647-0";
+    const auto live = h.dataDir() / ("other-consent.json.tmp-" + std::to_string(::getpid()) + "-0");
+    std::ofstream(dead) << "{";
+    std::ofstream(live) << "{";
     ConsentInformation consent(h.engine(), h.services().scheduler(), ConsentConfig{}, "SIMULATOR", file);
-    EXPECT_EQ(h.log().countContaining("Consent: '" + file.string() + "' is not valid"), 1);
-    EXPECT_FALSE(consent.canRequestAds());
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(live)) << "a running writer's temporary stays";
+    EXPECT_TRUE(consent.canRequestAds());
+    EXPECT_TRUE(h.log().lines().empty());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace {
 const std::string kUnit = "unit-a";
 
 void startSdk(Harness& h) {
+    h.services().consent().storeGrantedChoice();
     h.services().ads().initialize(nullptr);
     h.runGameSeconds(1.0);
     ASSERT_TRUE(h.services().ads().initialized());
@@ -45,7 +46,6 @@ const LoadCase kLoadCases[] = {
     {"filled", true, false, 1.0, std::nullopt, true, std::nullopt},
     {"no fill", true, false, 0.0, std::nullopt, false, 3},
     {"offline", true, true, 1.0, std::nullopt, false, 2},
-    {"before the SDK has started", false, false, 1.0, std::nullopt, false, 0},
     {"scripted fill over a zero fill rate", true, false, 0.0, ScriptedLoad::Outcome::Fill, true, std::nullopt},
     {"scripted no fill", true, false, 1.0, ScriptedLoad::Outcome::NoFill, false, 3},
     {"scripted empty result", true, false, 1.0, ScriptedLoad::Outcome::Empty, false, std::nullopt},
@@ -75,6 +75,67 @@ TEST(MobileAds, EveryLoadCompletesAfterItsLatencyWithAnAdOrAnError) {
             EXPECT_EQ(result.error->code, *c.expectErrorCode);
         }
     }
+}
+
+// Nothing is asked of the network before the SDK has started with the user's consent; what was
+// asked before goes out then, with its latency counted from there.
+TEST(MobileAds, LoadsWaitForTheStartAndForConsent) {
+    struct Case {
+        const char* name;
+        bool startFirst;    // started with consent, then consent withdrawn
+        bool banner;
+    };
+    const Case cases[] = {
+        {"a load before the start", false, false},
+        {"a banner load before the start", false, true},
+        {"a load after consent is withdrawn", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        MobileAds& ads = h.services().ads();
+        if (c.startFirst) {
+            startSdk(h);
+            h.services().consent().reset();
+        }
+        LoadResult result;
+        std::shared_ptr<BannerView> view;
+        if (c.banner) {
+            view = ads.createBannerView(kUnit, AdSize::banner(), AdPosition::Top);
+            view->onBannerAdLoaded = [&h, &result] { result = {true, nullptr, std::nullopt, h.engine().time().unscaledTimeSeconds}; };
+            view->loadAd(AdRequest{});
+        } else {
+            loadInto(h, result);
+        }
+        h.runGameSeconds(5.0);
+        EXPECT_FALSE(result.completed);
+        EXPECT_EQ(ads.loadsRequested(), 0u);
+        h.services().consent().storeGrantedChoice();
+        double sentAt = h.engine().time().unscaledTimeSeconds;
+        if (!c.startFirst) {
+            ads.initialize(nullptr);
+            for (int frame = 0; frame < 600 && ads.loadsRequested() == 0; ++frame) h.runFrames(1);
+            EXPECT_NEAR(h.engine().time().unscaledTimeSeconds - sentAt, 0.5, 0.02) << "sent when the start completes";
+            sentAt = h.engine().time().unscaledTimeSeconds;
+        }
+        EXPECT_EQ(ads.loadsRequested(), 1u);
+        h.runGameSeconds(1.1);
+        ASSERT_TRUE(result.completed);
+        EXPECT_NEAR(result.atSeconds - sentAt, 1.0, 0.05);
+        if (c.banner) EXPECT_TRUE(view->hasAd());
+        else EXPECT_NE(result.ad, nullptr);
+    }
+}
+
+TEST(MobileAds, WithoutConsentTheSdkDoesNotStart) {
+    Harness h;
+    MobileAds& ads = h.services().ads();
+    std::vector<bool> completions;
+    ads.initialize([&](const InitializationStatus* status) { completions.push_back(status != nullptr); });
+    EXPECT_TRUE(completions.empty()) << "completes on the main thread, not inside the call";
+    h.runGameSeconds(2.0);
+    EXPECT_EQ(completions, std::vector<bool>{false});
+    EXPECT_FALSE(ads.initialized());
 }
 
 TEST(MobileAds, LoadLatencyRunsInRealTimeUnderSlowMotion) {
@@ -136,6 +197,7 @@ TEST(MobileAds, AShownAdRaisesItsEventsOnLaterFramesAndCannotShowAgain) {
     EXPECT_TRUE(h.services().ads().clickShownAd());
     EXPECT_TRUE(h.closeShownAd());
     EXPECT_FALSE(h.closeShownAd());
+    EXPECT_FALSE(h.services().ads().clickShownAd()) << "nothing left to click";
     h.runFrames(1);
     ad->show();
     h.runFrames(1);
@@ -241,6 +303,9 @@ TEST(MobileAds, BannerReportsItsLoadUnlessDestroyedFirst) {
     EXPECT_TRUE(ads.visibleBanners().empty());
     EXPECT_EQ(filled->responseInfo()->adUnitId, "full");
     EXPECT_EQ(unfilled->responseInfo(), nullptr);
+    const auto requested = ads.loadsRequested();
+    destroyed->loadAd(AdRequest{});
+    EXPECT_EQ(ads.loadsRequested(), requested) << "a destroyed view asks for nothing";
 }
 
 TEST(BannerView, FrameFollowsSizeAndPosition) {
@@ -270,6 +335,7 @@ TEST(BannerView, FrameFollowsSizeAndPosition) {
 
 TEST(MobileAds, InitializationReportsAdaptersOrNothingAndCanBeRetried) {
     Harness h;
+    h.services().consent().storeGrantedChoice();
     auto& ads = h.services().ads();
     ads.failNextInitialization();
     std::vector<std::string> outcomes;

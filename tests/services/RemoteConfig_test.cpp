@@ -52,7 +52,7 @@ TEST(RemoteConfig, ABadServerFileFailsTheFetchNamingTheFileAndDefaultsStand) {
         const char* problem;
     };
     const Case cases[] = {
-        {"missing", std::nullopt, "missing or unreadable"},
+        {"missing", std::nullopt, "(it does not exist)"},
         {"malformed", "{\"a\": fal", "is not valid JSON"},
         {"not an object", "[true]", "should hold an object"},
         {"a value of the wrong kind", R"({"a": {"nested": true}})", "key 'a' should be"},

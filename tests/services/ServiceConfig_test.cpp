@@ -14,10 +14,12 @@ TEST(ServiceConfig, ReadsEveryKnownKey) {
     const ServiceConfig c = parseServiceConfig(R"({
         "ads": {"units": {"interstitialHigh": "ih", "appOpen": "ao"}, "testDeviceIds": ["x", "y"],
                 "loadLatencySeconds": 2.5, "fillRate": 0.25, "unitFillRates": {"ih": 0.5},
-                "noFillError": {"code": 9, "message": "none"}, "adapters": {"net": "NotReady"}},
-        "consent": {"region": "other"},
-        "remoteConfig": {"file": "values.json", "dependencyStatus": "UnavailableOther"},
-        "automatic": {"closeAdAfterSeconds": 1, "grantConsent": false}})",
+                "noFillError": {"code": 9, "message": "none"}, "adapters": {"net": "NotReady"},
+                "deviceId": "dev", "initializeLatencySeconds": 0.75, "networkError": {"code": 4, "message": "off"},
+                "rewardCountdownSeconds": 7, "rewardAmount": 25, "rewardType": "gems"},
+        "consent": {"region": "other", "updateLatencySeconds": 0.125},
+        "remoteConfig": {"file": "values.json", "dependencyStatus": "UnavailableOther", "fetchLatencySeconds": 1.5},
+        "automatic": {"closeAdAfterSeconds": 1, "answerConsentAfterSeconds": 9, "grantConsent": false}})",
                                                "services.json", log);
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(c.ads.units.interstitialHigh, "ih");
@@ -34,6 +36,16 @@ TEST(ServiceConfig, ReadsEveryKnownKey) {
     EXPECT_EQ(c.remoteConfig.dependencyStatus, "UnavailableOther");
     EXPECT_EQ(c.automatic.closeAdAfterSeconds, 1.0);
     EXPECT_FALSE(c.automatic.grantConsent);
+    EXPECT_EQ(c.ads.deviceId, "dev");
+    EXPECT_EQ(c.ads.initializeLatencySeconds, 0.75);
+    EXPECT_EQ(c.ads.networkError.code, 4);
+    EXPECT_EQ(c.ads.networkError.message, "off");
+    EXPECT_EQ(c.ads.rewardCountdownSeconds, 7.0);
+    EXPECT_EQ(c.ads.rewardAmount, 25.0);
+    EXPECT_EQ(c.ads.rewardType, "gems");
+    EXPECT_EQ(c.consent.updateLatencySeconds, 0.125);
+    EXPECT_EQ(c.remoteConfig.fetchLatencySeconds, 1.5);
+    EXPECT_EQ(c.automatic.answerConsentAfterSeconds, 9.0);
 }
 
 TEST(ServiceConfig, ABadValueGivesOneMessageNamingFileAndKeyAndKeepsItsDefault) {
@@ -80,8 +92,8 @@ TEST(ServiceConfig, AMissingMalformedOrAdlessFileGivesOneMessageNamingIt) {
         const char* words;
     };
     const Case cases[] = {
-        {"missing file", nullptr, "cannot read"},
-        {"malformed", "{\"ads\": ", "is not a JSON object"},
+        {"missing file", nullptr, "does not exist; using the built-in ad units and defaults."},
+        {"malformed", "{\"ads\": ", "is not valid JSON (line 1, column 9: unexpected end of input"},
         {"no ads section", "{\"consent\": {}}", "has no \"ads\" section"},
     };
     for (const Case& c : cases) {

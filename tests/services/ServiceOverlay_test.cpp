@@ -15,6 +15,7 @@ struct OverlayRun {
     int gameClicks = 0;
 
     OverlayRun() {
+        h.services().consent().storeGrantedChoice();
         h.services().ads().initialize(nullptr);
         h.runGameSeconds(1.0);
         // A game button in the middle of the screen, under anything the overlay shows.
@@ -98,6 +99,7 @@ TEST(ServiceOverlay, TheConsentDialogRecordsTheAnswer) {
         SCOPED_TRACE(c.button);
         OverlayRun r;
         ConsentInformation& consent = r.h.services().consent();
+        consent.reset();
         consent.update({}, nullptr);
         r.h.runGameSeconds(0.5);
         consent.loadAndShowConsentFormIfRequired(nullptr);

@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "platform/input/Key.h"
 #include "platform/physics/Collider.h"
@@ -72,6 +78,47 @@ TEST_P(EveryQuad, ReachesItsTopSpeedBandAndStopsWithinItsBrakingDistance) {
     std::printf("quad %d braking distance %.2f m\n", GetParam(), distance);
     EXPECT_LT(run.speed(), 0.2f);
     EXPECT_LE(distance, d.expectedBrakingDistanceMeters);
+}
+
+// Full throttle (or full reverse) from rest on flat ground for 20 s.
+struct Launch {
+    float topSpeed = 0.0f;
+    double secondsTo10 = -1.0;      // -1: never reached 10 m/s
+    double secondsToGear3 = -1.0;
+    bool wheelsStayedDown = true;
+};
+Launch launch(int vehicle, Key key) {
+    DriveRun run(vehicle);
+    run.harness.runGameSeconds(1.0);
+    run.harness.pressKey(key);
+    Launch l;
+    constexpr int kSteps = 1000;  // 20 s of 0.02 s frames
+    for (int i = 1; i <= kSteps; ++i) {
+        run.harness.runFrames(1);
+        const double t = i * 0.02;
+        if (l.secondsTo10 < 0.0 && run.speed() >= 10.0f) l.secondsTo10 = t;
+        if (l.secondsToGear3 < 0.0 && run.controller->gear() >= 3) l.secondsToGear3 = t;
+        l.wheelsStayedDown = l.wheelsStayedDown && run.allGrounded();
+        l.topSpeed = std::max(l.topSpeed, run.speed());
+    }
+    return l;
+}
+
+TEST_P(EveryQuad, ReversesToAThirdOfItsForwardSpeedAtMostAndLaunchesForwardFirst) {
+    const Launch forward = launch(GetParam(), Key::W);
+    const Launch reverse = launch(GetParam(), Key::S);
+    std::printf("quad %d forward top %.2f m/s, 10 m/s after %.2f s, gear 3 after %.2f s; "
+                "reverse top %.2f m/s, 10 m/s after %.2f s\n",
+                GetParam(), forward.topSpeed, forward.secondsTo10, forward.secondsToGear3, reverse.topSpeed,
+                reverse.secondsTo10);
+    EXPECT_LE(reverse.topSpeed, forward.topSpeed / 3.0f);
+    EXPECT_GT(reverse.topSpeed, 3.0f);  // it does reverse
+    EXPECT_TRUE(reverse.wheelsStayedDown);
+    ASSERT_GT(forward.secondsTo10, 0.0);
+    EXPECT_TRUE(reverse.secondsTo10 < 0.0 || reverse.secondsTo10 > forward.secondsTo10);
+    // The launch leaves the crawling first gear behind within a second.
+    EXPECT_GT(forward.secondsToGear3, 0.0);
+    EXPECT_LE(forward.secondsToGear3, 1.0);
 }
 
 TEST_P(EveryQuad, ClimbsTheTwentyFiveDegreeSlope) {
@@ -173,6 +220,81 @@ TEST(WheelRays, PassThroughTriggerVolumes) {
         return run.position().y;
     };
     EXPECT_NEAR(restingHeight(true), restingHeight(false), 1e-4f);
+}
+
+// Left on its roof on the test ground, a quad is put back on its wheels after 3 s of lying still,
+// keeping its heading; R does it at once.
+TEST(QuadRighting, PutsAQuadOnItsRoofBackOnItsWheels) {
+    struct RightingCase {
+        const char* name;
+        float rollDegrees;
+        bool pressR;
+        double seconds;  // after the first 0.5 s
+        bool upright;
+    };
+    const RightingCase cases[] = {
+        {"on its roof, still for 2.1 s", 180.0f, false, 2.0, false},
+        {"on its roof, still for 3.1 s", 180.0f, false, 3.0, true},
+        {"on its roof, R pressed", 180.0f, true, 0.04, true},
+        {"on its wheels, R pressed", 0.0f, true, 0.04, true},
+    };
+    for (const RightingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriveRun run(2);
+        run.quad->node().setPosition(DriveSandboxLayout::kStart + glm::vec3(0.0f, 0.3f, 0.0f));
+        run.quad->node().setEulerAngles(glm::vec3(0.0f, 30.0f, c.rollDegrees));
+        run.harness.runGameSeconds(0.5);  // falls and comes to rest as it lies, within 0.4 s
+        ASSERT_EQ(run.quad->node().up().y < 0.5f, c.rollDegrees > 45.0f);
+        auto heading = [&run] {
+            const glm::vec3 f = run.quad->node().forward();
+            return glm::degrees(std::atan2(f.x, f.z));
+        };
+        const float headingBefore = heading();
+        if (c.pressR) run.harness.pressKey(Key::R);
+        run.harness.runGameSeconds(c.seconds);
+        EXPECT_EQ(run.quad->node().up().y > 0.99f, c.upright) << run.quad->node().up().y;
+        if (!c.upright) continue;
+        EXPECT_NEAR(heading(), headingBefore, 1.0f);
+        run.harness.releaseKey(Key::R);
+        run.harness.runGameSeconds(2.0);  // it drops back onto its wheels and stays there
+        EXPECT_TRUE(run.allGrounded());
+        EXPECT_GT(run.quad->node().up().y, 0.95f);
+    }
+}
+
+// A quad file whose values each pass their range but are as hostile together as they can be: the
+// lightest quad on the stiffest springs and dampers, with the most drag, torque and ratio.
+TEST(HostileQuad, DrivesWithoutEverReportingANonFiniteValue) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tq-hostile-quad-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "vehicles");
+    std::ofstream(folder / "vehicles" / "quad0.json")
+        << R"({"name": "Hostile", "massKg": 20, "airDrag": 100, "wheels": {"radius": 0.05, "massKg": 0.5},
+              "suspension": {"distance": 0.01, "spring": 1000000, "damper": 100000},
+              "gearRatios": [50], "motorForce": 100000, "brakeForce": 100000})";
+    ::setenv("TRAILQUADS_DATA", folder.c_str(), 1);
+    std::ostringstream report;
+    DrivePlan plan;
+    std::string error;
+    ASSERT_TRUE(parseDrivePlan("throttle:4,reverse:3,throttle+left:3,brake:2", plan, error)) << error;
+    {
+        DriveRun run(0, 1.0f / 50.0f, &report, plan);
+        ::unsetenv("TRAILQUADS_DATA");
+        run.harness.engine().log().setCapture(true);
+        for (int i = 0; i < 650; ++i) {
+            run.harness.runFrames(1);
+            const glm::vec3 p = run.position();
+            ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "frame " << i;
+            ASSERT_TRUE(std::isfinite(run.speed())) << "frame " << i;
+            ASSERT_TRUE(std::isfinite(run.controller->frontLeftWheel->rpm())) << "frame " << i;
+        }
+        // The file's values were lowered to what the quad can carry, so nothing had to be put back.
+        EXPECT_EQ(run.harness.engine().log().countContaining("blew up"), 0);
+    }
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(report.str().find("nan"), std::string::npos) << report.str();
+    EXPECT_EQ(report.str().find("inf"), std::string::npos) << report.str();
+    EXPECT_NE(report.str().find("\"t\":12"), std::string::npos) << report.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(Quads, EveryQuad, ::testing::Range(0, VehicleData::kVehicleCount));

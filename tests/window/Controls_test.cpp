@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "platform/backends/headless/Harness.h"
@@ -22,6 +25,7 @@ TEST(ControlsFile, EntriesOverrideDefaultsAndBadOnesAreReportedAndIgnored) {
              EXPECT_EQ(c.padKey(PadInput::RightTrigger), Key::W);
              EXPECT_EQ(c.padKey(PadInput::LeftStickLeft), Key::A);
              EXPECT_EQ(c.padKey(PadInput::ButtonA), Key::Space);
+             EXPECT_EQ(c.padKey(PadInput::Back), Key::R);
          },
          nullptr},
         {"a remapped key and pad input", R"({"keys": {"Z": "W"}, "gamepad": {"a": "H", "b": null}})",
@@ -32,21 +36,21 @@ TEST(ControlsFile, EntriesOverrideDefaultsAndBadOnesAreReportedAndIgnored) {
          },
          nullptr},
         {"not JSON", "{keys: W", [](const ControlsConfig& c) { EXPECT_EQ(c.padKey(PadInput::ButtonA), Key::Space); },
-         "not a JSON object; using the default controls"},
+         "is not valid JSON (line 1, column 2: invalid literal; last read: '{k'; expected string literal); using the default controls."},
         {"an unknown game key", R"({"keys": {"Z": "Wq"}})",
          [](const ControlsConfig& c) { EXPECT_TRUE(c.keyRemaps.empty()); },
-         "keys.Z: 'Wq' is not a key name"},
+         "key 'keys.Z' should be a key name such as \"W\", \"Space\", \"UpArrow\", or null; using none."},
         {"a key that is not a string", R"({"gamepad": {"a": 5}})",
          [](const ControlsConfig& c) { EXPECT_EQ(c.padKey(PadInput::ButtonA), Key::Space); },
-         "gamepad.a: expected a key name"},
+         "key 'gamepad.a' should be a key name such as \"W\", \"Space\", \"UpArrow\", or null; using \"Space\"."},
         {"an unknown pad input", R"({"gamepad": {"paddle": "W"}})", [](const ControlsConfig&) {},
-         "gamepad.paddle: not a gamepad input"},
+         "key 'gamepad.paddle' is not a gamepad input"},
         {"a threshold out of range", R"({"stickThreshold": 3})",
          [](const ControlsConfig& c) { EXPECT_FLOAT_EQ(c.stickThreshold, ControlsConfig{}.stickThreshold); },
-         "stickThreshold: expected a number between 0 and 1"},
+         "key 'stickThreshold' should be a number between 0 and 1; using 0.4."},
         {"a good threshold", R"({"triggerThreshold": 0.5})",
          [](const ControlsConfig& c) { EXPECT_FLOAT_EQ(c.triggerThreshold, 0.5f); }, nullptr},
-        {"an unknown setting", R"({"mouse": 1})", [](const ControlsConfig&) {}, "mouse: not a controls setting"},
+        {"an unknown setting", R"({"mouse": 1})", [](const ControlsConfig&) {}, "key 'mouse' is not known; it is ignored."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,12 +69,29 @@ TEST(ControlsFile, EntriesOverrideDefaultsAndBadOnesAreReportedAndIgnored) {
     }
 }
 
+TEST(ControlsFile, APipeOrADeviceIsRefusedAtOnceWithTheDefaults) {
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "a named pipe" : "an endless device");
+        Harness h;
+        const auto file = h.dataDir() / "controls.json";
+        if (pipe) ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        else std::filesystem::create_symlink("/dev/zero", file);
+        const ControlsConfig c = loadControls(file, h.log());
+        EXPECT_EQ(c.padKey(PadInput::ButtonA), Key::Space);
+        ASSERT_EQ(h.log().lines().size(), 1u);
+        EXPECT_EQ(h.log().lines()[0].text, "Controls '" + file.string() + "' could not be read (it is a " +
+                                                (pipe ? "named pipe" : "device") +
+                                                ", not a file); using the default controls.");
+    }
+}
+
 TEST(ControlsFile, TheShippedExampleReadsWithoutComplaint) {
     Harness h;
     const ControlsConfig c = loadControls(std::filesystem::path(TQ_DATA_DIR) / "controls" / "controls.example.json", h.log());
     EXPECT_TRUE(h.log().lines().empty());
     EXPECT_EQ(c.keyRemaps.at("Z"), Key::W);
-    EXPECT_EQ(c.padKey(PadInput::Back), Key::Unknown);
+    EXPECT_EQ(c.padKey(PadInput::Back), Key::R);
+    EXPECT_EQ(c.padKey(PadInput::LeftShoulder), Key::Unknown);
 }
 
 }  // namespace

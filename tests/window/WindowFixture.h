@@ -28,8 +28,8 @@ struct WindowRun {
         opened = backend.open(h.engine(), options, error);
         EXPECT_TRUE(opened) << error;
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) backend.frame(h.engine(), 1.0f / 60.0f);
+    void frames(int n, float frameSeconds = 1.0f / 60.0f) {
+        for (int i = 0; i < n; ++i) backend.frame(h.engine(), frameSeconds);
     }
     // Window coordinates (origin top left) of a point in game pixels (origin lower left).
     static glm::ivec2 windowPoint(glm::vec2 game) {

@@ -240,7 +240,13 @@ TEST(WindowPictures, ScreenshotIsAPngOfTheWindow) {
     EXPECT_EQ(be32(16), WindowRun::kWidth);
     EXPECT_EQ(be32(20), WindowRun::kHeight);
     EXPECT_TRUE(w.h.log().contains("Screenshot saved: " + file.string()));
-    EXPECT_FALSE(w.backend.saveScreenshot(w.h.dataDir() / "no-such-folder" / "shot.png", w.h.log()));
+    // Why it failed reaches the player, and no folder is made for a mistyped path.
+    const auto nowhere = w.h.dataDir() / "no-such-folder" / "shot.png";
+    EXPECT_FALSE(w.backend.saveScreenshot(nowhere, w.h.log()));
+    EXPECT_EQ(w.h.log().count(LogLevel::Error,
+                              "Could not write the screenshot " + nowhere.string() + ": No such file or directory"),
+              1);
+    EXPECT_FALSE(std::filesystem::exists(nowhere.parent_path()));
 }
 
 }  // namespace

@@ -61,6 +61,10 @@ struct BulletPhysicsWorld::Impl {
         glm::quat writtenLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
         int layer = PhysicsLayer::Default;
         bool dirty = true;
+        // The pose after the last step that left the body sound, to fall back on.
+        btTransform lastGoodPose = btTransform::getIdentity();
+        bool hasGoodPose = false;
+        bool reportedNotFinite = false;  // one log line per body, however often it happens
     };
 
     struct WheelEntry {
@@ -510,10 +514,57 @@ struct BulletPhysicsWorld::Impl {
         }
     }
 
+    static bool finite(const btVector3& v) {
+        return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+    }
+    // Far beyond anything the game moves at; a body past it is on its way to overflowing.
+    static constexpr btScalar kRunawayMps = 1000;
+    static constexpr btScalar kRunawayRadiansPerSecond = 1000;
+    static bool soundState(const btRigidBody& rigid) {
+        const btTransform& pose = rigid.getWorldTransform();
+        const btQuaternion q = pose.getRotation();
+        const btVector3& v = rigid.getLinearVelocity();
+        const btVector3& w = rigid.getAngularVelocity();
+        return finite(pose.getOrigin()) && finite(v) && finite(w) && std::isfinite(q.x()) && std::isfinite(q.y()) &&
+               std::isfinite(q.z()) && std::isfinite(q.w()) && v.length2() < kRunawayMps * kRunawayMps &&
+               w.length2() < kRunawayRadiansPerSecond * kRunawayRadiansPerSecond;
+    }
+
+    // A body that the step left with a non-finite or runaway pose or velocity (forces too strong for
+    // the step) goes back to its last good pose at rest, with its wheels stopped, so nothing
+    // downstream sees NaN.
+    void recoverIfNotFinite(BodyEntry& b) {
+        btRigidBody& rigid = *b.rigid;
+        if (soundState(rigid)) {
+            b.lastGoodPose = rigid.getWorldTransform();
+            b.hasGoodPose = true;
+            return;
+        }
+        const btTransform pose = b.hasGoodPose ? b.lastGoodPose
+                                               : objectPose(b.body->object()) *
+                                                     btTransform(btQuaternion::getIdentity(), toBt(b.centerOfMass));
+        rigid.setWorldTransform(pose);
+        rigid.setInterpolationWorldTransform(pose);
+        rigid.setLinearVelocity(btVector3(0, 0, 0));
+        rigid.setAngularVelocity(btVector3(0, 0, 0));
+        rigid.clearForces();
+        // Bullet takes a body with a broken bounding box out of the simulation; bring it back.
+        if (rigid.getActivationState() == DISABLE_SIMULATION) rigid.forceActivationState(ACTIVE_TAG);
+        rigid.activate(true);
+        for (WheelEntry& w : wheels) {
+            if (w.owner == &b && w.handle) w.wheel->stopMotion();
+        }
+        if (b.reportedNotFinite) return;
+        b.reportedNotFinite = true;
+        warn("Physics: " + b.body->object().name() +
+             " blew up (a non-finite or runaway position or velocity); put back at its last good pose");
+    }
+
     void pullBodies() {
         for (auto& b : bodies) {
             if (!b->rigid || !b->handle) continue;
             PhysicsBody& body = *b->body;
+            if (!body.isKinematic) recoverIfNotFinite(*b);
             body.storeSimulatedVelocity(toGlm(b->rigid->getLinearVelocity()), toGlm(b->rigid->getAngularVelocity()));
             if (body.isKinematic) continue;
             const btTransform shift(btQuaternion::getIdentity(), toBt(-b->centerOfMass));

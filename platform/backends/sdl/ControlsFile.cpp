@@ -1,9 +1,8 @@
 #include "platform/backends/sdl/ControlsFile.h"
 
-#include <fstream>
-#include <sstream>
+#include <optional>
 
-#include <nlohmann/json.hpp>
+#include "platform/core/JsonFile.h"
 
 namespace tq {
 
@@ -38,78 +37,56 @@ ControlsConfig ControlsConfig::defaults() {
     set(PadInput::ButtonX, Key::T);
     set(PadInput::ButtonB, Key::P);
     set(PadInput::Start, Key::Escape);
+    set(PadInput::Back, Key::R);
     return c;
 }
 
 ControlsConfig loadControls(const std::filesystem::path& file, Log& log) {
     ControlsConfig config = ControlsConfig::defaults();
-    std::ifstream in(file);
-    if (!in) return config;
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string where = file.string();
-    nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        log.warning(where + ": not a JSON object; using the default controls");
-        return config;
-    }
-    // A game key name, or null for none; anything else is reported and leaves `out` alone.
-    auto keyOf = [&](const nlohmann::json& v, const std::string& entry, Key& out) {
+    const JsonSource source{"Controls", file.string(), log};
+    const std::optional<nlohmann::json> root =
+        readJsonFile(file, source, "the default controls", /*reportMissing=*/false);
+    if (!root) return config;
+    JsonSection top(*root, source);
+    // A game key name, or null for none; anything else is told and leaves `out` alone.
+    auto keyOf = [&](JsonSection& section, const std::string& entry, const nlohmann::json& v, Key& out) {
         if (v.is_null()) {
             out = Key::Unknown;
             return true;
         }
-        if (!v.is_string()) {
-            log.warning(where + ": " + entry + ": expected a key name such as \"W\" or null; keeping the default");
-            return false;
-        }
-        auto key = keyFromName(v.get<std::string>());
+        auto key = v.is_string() ? keyFromName(v.get<std::string>()) : std::nullopt;
         if (!key) {
-            log.warning(where + ": " + entry + ": '" + v.get<std::string>() +
-                        "' is not a key name (such as \"W\", \"Space\", \"UpArrow\"); keeping the default");
+            section.bad(entry, "a key name such as \"W\", \"Space\", \"UpArrow\", or null",
+                        out == Key::Unknown ? std::string("none") : "\"" + std::string(keyName(out)) + "\"");
             return false;
         }
         out = *key;
         return true;
     };
-    for (const auto& [name, value] : root.items()) {
-        if (name == "keys") {
-            if (!value.is_object()) {
-                log.warning(where + ": keys: expected an object of keyboard key to game key; keeping the defaults");
-                continue;
-            }
-            for (const auto& [from, to] : value.items()) {
-                Key k = Key::Unknown;
-                if (keyOf(to, "keys." + from, k)) config.keyRemaps[from] = k;
-            }
-        } else if (name == "gamepad") {
-            if (!value.is_object()) {
-                log.warning(where + ": gamepad: expected an object of gamepad input to game key; keeping the defaults");
-                continue;
-            }
-            for (const auto& [input, to] : value.items()) {
-                std::size_t i = 0;
-                while (i < static_cast<std::size_t>(PadInput::Count) && input != kPadNames[i]) ++i;
-                if (i == static_cast<std::size_t>(PadInput::Count)) {
-                    log.warning(where + ": gamepad." + input +
-                                ": not a gamepad input (such as \"a\", \"leftTrigger\", \"dpadLeft\"); ignored");
-                    continue;
-                }
-                keyOf(to, "gamepad." + input, config.pad[i]);
-            }
-        } else if (name == "stickThreshold" || name == "triggerThreshold") {
-            float& target = name == "stickThreshold" ? config.stickThreshold : config.triggerThreshold;
-            if (!value.is_number() || value.get<double>() <= 0.0 || value.get<double>() >= 1.0) {
-                log.warning(where + ": " + name + ": expected a number between 0 and 1; keeping " +
-                            std::to_string(target));
-                continue;
-            }
-            target = value.get<float>();
-        } else {
-            log.warning(where + ": " + name + ": not a controls setting (keys, gamepad, stickThreshold, "
-                        "triggerThreshold); ignored");
+    if (top.find("keys") != nullptr) {
+        JsonSection section = top.section("keys");
+        for (const auto& [from, to] : section.object().items()) {
+            Key k = Key::Unknown;
+            if (keyOf(section, from, to, k)) config.keyRemaps[from] = k;
         }
     }
+    if (top.find("gamepad") != nullptr) {
+        JsonSection section = top.section("gamepad");
+        for (const auto& [input, to] : section.object().items()) {
+            std::size_t i = 0;
+            while (i < static_cast<std::size_t>(PadInput::Count) && input != kPadNames[i]) ++i;
+            if (i == static_cast<std::size_t>(PadInput::Count)) {
+                source.keyIgnored(section.fullName(input),
+                                  "is not a gamepad input (such as \"a\", \"leftTrigger\", \"dpadLeft\")");
+                continue;
+            }
+            keyOf(section, input, to, config.pad[i]);
+        }
+    }
+    constexpr float kBelowOne = 0.999f;
+    top.number("stickThreshold", config.stickThreshold, 0.001f, kBelowOne, "a number between 0 and 1");
+    top.number("triggerThreshold", config.triggerThreshold, 0.001f, kBelowOne, "a number between 0 and 1");
+    top.reportUnknownKeys();
     return config;
 }
 

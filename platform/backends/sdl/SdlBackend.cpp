@@ -4,11 +4,15 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "platform/core/Engine.h"
+#include "platform/core/PrintableText.h"
 
 namespace tq {
 
@@ -135,11 +139,28 @@ bool SdlBackend::saveScreenshot(const std::filesystem::path& file, Log& log) {
                                            : renderer_.readPixels(w, h);
     for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
     stbi_flip_vertically_on_write(1);
-    if (stbi_write_png(file.c_str(), w, h, 4, pixels.data(), w * 4) == 0) {
-        log.error("Could not write the screenshot " + file.string());
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    const std::string name = printable(file.string());
+    if (stbi_write_png_to_func(append, &png, w, h, 4, pixels.data(), w * 4) == 0) {
+        log.error("Could not write the screenshot " + name + ": the picture could not be encoded");
         return false;
     }
-    log.info("Screenshot saved: " + file.string());
+    // Written in place, into a folder that must exist: a mistyped path makes no folders.
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (out == nullptr) {
+        log.error("Could not write the screenshot " + name + ": " + std::strerror(errno));
+        return false;
+    }
+    const bool written = std::fwrite(png.data(), 1, png.size(), out) == png.size();
+    const int writeErrno = errno;
+    if (std::fclose(out) != 0 || !written) {
+        log.error("Could not write the screenshot " + name + ": " + std::strerror(written ? errno : writeErrno));
+        return false;
+    }
+    log.info("Screenshot saved: " + name);
     return true;
 }
 

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <system_error>
@@ -17,14 +14,16 @@
 
 namespace tq::test {
 
-// A new, empty folder under the system's temporary folder, removed with everything in it.
+// A new, empty folder, removed with everything in it; for tests and benches. It is made under
+// `base`, or under the system's temporary folder when `base` is empty; `name` starts its name, to
+// tell whose leftovers are whose.
 class TestFolder {
   public:
-    TestFolder() {
+    explicit TestFolder(const std::string& name = "tq-test", std::filesystem::path base = {}) {
         std::error_code ec;
-        std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-        if (ec) base = "/tmp";
-        std::string pattern = (base / "tq-progress-XXXXXX").string();
+        if (base.empty()) base = std::filesystem::temp_directory_path(ec);
+        if (ec || base.empty()) base = "/tmp";
+        std::string pattern = (base / (name + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             std::perror("mkdtemp");
             std::abort();  // without a folder of its own a test would write into the working folder
@@ -64,26 +63,6 @@ inline std::vector<std::string> namesIn(const std::filesystem::path& folder) {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// Runs `body` in a forked child process. GoogleTest checks inside it report as usual; the return
-// value is whether all of them held and the child ended normally.
-inline bool runInChild(const std::function<void()>& body) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ADD_FAILURE() << "fork failed";
-        return false;
-    }
-    if (child == 0) {
-        body();
-        std::fflush(stdout);
-        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace tq::test

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace tq {
+
+// Files the game reads (settings, services, vehicles, consent, progress) are a few kilobytes;
+// this leaves room for far larger ones while keeping a wrong file from filling the memory.
+inline constexpr std::size_t kDefaultMaxFileBytes = std::size_t{1} << 20;
+
+struct FileReadResult {
+    enum class Status { Read, Missing, Refused };
+
+    Status status = Status::Missing;
+    std::string text;
+    // Why the file was refused, in plain words: "it is a named pipe, not a file",
+    // "it is larger than 1 MiB", "permission denied".
+    std::string problem;
+
+    explicit operator bool() const { return status == Status::Read; }
+    bool missing() const { return status == Status::Missing; }
+};
+
+// Reads a whole regular file of at most `maxBytes`. Anything else at the path (a named pipe, a
+// device, a folder, a socket) is refused without blocking and without reading from it; so is a
+// file over the cap, whose contents are never loaded past it. A path that does not exist is
+// Missing, every other failure Refused with the system's reason.
+FileReadResult readFile(const std::filesystem::path& file, std::size_t maxBytes = kDefaultMaxFileBytes);
+
+}  // namespace tq
