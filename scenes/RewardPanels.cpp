@@ -238,7 +238,7 @@ RewardPanels buildRewardPanels(Engine& e, SceneObject& canvas, Text& coins, Hand
 RewardButtons buildRewardButtons(Engine& e, SceneObject& canvas, Text& coins, Handle<SceneObject> shownWith) {
     SceneObject& column = e.createObject("RewardButtons", &canvas);
     Panel& back = column.addComponent<Panel>();
-    back.place({1.0f, 1.0f}, {1.0f, 1.0f}, {-24.0f, -172.0f}, {230.0f, 200.0f});
+    back.place({1.0f, 0.0f}, {1.0f, 0.0f}, {-24.0f, 24.0f}, {230.0f, 192.0f});
     back.colour = glm::vec4(0.0f);
     back.raycastTarget = false;
     CoinsReward& free = column.addComponent<CoinsReward>();

@@ -10,8 +10,8 @@ namespace tq {
 
 class NewAds;
 
-// The buttons that open the reward panels, and the free coins, as a column under the coin
-// balance; shown while `shownWith` is (the panel they belong to). Built before the panels, so
+// The buttons that open the reward panels, and the free coins, as a column in the screen's lower
+// right corner; shown while `shownWith` is (the panel they belong to). Built before the panels, so
 // the panels cover them.
 struct RewardButtons {
     Handle<Button> bonus;
