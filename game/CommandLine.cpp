@@ -133,9 +133,11 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
                    "Play S seconds and print frame-time figures as one JSON line")
         ->type_name("S")
         ->check(seconds(true));
-    app.add_option("--sandbox", o.sandbox, "Start on a test ground instead of the game")
+    app.add_option("--sandbox", o.sandbox,
+                   "Start on a test ground instead of the game (drive; drive-dusk and drive-snow: "
+                   "the same at dusk or in the snow world's light)")
         ->type_name("drive")
-        ->check(CLI::IsMember({"drive"}));
+        ->check(CLI::IsMember({"drive", "drive-dusk", "drive-snow"}));
     app.add_option("--vehicle", o.vehicle, "Quad to drive on the test ground (0 to 4)")
         ->type_name("N")
         ->check(wholeNumber(0, 4, "a vehicle number (0 to 4)"));

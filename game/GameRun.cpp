@@ -99,6 +99,8 @@ SceneOptions sceneOptionsOf(const Options& options) {
     scene.drivePlan = options.drivePlan;
     scene.reportJson = options.report == "json";
     scene.autopilot = options.autopilot;
+    if (options.sandbox == "drive-dusk") scene.driveLight = DriveLight::Dusk;
+    if (options.sandbox == "drive-snow") scene.driveLight = DriveLight::Snow;
     return scene;
 }
 
@@ -133,7 +135,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     registerScenes(*engine, sceneOptionsOf(options), out);
 
     const std::string first = !options.scene.empty()      ? options.scene
-                              : options.sandbox == "drive" ? kDriveSandboxScene
+                              : !options.sandbox.empty()   ? kDriveSandboxScene
                                                            : kStartupScene;
     if (!engine->hasScene(first)) {
         err << "trailquads: --scene: there is no scene '" << printable(first) << "'\n";

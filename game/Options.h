@@ -37,7 +37,7 @@ struct Options {
     std::string screenshotFile;
     double afterSeconds = 3.0;
     std::optional<double> benchmarkSeconds;
-    std::string sandbox;  // "drive" or empty
+    std::string sandbox;  // "drive", "drive-dusk", "drive-snow" or empty
     std::optional<int> vehicle;
     DrivePlan drivePlan;  // no steps: none
     std::string report;  // "json" or empty

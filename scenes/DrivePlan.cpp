@@ -13,6 +13,10 @@ bool controlKey(const std::string& name, Key& key) {
     else if (name == "brake") key = Key::Space;
     else if (name == "left") key = Key::A;
     else if (name == "right") key = Key::D;
+    else if (name == "lights") key = Key::H;
+    else if (name == "signal") key = Key::T;
+    else if (name == "extra") key = Key::E;
+    else if (name == "siren") key = Key::P;
     else return false;
     return true;
 }
@@ -47,7 +51,7 @@ bool parseDrivePlan(const std::string& text, DrivePlan& plan, std::string& error
             Key key = Key::Unknown;
             if (control == "coast") continue;
             if (!controlKey(control, key)) {
-                error = "'" + control + "' is not a control (throttle, reverse, brake, left, right, coast)";
+                error = "'" + control + "' is not a control (throttle, reverse, brake, left, right, coast, lights, signal, extra, siren)";
                 return false;
             }
             step.keys.push_back(key);

@@ -9,7 +9,8 @@ namespace tq {
 
 // Driver input over time: each step holds a set of controls for some seconds of game time.
 // Written as "throttle:8,coast:2,brake:4,left:2,throttle+right:3"; the controls are throttle,
-// reverse, brake, left, right and coast (nothing held).
+// reverse, brake, left, right and coast (nothing held), and the lamp keys lights, signal, extra
+// and siren, held like the others: each press switches its lamps once.
 struct DrivePlan {
     struct Step {
         std::vector<Key> keys;

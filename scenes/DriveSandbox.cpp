@@ -13,6 +13,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
+#include "scenes/ObjectClicks.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsWheel.h"
 #include "platform/render/Camera.h"
@@ -21,7 +22,10 @@
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
 #include "scenes/DriveSandboxLook.h"
+#include "scenes/DriveSandboxProps.h"
+#include "vehicle/JSExitApplication.h"
 #include "vehicle/JSInputController.h"
+#include "vehicle/JSToggleScripts.h"
 #include "vehicle/JsVehicleController.h"
 #include "vehicle/QuadBuilder.h"
 #include "vehicle/VehicleData.h"
@@ -145,6 +149,7 @@ void buildDriveSandbox(Engine& engine, const DriveSandboxSettings& settings) {
     auto batch = engine.batch();
     // First, so the on-screen buttons are up to date when the driver input reads them.
     EventSystem::ensure(engine);
+    ObjectClicks::ensure(engine);
 
     // Ground: one wide flat box whose top is y = 0.
     SceneObject& ground = engine.createObject("Ground");
@@ -208,6 +213,14 @@ void buildDriveSandbox(Engine& engine, const DriveSandboxSettings& settings) {
     JSCameraSwitcher& switcher = controls.addComponent<JSCameraSwitcher>();
     switcher.inputController = &driver;
 
+    // Keys 1 and 2 hand the driving camera to its follow script or to an orbit script of its own.
+    JSOrbitCamera& followOrbit = followObject.addComponent<JSOrbitCamera>();
+    followOrbit.target = quad.root;
+    followOrbit.setEnabled(false);
+    JSToggleScripts& toggles = controls.addComponent<JSToggleScripts>();
+    toggles.scriptToggles = {{Handle<Behaviour>(&follow), Key::Alpha1}, {Handle<Behaviour>(&followOrbit), Key::Alpha2}};
+    controls.addComponent<JSExitApplication>();
+
     if (!settings.plan.steps.empty()) {
         engine.createObject("DrivePlan").addComponent<DrivePlanPlayer>().plan = settings.plan;
     }
@@ -216,7 +229,8 @@ void buildDriveSandbox(Engine& engine, const DriveSandboxSettings& settings) {
         reporter.out = settings.report;
         reporter.vehicle = quad.controller;
     }
-    dressDriveSandbox(engine, quad, data, vehicle);
+    addDriveSandboxProps(engine);
+    dressDriveSandbox(engine, quad, data, vehicle, settings.light);
 }
 
 }  // namespace tq

@@ -10,6 +10,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/input/Key.h"
 #include "scenes/DrivePlan.h"
+#include "scenes/SceneOptions.h"
 
 namespace tq {
 
@@ -53,6 +54,7 @@ private:
 struct DriveSandboxSettings {
     // The quad to drive; empty: the stored "player" choice.
     std::optional<int> vehicle;
+    DriveLight light = DriveLight::Day;
     DrivePlan plan;
     std::ostream* report = nullptr;
 };
@@ -70,11 +72,20 @@ inline constexpr float kBumpsLengthMeters = 400.0f;
 inline constexpr float kBumpsWidthMeters = 30.0f;
 // The foot of the jump's ramp, which rises towards +z.
 inline constexpr glm::vec3 kJumpFoot{80.0f, 0.0f, 40.0f};
+// A cabin whose door opens when clicked, a gate that swings on the G key, and a windmill, all
+// facing the start. Positions are the middle of the cabin's front wall, the gate's hinge post and
+// the windmill's foot.
+inline constexpr glm::vec3 kCabinFront{11.0f, 0.0f, 22.0f};
+inline constexpr glm::vec3 kGateHinge{-14.0f, 0.0f, 22.0f};
+inline constexpr Key kGateKey = Key::G;
+inline constexpr glm::vec3 kWindmillFoot{-24.0f, 0.0f, 50.0f};
 }  // namespace DriveSandboxLayout
 
 // The drive test ground: flat ground, a 15 degree and a 25 degree slope, a bumpy heightfield
-// stretch and a jump, with one quad, the driver input, the follow and orbit cameras and, when
-// asked, a drive plan and a report. The physics world must be installed before it is built.
+// stretch and a jump, a cabin, a gate and a windmill, with one quad, the driver input, the follow
+// and orbit cameras (keys 1 and 2 switch the driving camera between following and orbiting),
+// Escape to quit and Page Up for full screen and, when asked, a drive plan and a report. The
+// physics world must be installed before it is built.
 void buildDriveSandbox(Engine& engine, const DriveSandboxSettings& settings);
 
 }  // namespace tq

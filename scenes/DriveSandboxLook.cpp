@@ -42,19 +42,7 @@ const glm::vec4 kBodyColours[] = {
 };
 
 using SceneryMeshes::hash01;
-
-float valueNoise(float x, float z, std::uint32_t seed) {
-    const float ix = std::floor(x), iz = std::floor(z);
-    const float fx = x - ix, fz = z - iz;
-    auto corner = [&](float cx, float cz) {
-        return hash01(seed ^ (static_cast<std::uint32_t>(static_cast<int>(cx)) * 73856093u) ^
-                      (static_cast<std::uint32_t>(static_cast<int>(cz)) * 19349663u));
-    };
-    const float ux = fx * fx * (3 - 2 * fx), uz = fz * fz * (3 - 2 * fz);
-    const float a = corner(ix, iz) + (corner(ix + 1, iz) - corner(ix, iz)) * ux;
-    const float b = corner(ix, iz + 1) + (corner(ix + 1, iz + 1) - corner(ix, iz + 1)) * ux;
-    return a + (b - a) * uz;
-}
+using SceneryMeshes::valueNoise;
 
 // Metres outside the flat test area (0 inside it).
 float outsideFlat(float x, float z) {
@@ -93,25 +81,55 @@ std::shared_ptr<TerrainHeights> hills() {
     return g;
 }
 
-void addEnvironment(Engine& engine) {
+void addEnvironment(Engine& engine, DriveLight lightKind) {
+    struct Look {
+        glm::vec3 sunAngles, sunColour;
+        float sunIntensity;
+        SkyMaterial sky;
+        float fogStart, fogEnd;
+    };
+    Look look{{42.0f, 35.0f, 0.0f}, {1.0f, 0.95f, 0.85f}, 1.05f, {}, 90.0f, 650.0f};
+    look.sky.zenithColour = {0.20f, 0.42f, 0.78f};
+    look.sky.horizonColour = {0.70f, 0.79f, 0.88f};
+    look.sky.groundColour = {0.36f, 0.38f, 0.30f};
+    if (lightKind == DriveLight::Dusk) {
+        // The sun just above the hills behind the start, warm and weak; the sky darkening.
+        look.sunAngles = {5.0f, 150.0f, 0.0f};
+        look.sunColour = {1.0f, 0.55f, 0.32f};
+        look.sunIntensity = 0.22f;
+        look.sky.zenithColour = {0.05f, 0.07f, 0.16f};
+        look.sky.horizonColour = {0.38f, 0.26f, 0.24f};
+        look.sky.groundColour = {0.10f, 0.09f, 0.09f};
+        look.sky.ambientIntensity = 0.22f;
+        look.fogStart = 60.0f;
+        look.fogEnd = 420.0f;
+    } else if (lightKind == DriveLight::Snow) {
+        // The snow world's light: the intensity its environment sets, a paler sun, white ground.
+        look.sunAngles = {30.0f, 60.0f, 0.0f};
+        look.sunColour = {0.92f, 0.95f, 1.0f};
+        look.sunIntensity = 1.2f;
+        look.sky.zenithColour = {0.52f, 0.58f, 0.66f};
+        look.sky.horizonColour = {0.80f, 0.83f, 0.87f};
+        look.sky.groundColour = {0.75f, 0.77f, 0.8f};
+        look.fogStart = 50.0f;
+        look.fogEnd = 380.0f;
+    }
+
     SceneObject& sun = engine.createObject("Sun");
-    sun.node().setEulerAngles({42.0f, 35.0f, 0.0f});
+    sun.node().setEulerAngles(look.sunAngles);
     Light& light = sun.addComponent<Light>();
     light.type = LightType::Directional;
-    light.colour = {1.0f, 0.95f, 0.85f};
-    light.intensity = 1.05f;
+    light.colour = look.sunColour;
+    light.intensity = look.sunIntensity;
     light.castShadows = true;
 
     SceneObject& sky = engine.createObject("Sky");
-    auto look = std::make_shared<SkyMaterial>();
-    look->zenithColour = {0.20f, 0.42f, 0.78f};
-    look->horizonColour = {0.70f, 0.79f, 0.88f};
-    look->groundColour = {0.36f, 0.38f, 0.30f};
-    sky.addComponent<Sky>().material = look;
+    auto skyLook = std::make_shared<SkyMaterial>(look.sky);
+    sky.addComponent<Sky>().material = skyLook;
     Fog& fog = sky.addComponent<Fog>();
-    fog.colour = look->horizonColour;
-    fog.startMeters = 90.0f;
-    fog.endMeters = 650.0f;
+    fog.colour = skyLook->horizonColour;
+    fog.startMeters = look.fogStart;
+    fog.endMeters = look.fogEnd;
 
     SceneObject& land = engine.createObject("Hills");
     TerrainRenderer& terrain = land.addComponent<TerrainRenderer>();
@@ -120,13 +138,16 @@ void addEnvironment(Engine& engine) {
     HeightfieldCollider& collider = land.addComponent<HeightfieldCollider>();
     collider.heights = terrain.heights;
     collider.layer = PhysicsLayer::Ground;
-    terrain.layers.snowAboveMeters = 80.0f;
+    terrain.layers.snowAboveMeters = lightKind == DriveLight::Snow ? -5.0f : 80.0f;
     terrain.layers.rockSlopeDegrees = 34.0f;
     terrain.layers.dirtBelowMeters = -1.0f;
     // Its flat middle throws no shadow worth the cost of drawing it into the sun's map.
     terrain.castShadows = false;
     if (SceneObject* bumps = engine.findByName("Bumps")) {
-        if (auto* t = bumps->getComponent<TerrainRenderer>()) t->castShadows = false;
+        if (auto* t = bumps->getComponent<TerrainRenderer>()) {
+            t->castShadows = false;
+            if (lightKind == DriveLight::Snow) t->layers.snowAboveMeters = -5.0f;
+        }
     }
 }
 
@@ -247,12 +268,19 @@ void addDrivingButtons(Engine& engine) {
 
 glm::vec4 quadBodyColour(int vehicleIndex) { return kBodyColours[static_cast<std::size_t>(std::clamp(vehicleIndex, 0, 4))]; }
 
-void dressDriveSandbox(Engine& engine, const QuadParts& quad, const VehicleData& data, int vehicleIndex) {
-    addEnvironment(engine);
+void dressDrivingButtons(Engine& engine) { addDrivingButtons(engine); }
+
+void dressDriveSandbox(Engine& engine, const QuadParts& quad, const VehicleData& data, int vehicleIndex,
+                       DriveLight light) {
+    addEnvironment(engine, light);
     dressRamps(engine);
     addScenery(engine);
     dressQuad(quad, data, quadBodyColour(vehicleIndex));
-    addDrivingButtons(engine);
+    dressDrivingButtons(engine);
+}
+
+void dressQuadLook(const QuadParts& quad, const VehicleData& data, int vehicleIndex) {
+    dressQuad(quad, data, quadBodyColour(vehicleIndex));
 }
 
 }  // namespace tq

@@ -35,6 +35,19 @@ float hash01(std::uint32_t x) {
     return static_cast<float>(x & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
 }
 
+float valueNoise(float x, float z, std::uint32_t seed) {
+    const float ix = std::floor(x), iz = std::floor(z);
+    const float fx = x - ix, fz = z - iz;
+    auto corner = [&](float cx, float cz) {
+        return hash01(seed ^ (static_cast<std::uint32_t>(static_cast<int>(cx)) * 73856093u) ^
+                      (static_cast<std::uint32_t>(static_cast<int>(cz)) * 19349663u));
+    };
+    const float ux = fx * fx * (3 - 2 * fx), uz = fz * fz * (3 - 2 * fz);
+    const float a = corner(ix, iz) + (corner(ix + 1, iz) - corner(ix, iz)) * ux;
+    const float b = corner(ix, iz + 1) + (corner(ix + 1, iz + 1) - corner(ix, iz + 1)) * ux;
+    return a + (b - a) * uz;
+}
+
 Mesh cone(float radius, float height, int segments) {
     MeshBuilder b;
     const glm::vec3 apex(0.0f, height, 0.0f);

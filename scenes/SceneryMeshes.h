@@ -27,6 +27,8 @@ Mesh pine(std::uint32_t seed);
 Mesh broadleaf(std::uint32_t seed);
 // A repeatable pseudo-random number in [0, 1] for a seed, for placing and varying scenery.
 float hash01(std::uint32_t seed);
+// Smooth noise in [0, 1] over the x-z plane, one lattice cell per unit; `seed` picks the field.
+float valueNoise(float x, float z, std::uint32_t seed);
 // A cone along +y with its base centred on the origin.
 Mesh cone(float radiusMeters, float heightMeters, int segments);
 

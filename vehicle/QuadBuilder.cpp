@@ -7,6 +7,7 @@
 #include "platform/physics/PhysicsWheel.h"
 #include "platform/render/ParticleEmitter.h"
 #include "vehicle/JsVehicleController.h"
+#include "vehicle/QuadLamps.h"
 #include "vehicle/QuadRighting.h"
 
 namespace tq {
@@ -99,6 +100,10 @@ QuadParts buildQuad(Engine& engine, const VehicleData& data, const glm::vec3& po
     AudioSource& start = startSound.addComponent<AudioSource>();
     start.spatialBlend = 1.0f;
     controller.engineStartAudioSource = Handle<AudioSource>(&start);
+
+    const QuadLampParts lamps = buildQuadLamps(engine, root, data, parts.wheelModels);
+    parts.lights = lamps.lights;
+    parts.siren = lamps.siren;
     return parts;
 }
 

@@ -14,6 +14,8 @@ class SceneObject;
 class PhysicsBody;
 class PhysicsWheel;
 class JsVehicleController;
+class JSVehicleLightControl;
+class JSPoliceSiren;
 
 // The pieces of a built quad, in wheel order front left, front right, rear left, rear right.
 struct QuadParts {
@@ -22,11 +24,14 @@ struct QuadParts {
     JsVehicleController* controller = nullptr;
     std::array<PhysicsWheel*, VehicleData::kWheelCount> wheels{};
     std::array<SceneObject*, VehicleData::kWheelCount> wheelModels{};
+    JSVehicleLightControl* lights = nullptr;
+    JSPoliceSiren* siren = nullptr;
 };
 
 // Builds a quad from its data: the root object (tag "Player") with its body, chassis collider
-// and controller, the righting script, the centre-of-mass marker, four suspension mounts with their wheels and dust,
-// four wheel-model objects and the two engine sounds. Call it inside a batch.
+// and controller, the righting script, the centre-of-mass marker, four suspension mounts with
+// their wheels and dust, four wheel-model objects, the two engine sounds, and the lamps, siren
+// bar and wheel guards (see buildQuadLamps). Call it inside a batch.
 QuadParts buildQuad(Engine& engine, const VehicleData& data, const glm::vec3& positionMeters, float yawDegrees,
                     const std::string& name = "Quad");
 

@@ -49,4 +49,13 @@ void App::setFullScreen(bool on) {
     if (fullScreenSetter_) fullScreenSetter_(on);
 }
 
+void App::setResolution(int width, int height, bool fullScreen) {
+    fullScreen_ = fullScreen;
+    if (resolutionSetter_) {
+        resolutionSetter_(width, height, fullScreen);
+    } else {
+        setScreenSize(width, height);
+    }
+}
+
 }  // namespace tq

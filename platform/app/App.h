@@ -21,6 +21,7 @@ class App {
 public:
     using UrlOpener = std::function<bool(const std::string& url)>;
     using FullScreenSetter = std::function<void(bool fullScreen)>;
+    using ResolutionSetter = std::function<void(int width, int height, bool fullScreen)>;
 
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -43,6 +44,10 @@ public:
     bool fullScreen() const { return fullScreen_; }
     void setFullScreen(bool on);
     void setFullScreenSetter(FullScreenSetter setter) { fullScreenSetter_ = std::move(setter); }
+    // A window of `width` x `height`, or full screen at that resolution. Without a backend's
+    // setter (headless) the screen simply takes that size.
+    void setResolution(int width, int height, bool fullScreen);
+    void setResolutionSetter(ResolutionSetter setter) { resolutionSetter_ = std::move(setter); }
 
 private:
     bool quitRequested_ = false;
@@ -54,6 +59,7 @@ private:
     Resolution currentResolution_{1280, 720, 60};
     bool fullScreen_ = false;
     FullScreenSetter fullScreenSetter_;
+    ResolutionSetter resolutionSetter_;
 };
 
 // Whether `url` is an address the game may hand to the desktop to open.

@@ -22,6 +22,15 @@ void AudioSource::stop() {
     playing_ = false;
 }
 
+void AudioSource::playOneShot(AudioClipRef oneShot) {
+    if (oneShot == nullptr || !isActiveAndEnabled()) return;
+    ++oneShotCount_;
+    // Without a backend nobody takes them: keep only the latest few.
+    constexpr std::size_t kMaxPending = 8;
+    if (pendingOneShots_.size() >= kMaxPending) pendingOneShots_.erase(pendingOneShots_.begin());
+    pendingOneShots_.push_back(std::move(oneShot));
+}
+
 bool AudioSource::isPlaying() const {
     if (!playing_ || clip == nullptr) return false;
     if (loop) return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -24,6 +25,12 @@ public:
     void play();
     void stop();
     bool isPlaying() const;
+    // Plays `clip` once over whatever the source plays, with its pitch, volume and position;
+    // several one-shots may overlap. Nothing for an empty clip or an inactive source.
+    void playOneShot(AudioClipRef oneShot);
+    int oneShotCount() const { return oneShotCount_; }
+    // For the backend: the one-shots begun since it last asked.
+    std::vector<AudioClipRef> takeOneShots() { return std::exchange(pendingOneShots_, {}); }
 
     // For tests and the backend: how many times play() was called and stop() stopped it.
     int playCount() const { return playCount_; }
@@ -40,6 +47,8 @@ private:
     int playCount_ = 0;
     int stopCount_ = 0;
     unsigned playGeneration_ = 0;
+    int oneShotCount_ = 0;
+    std::vector<AudioClipRef> pendingOneShots_;
 };
 
 }  // namespace tq

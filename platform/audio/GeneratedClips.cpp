@@ -99,6 +99,21 @@ AudioClipRef GeneratedClips::click() {
     return makeClip("Click", std::move(wave));
 }
 
+AudioClipRef GeneratedClips::checkpoint() {
+    const int length = static_cast<int>(0.45 * kSampleRateHz);
+    std::vector<double> wave(static_cast<std::size_t>(length));
+    for (int i = 0; i < length; ++i) {
+        const double t = static_cast<double>(i) / kSampleRateHz;
+        // E6 then B6, each ringing out; the second starts 0.12 s in.
+        const double first = std::exp(-t * 9.0) * std::sin(kTwoPi * 1318.5 * t);
+        const double t2 = t - 0.12;
+        const double second = t2 > 0.0 ? std::exp(-t2 * 7.0) * std::sin(kTwoPi * 1975.5 * t2) : 0.0;
+        const double attack = std::min(t / 0.004, 1.0);
+        wave[static_cast<std::size_t>(i)] = 0.45 * attack * (first + second) * std::min((0.45 - t) / 0.05, 1.0);
+    }
+    return makeClip("Checkpoint", std::move(wave));
+}
+
 AudioClipRef GeneratedClips::musicLoop() {
     constexpr double kSeconds = 8.0;
     // I - vi - IV - V in C, two seconds each, as root frequencies of soft triads.
@@ -119,6 +134,54 @@ AudioClipRef GeneratedClips::musicLoop() {
         wave[static_cast<std::size_t>(i)] = 0.16 * envelope * tone;
     }
     return makeClip("MusicLoop", std::move(wave));
+}
+
+AudioClipRef GeneratedClips::siren() {
+    // The pitch follows 650 + 700 * (1 - cos) / 2 over the period, so the phase gains exactly
+    // period * 1000 cycles and the loop joins without a click.
+    constexpr double kPeriod = 2.0;
+    const int length = static_cast<int>(kPeriod * kSampleRateHz);
+    std::vector<double> wave(static_cast<std::size_t>(length));
+    double phase = 0.0;
+    for (int i = 0; i < length; ++i) {
+        const double t = static_cast<double>(i) / kSampleRateHz;
+        const double hz = 650.0 + 700.0 * (1.0 - std::cos(kTwoPi * t / kPeriod)) * 0.5;
+        const double a = kTwoPi * phase;
+        // Cosines: the wave is flat where the loop joins.
+        wave[static_cast<std::size_t>(i)] = 0.45 * (std::cos(a) + 0.3 * std::cos(2.0 * a) + 0.12 * std::cos(3.0 * a));
+        phase += hz / kSampleRateHz;
+    }
+    return makeClip("Siren", std::move(wave));
+}
+
+AudioClipRef GeneratedClips::doorOpen() {
+    const int length = static_cast<int>(0.6 * kSampleRateHz);
+    std::vector<double> wave(static_cast<std::size_t>(length));
+    Noise noise;
+    double phase = 0.0;
+    for (int i = 0; i < length; ++i) {
+        const double t = static_cast<double>(i) / kSampleRateHz;
+        // A hinge creak: a wavering tone with rasp, then the latch's click at the end.
+        phase += (320.0 + 90.0 * std::sin(kTwoPi * 7.0 * t) + 60.0 * t) / kSampleRateHz;
+        const double envelope = std::min(t / 0.03, 1.0) * std::max(0.0, 1.0 - t / 0.5);
+        const double creak = envelope * (0.35 * std::sin(kTwoPi * phase) + 0.08 * noise.next());
+        const double latchT = t - 0.5;
+        const double latch = latchT >= 0.0 ? 0.5 * std::exp(-latchT * 90.0) * std::sin(kTwoPi * 2400.0 * latchT) : 0.0;
+        wave[static_cast<std::size_t>(i)] = creak + latch;
+    }
+    return makeClip("DoorOpen", std::move(wave));
+}
+
+AudioClipRef GeneratedClips::doorClose() {
+    const int length = static_cast<int>(0.35 * kSampleRateHz);
+    std::vector<double> wave(static_cast<std::size_t>(length));
+    Noise noise;
+    for (int i = 0; i < length; ++i) {
+        const double t = static_cast<double>(i) / kSampleRateHz;
+        const double thud = std::exp(-t * 25.0) * (0.7 * std::sin(kTwoPi * 95.0 * t) + 0.2 * noise.next() * std::exp(-t * 60.0));
+        wave[static_cast<std::size_t>(i)] = std::min(t / 0.002, 1.0) * thud;
+    }
+    return makeClip("DoorClose", std::move(wave));
 }
 
 }  // namespace tq

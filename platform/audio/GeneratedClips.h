@@ -18,6 +18,15 @@ struct GeneratedClips {
     static AudioClipRef click();
     // A calm four-chord loop for the menus. "MusicLoop", 8 s, looping.
     static AudioClipRef musicLoop();
+    // An emergency siren rising and falling between 650 and 1350 Hz every 2 s. "Siren", 2 s,
+    // looping.
+    static AudioClipRef siren();
+    // A door swinging open: a short creak and a latch. "DoorOpen", 0.6 s.
+    static AudioClipRef doorOpen();
+    // A door shutting: a dull thud. "DoorClose", 0.35 s.
+    static AudioClipRef doorClose();
+    // A bright two-note chime for a collected checkpoint. "Checkpoint", 0.45 s.
+    static AudioClipRef checkpoint();
 };
 
 }  // namespace tq

@@ -25,9 +25,10 @@ glm::vec4 terrainLayerWeights(const TerrainLayers& layers, float height, const g
     return {grass, dirt, rock, snow};
 }
 
-Mesh buildTerrainMesh(const TerrainHeights& g, const TerrainLayers& layers) {
+Mesh buildTerrainMesh(const TerrainHeights& g, const TerrainLayers& layers, const std::vector<float>* dirt) {
     Mesh m;
     if (!g.valid()) return m;
+    if (dirt != nullptr && dirt->size() != g.heights.size()) dirt = nullptr;
     m.vertices.reserve(g.heights.size());
     for (int z = 0; z < g.rows; ++z) {
         for (int x = 0; x < g.columns; ++x) {
@@ -36,6 +37,10 @@ Mesh buildTerrainMesh(const TerrainHeights& g, const TerrainLayers& layers) {
             v.normal = g.normalAt(v.position.x, v.position.z);
             v.uv = glm::vec2(v.position.x, v.position.z) / layers.textureMeters;
             v.colour = terrainLayerWeights(layers, v.position.y, v.normal);
+            if (dirt != nullptr) {
+                const float d = std::clamp((*dirt)[m.vertices.size()], 0.0f, 1.0f);
+                v.colour = v.colour * (1.0f - d) + glm::vec4(0.0f, d, 0.0f, 0.0f);
+            }
             m.vertices.push_back(v);
         }
     }
@@ -52,7 +57,7 @@ Mesh buildTerrainMesh(const TerrainHeights& g, const TerrainLayers& layers) {
 
 const Mesh& TerrainRenderer::mesh() {
     if (heights != builtFrom_) {
-        mesh_ = heights ? buildTerrainMesh(*heights, layers) : Mesh{};
+        mesh_ = heights ? buildTerrainMesh(*heights, layers, dirt.get()) : Mesh{};
         builtFrom_ = heights;
         ++generation_;
     }

@@ -35,6 +35,9 @@ class TerrainRenderer : public RegisteredComponent<TerrainRenderer> {
 public:
     TerrainHeightsRef heights;
     TerrainLayers layers;
+    // Optional, one value (0..1) per height sample: dirt laid over what the rules give, for
+    // tracks and roads worn into the ground. Read when the mesh is built.
+    std::shared_ptr<const std::vector<float>> dirt;
     bool castShadows = true;
 
     // The grid as a mesh in world coordinates; rebuilt when `heights` or `layers` change.
@@ -50,6 +53,7 @@ private:
     unsigned generation_ = 0;
 };
 
-Mesh buildTerrainMesh(const TerrainHeights& heights, const TerrainLayers& layers);
+Mesh buildTerrainMesh(const TerrainHeights& heights, const TerrainLayers& layers,
+                      const std::vector<float>* dirt = nullptr);
 
 }  // namespace tq

@@ -33,6 +33,9 @@ TEST(GeneratedClips, EachClipIsAudibleAndAsLongAsItSays) {
         {"EngineStart", &GeneratedClips::engineStart, 1.2, false},
         {"Click", &GeneratedClips::click, 0.05, false},
         {"MusicLoop", &GeneratedClips::musicLoop, 8.0, true},
+        {"Siren", &GeneratedClips::siren, 2.0, true},
+        {"DoorOpen", &GeneratedClips::doorOpen, 0.6, false},
+        {"DoorClose", &GeneratedClips::doorClose, 0.35, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

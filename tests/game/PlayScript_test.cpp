@@ -127,7 +127,7 @@ const BadCase kBad[] = {
                        "Up, ...)"},
     {"key W hold", "key W hold: 'hold' is not down, up or tap"},
     {"key W", "key W: expected key KEY down|up|tap"},
-    {"drive fly:3", "drive fly:3: 'fly' is not a control (throttle, reverse, brake, left, right, coast)"},
+    {"drive fly:3", "drive fly:3: 'fly' is not a control (throttle, reverse, brake, left, right, coast, lights, signal, extra, siren)"},
     {"autopilot maybe", "autopilot maybe: 'maybe' is not on or off"},
     {"consent later", "consent later: 'later' is not accept or deny"},
     {"offline yes", "offline yes: 'yes' is not on or off"},

@@ -100,6 +100,22 @@ TEST(Terrain, MeshFollowsTheGridAndFacesUp) {
     EXPECT_TRUE(buildTerrainMesh(bad, TerrainLayers{}).vertices.empty());
 }
 
+TEST(Terrain, DirtLaidOverTheRulesWeighsIn) {
+    const TerrainHeights g = rampGrid();
+    std::vector<float> dirt(g.heights.size(), 0.0f);
+    dirt[4] = 1.0f;
+    dirt[5] = 0.5f;
+    const Mesh plain = buildTerrainMesh(g, TerrainLayers{});
+    const Mesh m = buildTerrainMesh(g, TerrainLayers{}, &dirt);
+    EXPECT_EQ(m.vertices[4].colour, glm::vec4(0, 1, 0, 0));
+    EXPECT_NEAR(m.vertices[5].colour.y, plain.vertices[5].colour.y * 0.5f + 0.5f, 1e-5f);
+    EXPECT_NEAR(m.vertices[5].colour.x + m.vertices[5].colour.y + m.vertices[5].colour.z + m.vertices[5].colour.w, 1.0f, 1e-5f);
+    EXPECT_EQ(m.vertices[0].colour, plain.vertices[0].colour);
+    dirt.pop_back();
+    EXPECT_EQ(buildTerrainMesh(g, TerrainLayers{}, &dirt).vertices[4].colour, plain.vertices[4].colour)
+        << "a list that does not fit the grid is ignored";
+}
+
 TEST(Terrain, LayersFollowSlopeAndHeight) {
     TerrainLayers layers;
     layers.dirtBelowMeters = 0.0f;

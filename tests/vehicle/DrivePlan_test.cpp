@@ -20,6 +20,7 @@ struct PlanCase {
 const PlanCase kPlans[] = {
     {"throttle:8,coast:2,brake:4,left:2,throttle+right:3", true, 5, ""},
     {"throttle:0.5", true, 1, ""},
+    {"lights+siren:0.1,signal+extra:0.1,coast:5", true, 3, ""},
     {"throttle", false, 0, "is not CONTROLS:SECONDS"},
     {"fly:3", false, 0, "'fly' is not a control"},
     {"brake:-1", false, 0, "is not a number of seconds above 0"},

@@ -40,5 +40,19 @@ TEST(BenchmarkFigures, OneJsonLineWithTheNamedFigures) {
               "\"draw_calls\":22,\"draw_calls_max\":23,\"triangles\":200}");
 }
 
+TEST(BenchmarkFigures, FramesWithLampsAndWithoutAreMedianedApartWhenBothOccur) {
+    BenchmarkFigures mixed = summariseFrames({10, 30, 12, 31, 11, 29}, {}, {});
+    splitByLamps(mixed, {10, 30, 12, 31, 11, 29}, {false, true, false, true, false, true});
+    ASSERT_TRUE(mixed.medianMillisecondsLampsOn && mixed.medianMillisecondsLampsOff);
+    EXPECT_DOUBLE_EQ(*mixed.medianMillisecondsLampsOn, 30.0);
+    EXPECT_DOUBLE_EQ(*mixed.medianMillisecondsLampsOff, 11.0);
+    EXPECT_NE(mixed.toJson().find("\"median_ms_lamps_on\":30.00,\"median_ms_lamps_off\":11.00}"), std::string::npos);
+
+    BenchmarkFigures dark = summariseFrames({10, 12}, {}, {});
+    splitByLamps(dark, {10, 12}, {false, false});
+    EXPECT_FALSE(dark.medianMillisecondsLampsOn);
+    EXPECT_EQ(dark.toJson().find("lamps"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tq

@@ -590,6 +590,14 @@ struct BulletPhysicsWorld::Impl {
 
     void reportTriggers() {
         btAlignedObjectArray<btPersistentManifold*> manifolds;
+        // Raised after the sweep: a script that answers one may switch colliders off, which
+        // changes the list being swept.
+        struct Contact {
+            bool enter;
+            Handle<SceneObject> self;
+            Handle<SceneObject> other;
+        };
+        std::vector<Contact> contacts;
         for (auto& c : colliders) {
             if (!c->object || !c->collider->isTrigger || !c->handle) continue;
             auto* ghost = static_cast<btPairCachingGhostObject*>(c->object.get());
@@ -629,14 +637,20 @@ struct BulletPhysicsWorld::Impl {
             const Handle<SceneObject> selfHandle(&self);
             for (const Handle<SceneObject>& h : before) {
                 if (!h || std::find(inside.begin(), inside.end(), h) != inside.end()) continue;
-                if (selfHandle) engine.raiseTriggerExit(self, *h);
-                if (h && selfHandle) engine.raiseTriggerExit(*h, self);
+                contacts.push_back({false, selfHandle, h});
             }
             for (const Handle<SceneObject>& h : inside) {
                 if (!h || std::find(before.begin(), before.end(), h) != before.end()) continue;
-                if (selfHandle) engine.raiseTriggerEnter(self, *h);
-                if (h && selfHandle) engine.raiseTriggerEnter(*h, self);
+                contacts.push_back({true, selfHandle, h});
             }
+        }
+        for (const Contact& contact : contacts) {
+            if (!contact.self || !contact.other) continue;
+            if (contact.enter) engine.raiseTriggerEnter(*contact.self, *contact.other);
+            else engine.raiseTriggerExit(*contact.self, *contact.other);
+            if (!contact.self || !contact.other) continue;
+            if (contact.enter) engine.raiseTriggerEnter(*contact.other, *contact.self);
+            else engine.raiseTriggerExit(*contact.other, *contact.self);
         }
     }
 

@@ -48,11 +48,13 @@ void AlAudio::close() {
     if (context_ != nullptr) {
         alcMakeContextCurrent(context_);
         for (auto& [key, v] : voices_) alDeleteSources(1, &v.alSource);
+        for (ALuint one : oneShots_) alDeleteSources(1, &one);
         for (auto& [key, b] : buffers_) alDeleteBuffers(1, &b.second);
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(context_);
     }
     voices_.clear();
+    oneShots_.clear();
     buffers_.clear();
     context_ = nullptr;
     if (device_ != nullptr) alcCloseDevice(device_);
@@ -159,6 +161,32 @@ void AlAudio::update(Engine& engine) {
         v.playing = wantPlaying;
         v.generation = s->playGeneration();
         v.seen = true;
+        for (const AudioClipRef& shot : s->takeOneShots()) {
+            ALuint one = 0;
+            alGenSources(1, &one);
+            alSourcei(one, AL_BUFFER, static_cast<ALint>(bufferFor(shot)));
+            ALfloat position[3] = {0.0f, 0.0f, 0.0f};
+            ALint relative = AL_TRUE;
+            alGetSourcefv(src, AL_POSITION, position);
+            alGetSourcei(src, AL_SOURCE_RELATIVE, &relative);
+            alSourcei(one, AL_SOURCE_RELATIVE, relative);
+            alSourcefv(one, AL_POSITION, position);
+            alSourcef(one, AL_REFERENCE_DISTANCE, 5.0f);
+            alSourcef(one, AL_PITCH, s->pitch > 0.01f ? s->pitch : 0.01f);
+            alSourcef(one, AL_GAIN, glm::clamp(s->volume, 0.0f, 1.0f));
+            alSourcePlay(one);
+            oneShots_.push_back(one);
+        }
+    }
+    for (auto it = oneShots_.begin(); it != oneShots_.end();) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(*it, AL_SOURCE_STATE, &state);
+        if (state == AL_STOPPED) {
+            alDeleteSources(1, &*it);
+            it = oneShots_.erase(it);
+        } else {
+            ++it;
+        }
     }
     for (auto& [key, v] : voices_) {
         if (!v.seen && v.playing) {

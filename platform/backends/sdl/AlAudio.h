@@ -66,6 +66,8 @@ private:
     ALCcontext_struct* context_ = nullptr;
     bool loopback_ = false;
     std::map<const AudioSource*, Voice> voices_;
+    // OpenAL sources of one-shots still sounding; each is deleted once it has played.
+    std::vector<unsigned> oneShots_;
     // Clips stay alive as long as their buffer does.
     std::map<const AudioClip*, std::pair<AudioClipRef, unsigned>> buffers_;
 };

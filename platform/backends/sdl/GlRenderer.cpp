@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -66,10 +68,28 @@ std::vector<std::uint8_t> tilingNoise(int size) {
 }
 
 
-// The lamps nearest the eye, as the scene programs take them.
+// The smallest sphere around both (xyz centre, w radius; a negative radius is no sphere).
+glm::vec4 mergeSpheres(const glm::vec4& a, const glm::vec4& b) {
+    if (a.w < 0.0f) return b;
+    const glm::vec3 ca(a), cb(b);
+    const float d = glm::distance(ca, cb);
+    if (d + b.w <= a.w) return a;
+    if (d + a.w <= b.w) return b;
+    const float radius = (d + a.w + b.w) * 0.5f;
+    return glm::vec4(ca + (cb - ca) * ((radius - a.w) / d), radius);
+}
+
+// The lamps nearest the eye, as the scene programs take them, with what they can light: a sphere
+// around it all (`reach`) and points whose hull holds it (`hull`).
 struct Lamps {
     int count = 0;
     std::vector<glm::vec4> position, colour, direction;
+    glm::vec4 reach{0.0f, 0.0f, 0.0f, -1.0f};
+    std::vector<glm::vec3> hull;
+
+    bool reaches(const glm::vec3& centre, float radius) const {
+        return count > 0 && glm::distance(centre, glm::vec3(reach)) < reach.w + radius;
+    }
 };
 
 Lamps nearestLamps(std::vector<const Light*>& lamps, const glm::vec3& eye) {
@@ -80,20 +100,77 @@ Lamps nearestLamps(std::vector<const Light*>& lamps, const glm::vec3& eye) {
     out.count = std::min(static_cast<int>(lamps.size()), kMaxLights);
     for (int i = 0; i < out.count; ++i) {
         const Light* l = lamps[static_cast<std::size_t>(i)];
-        out.position.emplace_back(l->node().position(), std::max(l->rangeMeters, 0.01f));
-        out.colour.emplace_back(l->colour * l->intensity, l->type == LightType::Spot ? 1.0f : 0.0f);
-        out.direction.emplace_back(l->node().forward(), std::cos(glm::radians(l->spotAngleDegrees * 0.5f)));
+        const float range = std::max(l->rangeMeters, 0.01f);
+        const bool spot = l->type == LightType::Spot;
+        const float halfCos = std::cos(glm::radians(std::clamp(l->spotAngleDegrees, 1.0f, 179.0f) * 0.5f));
+        const glm::vec3 at = l->node().position(), forward = l->node().forward();
+        out.position.emplace_back(at, 1.0f / (range * range));
+        out.colour.emplace_back(l->colour * l->intensity, 0.0f);
+        out.direction.emplace_back(forward, spot ? halfCos : -2.0f);
+        // A narrow beam fits in the sphere through its apex and its far rim.
+        glm::vec4 sphere(at, range);
+        if (spot && halfCos >= 0.5f) sphere = glm::vec4(at + forward * (range / (2.0f * halfCos)), range / (2.0f * halfCos));
+        out.reach = mergeSpheres(out.reach, sphere);
+        if (spot && halfCos > 0.05f) {
+            // The beam: its apex, two rings (octagons widened to hold their circles) and its tip.
+            out.hull.push_back(at);
+            const float sine = std::sqrt(1.0f - halfCos * halfCos);
+            for (float along : {0.5f, 1.0f}) {
+                for (int k = 0; k < 8; ++k) {
+                    const float a = glm::two_pi<float>() * static_cast<float>(k) / 8.0f;
+                    const glm::vec3 side = l->node().right() * std::cos(a) + l->node().up() * std::sin(a);
+                    out.hull.push_back(at + (forward * halfCos + side * sine * 1.09f) * (range * along));
+                }
+            }
+            out.hull.push_back(at + forward * range);
+        } else {
+            for (int k = 0; k < 8; ++k)
+                out.hull.push_back(at + glm::vec3(k & 1 ? range : -range, k & 2 ? range : -range, k & 4 ? range : -range));
+        }
     }
     return out;
+}
+
+// The part of the screen (x, y, width, height in pixels) that the points' hull covers; all of it
+// when some of them lie behind the eye.
+glm::ivec4 screenRect(const std::vector<glm::vec3>& hull, const glm::mat4& viewProjection, float nearMeters, int width,
+                      int height) {
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (const glm::vec3& p : hull) {
+        const glm::vec4 clip = viewProjection * glm::vec4(p, 1.0f);
+        if (clip.w < nearMeters) return {0, 0, width, height};
+        lo = glm::min(lo, glm::vec2(clip) / clip.w);
+        hi = glm::max(hi, glm::vec2(clip) / clip.w);
+    }
+    const glm::vec2 size(width, height);
+    lo = glm::floor(glm::clamp((lo * 0.5f + 0.5f) * size, glm::vec2(0.0f), size));
+    hi = glm::ceil(glm::clamp((hi * 0.5f + 0.5f) * size, glm::vec2(0.0f), size));
+    return {static_cast<int>(lo.x), static_cast<int>(lo.y), static_cast<int>(hi.x - lo.x) + 1, static_cast<int>(hi.y - lo.y) + 1};
 }
 
 }  // namespace
 
 struct GlRenderer::Impl {
-    // ground: the scene program built for terrain. Each comes in two builds, without and with
-    // the lamps' loop: software drivers pay for the loop's setup on every pixel even when no
-    // lamp is on, so the lamp build is used only while some lamp is.
-    std::array<Program, 2> scene, ground;
+    // ground: the scene program built for terrain. Each comes in a build per number of lamps
+    // (the index), made when first needed: software drivers pay for every lamp on every pixel
+    // (and for a loop of a varying count even when it is empty), so each draw lights with
+    // exactly the lamps that are on, and with none where none reaches.
+    std::array<Program, kMaxLights + 1> scene, ground;
+
+    // The program for `lamps` lamps; the lampless one if that build does not compile.
+    const Program& sceneProgram(bool terrain, int lamps) {
+        auto& builds = terrain ? ground : scene;
+        const auto i = static_cast<std::size_t>(std::clamp(lamps, 0, kMaxLights));
+        if (builds[i].id == 0) {
+            std::string defines = terrain ? "#define TERRAIN\n" : "";
+            if (i > 0) defines += "#define LAMPS " + std::to_string(i) + "\n";
+            std::string error;
+            builds[i].id = linkProgram(withDefines(shaders::kSceneVertex, defines.c_str()).c_str(),
+                                       withDefines(shaders::kSceneFragment, defines.c_str()).c_str(), error);
+            if (builds[i].id == 0 && i > 0) return builds[0];
+        }
+        return builds[i];
+    }
     GlMeshes meshes;
     GlTerrain terrain;
     GlShadows shadows;
@@ -112,15 +189,17 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::init(std::string& error) {
     Impl& r = *impl_;
     // The terrain's variant of the scene program: a separate program rather than a branch, as
-    // software drivers pay for both sides of a branch.
-    for (std::size_t lamps = 0; lamps < 2; ++lamps) {
-        const std::string sceneDefines = lamps != 0 ? "#define LAMPS\n" : "";
-        const std::string groundDefines = "#define TERRAIN\n" + sceneDefines;
-        r.scene[lamps].id = linkProgram(withDefines(shaders::kSceneVertex, sceneDefines.c_str()).c_str(),
-                                        withDefines(shaders::kSceneFragment, sceneDefines.c_str()).c_str(), error);
-        r.ground[lamps].id = linkProgram(withDefines(shaders::kSceneVertex, groundDefines.c_str()).c_str(),
-                                         withDefines(shaders::kSceneFragment, groundDefines.c_str()).c_str(), error);
-        if (r.scene[lamps].id == 0 || r.ground[lamps].id == 0) return false;
+    // software drivers pay for both sides of a branch. The one-lamp builds are made now, so a
+    // fault in the lamps' code shows at start; the others when first needed.
+    for (bool terrain : {false, true}) {
+        if (r.sceneProgram(terrain, 0).id == 0) {
+            error += "the scene program does not compile";
+            return false;
+        }
+        if (r.sceneProgram(terrain, 1).id == r.sceneProgram(terrain, 0).id) {
+            error += "the lamps' build of the scene program does not compile";
+            return false;
+        }
     }
     if (!r.shadows.init(error) || !r.sky.init(error) || !r.particles.init(error)) return false;
     r.meshes.init();
@@ -154,6 +233,7 @@ void GlRenderer::render(Engine& engine, int width, int height) {
             lamps.push_back(l);
         }
     }
+    stats_.lamps = static_cast<int>(lamps.size());
     const Sky* skyComponent = engine.liveComponents<Sky>().front();
     const Fog* fogComponent = engine.liveComponents<Fog>().front();
     SkyAndFog skyAndFog;
@@ -225,7 +305,6 @@ void GlRenderer::render(Engine& engine, int width, int height) {
             p.set("uShadowMap", 1);
             p.set("uTexture", 0);
             p.set("uNoise", 2);
-            p.set("uLightCount", lit.count);
             if (lit.count > 0) {
                 glUniform4fv(p.at("uLightPosition"), lit.count, glm::value_ptr(lit.position[0]));
                 glUniform4fv(p.at("uLightColour"), lit.count, glm::value_ptr(lit.colour[0]));
@@ -239,24 +318,41 @@ void GlRenderer::render(Engine& engine, int width, int height) {
             p.set("uTextureScale", 1.0f);
         };
 
-        // Terrain first: it covers most of the screen, so the depth test spares the rest.
-        const std::size_t build = lit.count > 0 ? 1 : 0;
-        const Program& ground = r.ground[build];
-        if (!terrains.empty()) setShared(ground);
-        for (const auto& [t, g] : terrains) {
-            const glm::vec3 layers[4] = {t->layers.grassColour, t->layers.dirtColour, t->layers.rockColour, t->layers.snowColour};
-            glUniform3fv(ground.at("uLayers"), 4, glm::value_ptr(layers[0]));
-            r.terrain.draw(*g, planes, eye, r.meshes.instanceBuffer(), stats_);
+        // Terrain first: it covers most of the screen, so the depth test spares the rest. Where
+        // the lamps can light, the tiles they reach are drawn with them first; then all of the
+        // ground without them, which the depth test keeps off the pixels already drawn.
+        const int build = lit.count;
+        const glm::ivec4 litRect = screenRect(lit.hull, viewProjection, camera->nearMeters, width, height);
+        for (int withLamps = build > 0 ? 1 : 0; withLamps >= 0 && !terrains.empty(); --withLamps) {
+            const Program& ground = r.sceneProgram(true, withLamps ? build : 0);
+            setShared(ground);
+            if (withLamps) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(litRect.x, litRect.y, litRect.z, litRect.w);
+            }
+            for (const auto& [t, g] : terrains) {
+                const glm::vec3 layers[4] = {t->layers.grassColour, t->layers.dirtColour, t->layers.rockColour, t->layers.snowColour};
+                glUniform3fv(ground.at("uLayers"), 4, glm::value_ptr(layers[0]));
+                if (withLamps) {
+                    r.terrain.draw(*g, planes, eye, r.meshes.instanceBuffer(), stats_,
+                                   [&lit](const GpuMesh::Tile& tile) { return lit.reaches(tile.centre, tile.radius); });
+                } else {
+                    r.terrain.draw(*g, planes, eye, r.meshes.instanceBuffer(), stats_);
+                }
+            }
+            if (withLamps) glDisable(GL_SCISSOR_TEST);
         }
 
-        const Program& p = r.scene[build];
-        setShared(p);
+        // Meshes out of the lamps' reach use the build without them.
+        if (build > 0) setShared(r.sceneProgram(false, 0));
+        setShared(r.sceneProgram(false, build));
+        const Program* current = &r.sceneProgram(false, build);
         bool blending = false;
         // Opaque batches first, then the sky, then the see-through ones.
         for (int pass = 0; pass < 2; ++pass) {
             if (pass == 1) {
                 if (camera->clearToSky) r.sky.draw(viewProjection, skyAndFog, stats_);
-                glUseProgram(p.id);
+                glUseProgram(current->id);
             }
             for (const auto& [key, b] : batches) {
                 const Material& mat = *b.material;
@@ -264,11 +360,20 @@ void GlRenderer::render(Engine& engine, int width, int height) {
                 if (transparent != (pass == 1)) continue;
                 std::vector<glm::mat4> visible;
                 visible.reserve(b.models.size());
+                bool reached = false;
                 for (const glm::mat4& m : b.models) {
                     const glm::vec3 centre(m * glm::vec4(b.mesh->centre, 1.0f));
-                    if (sphereVisible(planes, centre, b.mesh->radius * largestScale(m))) visible.push_back(m);
+                    const float radius = b.mesh->radius * largestScale(m);
+                    if (!sphereVisible(planes, centre, radius)) continue;
+                    visible.push_back(m);
+                    reached = reached || lit.reaches(centre, radius);
                 }
                 if (visible.empty()) continue;
+                const Program& p = r.sceneProgram(false, reached ? build : 0);
+                if (&p != current) {
+                    glUseProgram(p.id);
+                    current = &p;
+                }
                 if (transparent && !blending) {
                     glEnable(GL_BLEND);
                     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -66,10 +66,10 @@ uniform float uShadowTexel;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColour;
 #ifdef LAMPS
-uniform int uLightCount;
-uniform vec4 uLightPosition[8];   // xyz, range
-uniform vec4 uLightColour[8];     // rgb times intensity, 1 for a spot
-uniform vec4 uLightDirection[8];  // xyz along the beam, cosine of half the cone
+// LAMPS is the number of lamps this build lights with.
+uniform vec4 uLightPosition[LAMPS];   // xyz, 1 / range squared
+uniform vec4 uLightColour[LAMPS];     // rgb times intensity
+uniform vec4 uLightDirection[LAMPS];  // xyz along the beam, cosine of half the cone (-2 all round)
 #endif
 
 // Tiling noise: r coarse to a fine; sampled instead of computed, as software drivers are slow at
@@ -105,20 +105,19 @@ vec3 terrainAlbedo() {
 }
 #endif
 
-// Lamps (headlights, signals) add to the light.
+// Lamps (headlights, signals) add to the light. A loop of a fixed count, which the compiler
+// unrolls: software drivers pay for a loop of a varying count on every pixel, even an empty one.
 vec3 lampLight(vec3 n) {
     vec3 light = vec3(0.0);
 #ifdef LAMPS
-    for (int i = 0; i < uLightCount; ++i) {
+    for (int i = 0; i < LAMPS; ++i) {
         vec3 d = uLightPosition[i].xyz - vWorld;
-        float dist = length(d);
-        vec3 l = d / max(dist, 1e-4);
-        float falloff = clamp(1.0 - dist / uLightPosition[i].w, 0.0, 1.0);
+        float dist2 = max(dot(d, d), 1e-8);
+        vec3 l = d * inversesqrt(dist2);
+        float falloff = clamp(1.0 - dist2 * uLightPosition[i].w, 0.0, 1.0);
         falloff *= falloff;
-        if (uLightColour[i].w > 0.5) {
-            float c = dot(-l, uLightDirection[i].xyz);
-            falloff *= smoothstep(uLightDirection[i].w, mix(uLightDirection[i].w, 1.0, 0.25), c);
-        }
+        float edge = uLightDirection[i].w;
+        falloff *= smoothstep(edge, mix(edge, 1.0, 0.25), dot(-l, uLightDirection[i].xyz));
         light += uLightColour[i].rgb * falloff * (0.25 + 0.75 * max(dot(n, l), 0.0));
     }
 #endif

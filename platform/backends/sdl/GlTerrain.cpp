@@ -147,7 +147,10 @@ GpuMesh* GlTerrain::gpuTerrain(TerrainRenderer& t, const GlMeshes& meshes) {
 // Every triangle costs software drivers time on the one thread that feeds the others, so
 
 void GlTerrain::draw(const GpuMesh& g, const std::array<Plane, 6>& planes, const glm::vec3& eye, GLuint instanceBuffer,
-                     RenderStats& stats) const {
+                     RenderStats& stats, const std::function<bool(const GpuMesh::Tile&)>& only) const {
+    auto drawn = [&](std::size_t i) {
+        return sphereVisible(planes, g.tiles[i].centre, g.tiles[i].radius) && (!only || only(g.tiles[i]));
+    };
     const glm::mat4 identity(1.0f);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, sizeof identity, &identity, GL_STREAM_DRAW);
@@ -155,15 +158,14 @@ void GlTerrain::draw(const GpuMesh& g, const std::array<Plane, 6>& planes, const
     // Neighbouring visible tiles of one level are contiguous ranges: each run is one call.
     std::size_t i = 0;
     while (i < g.tiles.size()) {
-        if (!sphereVisible(planes, g.tiles[i].centre, g.tiles[i].radius)) {
+        if (!drawn(i)) {
             ++i;
             continue;
         }
         const auto level = static_cast<std::size_t>(levelOf(g, g.tiles[i], eye));
         const GLsizei first = g.tiles[i].firstIndex[level];
         GLsizei count = 0;
-        while (i < g.tiles.size() && sphereVisible(planes, g.tiles[i].centre, g.tiles[i].radius) &&
-               static_cast<std::size_t>(levelOf(g, g.tiles[i], eye)) == level) {
+        while (i < g.tiles.size() && drawn(i) && static_cast<std::size_t>(levelOf(g, g.tiles[i], eye)) == level) {
             count += g.tiles[i].indexCount[level];
             ++i;
         }

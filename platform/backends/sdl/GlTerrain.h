@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -23,8 +24,9 @@ public:
     void evictUnused();
     // The live terrains with their buffers, rebuilt where a grid changed.
     Visible collect(const Engine& engine, const GlMeshes& meshes);
+    // `only`, when given, picks the tiles to draw (those the lamps reach).
     void draw(const GpuMesh& g, const std::array<Plane, 6>& planes, const glm::vec3& eye, GLuint instanceBuffer,
-              RenderStats& stats) const;
+              RenderStats& stats, const std::function<bool(const GpuMesh::Tile&)>& only = {}) const;
 
 private:
     GpuMesh* gpuTerrain(TerrainRenderer& t, const GlMeshes& meshes);

@@ -8,6 +8,7 @@ struct RenderStats {
     long triangles = 0;
     int instances = 0;
     int particles = 0;
+    int lamps = 0;  // point and spot lights lit
 };
 
 }  // namespace tq

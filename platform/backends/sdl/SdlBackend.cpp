@@ -54,7 +54,11 @@ std::string BenchmarkFigures::toJson() const {
     s.precision(2);
     s << "{\"seconds\":" << seconds << ",\"frames\":" << frames << ",\"median_ms\":" << medianMilliseconds
       << ",\"p99_ms\":" << p99Milliseconds << ",\"fps\":" << framesPerSecond << ",\"draw_calls\":" << medianDrawCalls
-      << ",\"draw_calls_max\":" << maxDrawCalls << ",\"triangles\":" << medianTriangles << "}";
+      << ",\"draw_calls_max\":" << maxDrawCalls << ",\"triangles\":" << medianTriangles;
+    if (medianMillisecondsLampsOn && medianMillisecondsLampsOff) {
+        s << ",\"median_ms_lamps_on\":" << *medianMillisecondsLampsOn << ",\"median_ms_lamps_off\":" << *medianMillisecondsLampsOff;
+    }
+    s << "}";
     return s.str();
 }
 
@@ -77,6 +81,16 @@ BenchmarkFigures summariseFrames(std::vector<double> ms, std::vector<int> calls,
         f.medianTriangles = triangles[triangles.size() / 2];
     }
     return f;
+}
+
+void splitByLamps(BenchmarkFigures& figures, const std::vector<double>& ms, const std::vector<bool>& lampsLit) {
+    std::vector<double> on, off;
+    for (std::size_t i = 0; i < ms.size() && i < lampsLit.size(); ++i) (lampsLit[i] ? on : off).push_back(ms[i]);
+    if (on.empty() || off.empty()) return;
+    std::sort(on.begin(), on.end());
+    std::sort(off.begin(), off.end());
+    figures.medianMillisecondsLampsOn = percentile(on, 0.5);
+    figures.medianMillisecondsLampsOff = percentile(off, 0.5);
 }
 
 SdlBackend::~SdlBackend() = default;
@@ -167,6 +181,7 @@ bool SdlBackend::saveScreenshot(const std::filesystem::path& file, Log& log) {
 int SdlBackend::run(Engine& engine, std::ostream& out) {
     std::vector<double> frameMs;
     std::vector<int> drawCalls;
+    std::vector<bool> lampsLit;
     std::vector<long> triangles;
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
@@ -190,6 +205,7 @@ int SdlBackend::run(Engine& engine, std::ostream& out) {
             frameMs.push_back(measured * 1000.0);
             drawCalls.push_back(renderer_.stats().drawCalls);
             triangles.push_back(renderer_.stats().triangles);
+            lampsLit.push_back(renderer_.stats().lamps > 0);
         }
         if (pendingScreenshot_) {
             if (!saveScreenshot(options_.screenshotFile, engine.log())) status = 1;
@@ -198,7 +214,11 @@ int SdlBackend::run(Engine& engine, std::ostream& out) {
         if (options_.benchmarkSeconds && elapsed >= *options_.benchmarkSeconds + kWarmUpSeconds) break;
         if (options_.seconds && elapsed >= *options_.seconds) break;
     }
-    if (options_.benchmarkSeconds) out << summariseFrames(frameMs, drawCalls, triangles).toJson() << std::endl;
+    if (options_.benchmarkSeconds) {
+        BenchmarkFigures figures = summariseFrames(frameMs, drawCalls, triangles);
+        splitByLamps(figures, frameMs, lampsLit);
+        out << figures.toJson() << std::endl;
+    }
     return status;
 }
 

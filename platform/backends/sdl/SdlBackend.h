@@ -45,12 +45,20 @@ struct BenchmarkFigures {
     int medianDrawCalls = 0;
     int maxDrawCalls = 0;
     long medianTriangles = 0;
+    // When some frames had lamps lit and others none: the median of each kind, so the lamps'
+    // cost comes from one run under the same load.
+    std::optional<double> medianMillisecondsLampsOn;
+    std::optional<double> medianMillisecondsLampsOff;
     std::string toJson() const;
 };
 
 // Summarises frame times (milliseconds) and draw calls per frame.
 BenchmarkFigures summariseFrames(std::vector<double> frameMilliseconds, std::vector<int> drawCalls,
                                  std::vector<long> triangles);
+// Adds the lamps-on and lamps-off medians when both kinds of frame occur (lampsLit[i]: frame i
+// had a lamp lit).
+void splitByLamps(BenchmarkFigures& figures, const std::vector<double>& frameMilliseconds,
+                  const std::vector<bool>& lampsLit);
 
 // The windowed run: the window and devices, the renderer, the UI, the audio, and the loop that
 // plays the engine's frames in real time until the player closes the window or the game quits.

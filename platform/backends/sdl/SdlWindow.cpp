@@ -80,6 +80,7 @@ void SdlWindow::attach(Engine& engine, ControlsConfig controls) {
     controls_ = std::move(controls);
     refreshSize();
     engine.app().setFullScreenSetter([this](bool on) { setFullScreen(on); });
+    engine.app().setResolutionSetter([this](int w, int h, bool on) { setResolution(w, h, on); });
     Log& log = engine.log();
     engine.app().setUrlOpener([&log](const std::string& url) {
         const bool opened = openUrlOnDesktop(url);
@@ -91,6 +92,13 @@ void SdlWindow::attach(Engine& engine, ControlsConfig controls) {
 void SdlWindow::setFullScreen(bool on) {
     if (window_ == nullptr) return;
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    refreshSize();
+}
+
+void SdlWindow::setResolution(int width, int height, bool fullScreen) {
+    if (window_ == nullptr) return;
+    SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!fullScreen && width > 0 && height > 0) SDL_SetWindowSize(window_, width, height);
     refreshSize();
 }
 

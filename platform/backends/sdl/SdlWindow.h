@@ -59,6 +59,8 @@ public:
     // Told of every event first (the developer inspector takes them); true swallows it.
     void setEventFilter(std::function<bool(const SDL_Event&)> filter) { eventFilter_ = std::move(filter); }
     void setFullScreen(bool on);
+    // Full screen at the desktop's resolution, or a window of width x height.
+    void setResolution(int width, int height, bool fullScreen);
     int connectedGamepads() const { return static_cast<int>(pads_.size()); }
 
 private:

@@ -1,0 +1,91 @@
+#include "level/Player.h"
+
+#include <string>
+
+#include "ads/BannerViewController.h"
+#include "ads/FirebaseRemoteConfigController.h"
+#include "ads/InterstitialAdController.h"
+#include "level/SceneNames.h"
+#include "level/SceneRefs.h"
+#include "platform/core/Engine.h"
+#include "platform/core/RunStatics.h"
+#include "progress/ProgressKeys.h"
+#include "progress/ProgressStore.h"
+
+namespace tq {
+
+int Player::winlose = 0;
+
+namespace {
+
+const bool kWinloseReset = RunStatics::add([] { Player::winlose = 0; });
+
+bool switchOn(bool FirebaseRemoteConfigController::*field) {
+    const FirebaseRemoteConfigController* switches = FirebaseRemoteConfigController::Instance.get();
+    return switches != nullptr && switches->*field;
+}
+
+void showInterstitial() {
+    if (InterstitialAdController* ads = InterstitialAdController::instance.get()) ads->ShowAd();
+}
+
+}  // namespace
+
+void Player::onFirstFrame() {
+    winlose = 0;
+    totalcubes = static_cast<int>(engine().findObjectsWithTag("cube").size());
+    SceneRefs::setText(TotalCk, std::to_string(totalcubes));
+}
+
+void Player::onTriggerEnter(SceneObject& other) {
+    if (other.compareTag("win") && !Ads) {
+        Ads = true;
+        if (JSPlayer) JSPlayer->setEnabled(false);
+        SceneRefs::setActive(WinPanel, true);
+        invoke("Win", kOutcomeDelaySeconds, &Player::Win);
+    } else if (other.compareTag("WorldBounds") && !Ads) {
+        Ads = true;
+        if (JSPlayer) JSPlayer->setEnabled(false);
+        invoke("Lose", kOutcomeDelaySeconds, &Player::Lose);
+        SceneRefs::setActive(LosePanel, true);
+    }
+    // A checkpoint counts even after an outcome has started; it only starts no second one.
+    if (other.compareTag("cube")) {
+        other.setActive(false);
+        if (CubeAud) CubeAud->play();
+        i = i + 1;
+        SceneRefs::setText(RemainCk, std::to_string(i));
+        if (i == totalcubes && !Ads) {
+            Ads = true;
+            SceneRefs::setActive(WinPanel, true);
+            invoke("Win", kOutcomeDelaySeconds, &Player::Win);
+        }
+    }
+}
+
+void Player::Win() {
+    winlose = 1;
+    ProgressStore& store = engine().require<ProgressStore>();
+    const int n = store.getInt(ProgressKeys::LevelNumber);
+    if (n >= 1 && n <= 19) {
+        store.setInt(ProgressKeys::coins, store.getInt(ProgressKeys::coins) + kWinCoins);
+        store.setInt(ProgressKeys::LevelNumber, n + 1);
+    }
+    invoke("NextLoadScene", kLoadDelaySeconds, &Player::NextLoadScene);
+    SceneRefs::setEnabled(loadingPanel, true);
+    if (switchOn(&FirebaseRemoteConfigController::showAdOnLevelWin)) showInterstitial();
+}
+
+void Player::Lose() {
+    winlose = 0;
+    invoke("NextLoadScene", kLoadDelaySeconds, &Player::NextLoadScene);
+    SceneRefs::setEnabled(loadingPanel, true);
+    if (switchOn(&FirebaseRemoteConfigController::showAdOnLevelFail)) showInterstitial();
+}
+
+void Player::NextLoadScene() {
+    engine().loadScene(SceneNames::kEnding);
+    if (BannerViewController* banner = BannerViewController::instance.get()) banner->HideAd();
+}
+
+}  // namespace tq

@@ -1,0 +1,26 @@
+#include "level/loser.h"
+
+#include "level/Player.h"
+#include "level/SceneNames.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+
+namespace tq {
+
+void loser::onTriggerExit(SceneObject& other) {
+    if (!other.compareTag("box") || Ads) return;
+    Ads = true;
+    if (Text* text = Winfailtxt.get()) {
+        text->object().setActive(true);
+        text->colour = {1.0f, 0.0f, 0.0f, 1.0f};
+        text->text = kFailText;
+    }
+    invoke("Lose", kLoseDelaySeconds, &loser::Lose);
+}
+
+void loser::Lose() {
+    Player::winlose = 0;
+    engine().loadScene(SceneNames::kEnding);
+}
+
+}  // namespace tq

@@ -1,0 +1,363 @@
+#include "scenes/DemoScene.h"
+
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "cameras/JSCameraSwitcher.h"
+#include "cameras/JSFollowCamera.h"
+#include "cameras/JSOrbitCamera.h"
+#include "level/AutoHide.h"
+#include "level/Game.h"
+#include "level/LevelAutopilot.h"
+#include "level/MiniMap.h"
+#include "level/OpenObj.h"
+#include "level/Pause.h"
+#include "level/Player.h"
+#include "level/SpawnTruck.h"
+#include "level/Speedometer.h"
+#include "level/arrow.h"
+#include "level/loser.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/GeneratedClips.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "progress/ProgressKeys.h"
+#include "progress/ProgressStore.h"
+#include "scenes/DemoWorld.h"
+#include "scenes/DriveSandboxLook.h"
+#include "scenes/SceneryMeshes.h"
+#include "scenes/UiBuilders.h"
+#include "vehicle/JSInputController.h"
+#include "vehicle/QuadBuilder.h"
+#include "vehicle/VehicleData.h"
+
+namespace tq {
+
+namespace {
+
+using namespace UiBuilders;
+
+constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
+constexpr glm::vec2 kTop{0.5f, 1.0f};
+constexpr glm::vec2 kTopRight{1.0f, 1.0f};
+constexpr glm::vec2 kCentre{0.5f, 0.5f};
+constexpr glm::vec2 kBottom{0.5f, 0.0f};
+constexpr int kMapDots = 48;
+const glm::vec3 kCameraOffset{0.0f, 3.0f, -7.0f};
+
+// A flat yellow pointer, nose along +z, that hovers above the quad: wide enough to read as an
+// arrow from the follow camera, which looks down on it from behind.
+MeshRef arrowMesh() {
+    const glm::mat4 noseForward = glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0));
+    const glm::mat4 flat = glm::scale(glm::mat4(1.0f), {1.0f, 0.35f, 1.0f});
+    MeshBuilder b;
+    b.add(Mesh::box({0.22f, 0.1f, 0.6f}), glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, -0.3f}));
+    // A three-sided cone, flattened: the head's triangle points forward.
+    b.add(SceneryMeshes::cone(0.45f, 0.6f, 3),
+          flat * glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, 0.0f}) * noseForward *
+              glm::rotate(glm::mat4(1.0f), glm::radians(180.0f), glm::vec3(0, 1, 0)));
+    return b.share();
+}
+
+template <class T>
+void whenAlive(Handle<T> handle, void (T::*operation)()) {
+    if (T* t = handle.get()) (t->*operation)();
+}
+
+template <class T>
+std::function<void()> call(T& script, void (T::*operation)()) {
+    Handle<T> handle(script);
+    return [handle, operation] { whenAlive(handle, operation); };
+}
+
+struct Hud {
+    Text* timer = nullptr;
+    SceneObject* timerFrame = nullptr;
+    Text* levelTitle = nullptr;
+    Text* collected = nullptr;
+    Text* total = nullptr;
+    SceneObject* winPanel = nullptr;
+    SceneObject* failPanel = nullptr;
+    SceneObject* timeUpPanel = nullptr;
+    Text* failMessage = nullptr;
+    SceneObject* instructionPanel = nullptr;
+    SceneObject* pauseButton = nullptr;
+    Canvas* loading = nullptr;
+    Canvas* pauseMenu = nullptr;
+    AudioSource* checkpointSound = nullptr;
+};
+
+SceneObject& outcomePanel(Engine& engine, SceneObject& hud, const std::string& name, const std::string& title,
+                          const std::string& line, glm::vec4 titleColour) {
+    SceneObject& panelObject = panel(engine, hud, name, kCentre, {0.0f, 60.0f}, {620.0f, 200.0f}).object();
+    Text& t = text(engine, panelObject, name + "Title", title, kCentre, {0.0f, 35.0f}, {600.0f, 80.0f}, 60.0f);
+    t.colour = titleColour;
+    text(engine, panelObject, name + "Line", line, kCentre, {0.0f, -50.0f}, {600.0f, 50.0f}, 26.0f);
+    panelObject.setActive(false);
+    return panelObject;
+}
+
+Hud buildHud(Engine& engine) {
+    Hud h;
+    SceneObject& hud = engine.createObject("Hud");
+    hud.addComponent<Canvas>().sortOrder = 1;
+
+    // The countdown in its frame, the level title under it, the pause button beside it.
+    h.timerFrame = &panel(engine, hud, "TimerFrame", kTop, {-70.0f, -18.0f}, {190.0f, 64.0f}).object();
+    h.timer = &text(engine, *h.timerFrame, "Timer", "05:00", kCentre, {0.0f, 0.0f}, {180.0f, 60.0f}, 44.0f);
+    h.levelTitle = &text(engine, hud, "LevelTitle", "", kTop, {-70.0f, -88.0f}, {400.0f, 40.0f}, 28.0f);
+
+    // Checkpoints collected of all, under the camera button.
+    Panel& counter = panel(engine, hud, "CheckpointCounter", kTopLeft, {40.0f, -100.0f}, {230.0f, 74.0f});
+    text(engine, counter.object(), "CheckpointsLabel", "CHECKPOINTS", kTop, {0.0f, -4.0f}, {220.0f, 26.0f}, 18.0f);
+    h.collected = &text(engine, counter.object(), "RemainCk", "0", kCentre, {-45.0f, -12.0f}, {80.0f, 40.0f}, 34.0f);
+    h.collected->align = TextAlign::Right;
+    text(engine, counter.object(), "CheckpointsSlash", "/", kCentre, {0.0f, -12.0f}, {20.0f, 40.0f}, 34.0f);
+    h.total = &text(engine, counter.object(), "TotalCk", "0", kCentre, {45.0f, -12.0f}, {80.0f, 40.0f}, 34.0f);
+    h.total->align = TextAlign::Left;
+
+    h.winPanel = &outcomePanel(engine, hud, "WinPanel", "LEVEL COMPLETE!", "Every checkpoint collected.",
+                               {0.35f, 0.95f, 0.35f, 1.0f});
+    h.failPanel = &outcomePanel(engine, hud, "FailPanel", "LEVEL FAILED", "You fell out of the world.",
+                                {1.0f, 0.3f, 0.25f, 1.0f});
+    h.timeUpPanel = &outcomePanel(engine, hud, "TimeUpPanel", "TIME'S UP!", "The countdown ran out.",
+                                  {1.0f, 0.3f, 0.25f, 1.0f});
+    h.failMessage = &text(engine, hud, "Winfailtxt", "", kCentre, {0.0f, 60.0f}, {900.0f, 120.0f}, 40.0f);
+    h.failMessage->object().setActive(false);
+
+    h.checkpointSound = &engine.createObject("CheckpointSound", &hud).addComponent<AudioSource>();
+    h.checkpointSound->clip = GeneratedClips::checkpoint();
+
+    // The instructions, shown at every start until the player closes them.
+    Panel& instructions = panel(engine, hud, "InstructionPanel", kCentre, {0.0f, 20.0f}, {720.0f, 330.0f});
+    h.instructionPanel = &instructions.object();
+    text(engine, instructions.object(), "InstructionTitle", "HOW TO PLAY", kTop, {0.0f, -20.0f}, {700.0f, 50.0f},
+         40.0f);
+    text(engine, instructions.object(), "InstructionText",
+         "Drive through every glowing checkpoint\nbefore the countdown runs out.\nThe arrow over the quad points to the nearest one.\n"
+         "W / GAS drives, S / REV reverses, A D steer.\nEscape or II pauses.",
+         kCentre, {0.0f, 0.0f}, {700.0f, 190.0f}, 26.0f);
+    instructions.object().addComponent<AutoHide>();
+    SceneObject* panelObject = h.instructionPanel;
+    button(engine, instructions.object(), "InstructionOk", "DRIVE!", kBottom, {0.0f, 18.0f}, {220.0f, 64.0f},
+           [handle = Handle<SceneObject>(panelObject)] {
+               if (SceneObject* p = handle.get()) p->setActive(false);
+           });
+
+    // The loading screen shown while the result scene loads.
+    SceneObject& loading = engine.createObject("LoadingCanvas");
+    h.loading = &loading.addComponent<Canvas>();
+    h.loading->sortOrder = 20;
+    panel(engine, loading, "LoadingBackdrop", kCentre, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.05f, 0.06f, 0.05f, 1.0f})
+        .stretch();
+    text(engine, loading, "LoadingText", "LOADING...", kCentre, {0.0f, 0.0f}, {600.0f, 80.0f}, 54.0f);
+    h.loading->setEnabled(false);
+    return h;
+}
+
+void buildPauseMenu(Engine& engine, Hud& h, Pause& pause) {
+    SceneObject& menu = engine.createObject("PauseCanvas");
+    h.pauseMenu = &menu.addComponent<Canvas>();
+    h.pauseMenu->sortOrder = 10;
+    panel(engine, menu, "PauseBackdrop", kCentre, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.55f}).stretch();
+    Panel& card = panel(engine, menu, "PausePanel", kCentre, {0.0f, 0.0f}, {460.0f, 520.0f});
+    text(engine, card.object(), "PauseTitle", "PAUSED", kTop, {0.0f, -22.0f}, {440.0f, 60.0f}, 48.0f);
+    const glm::vec2 size{340.0f, 66.0f};
+    button(engine, card.object(), "ResumeButton", "RESUME", kTop, {0.0f, -100.0f}, size, call(pause, &Pause::ResumeBtn));
+    button(engine, card.object(), "RestartButton", "RESTART", kTop, {0.0f, -180.0f}, size,
+           call(pause, &Pause::RestartBtn));
+    button(engine, card.object(), "SkipButton", "SKIP LEVEL  2,500", kTop, {0.0f, -260.0f}, size,
+           call(pause, &Pause::SkipBtn));
+    button(engine, card.object(), "MenuButton", "MAIN MENU", kTop, {0.0f, -340.0f}, size, call(pause, &Pause::MenuBtn));
+
+    // Leaving asks first; "no" goes back to the game.
+    Panel& confirm = panel(engine, menu, "LeaveConfirm", kCentre, {0.0f, 0.0f}, {520.0f, 240.0f},
+                           {0.1f, 0.1f, 0.12f, 0.97f});
+    text(engine, confirm.object(), "LeaveConfirmText", "Leave this run?", kTop, {0.0f, -30.0f}, {500.0f, 60.0f}, 36.0f);
+    button(engine, confirm.object(), "YesButton", "YES", kBottom, {-110.0f, 30.0f}, {180.0f, 66.0f},
+           call(pause, &Pause::YesBtn));
+    button(engine, confirm.object(), "NoButton", "NO", kBottom, {110.0f, 30.0f}, {180.0f, 66.0f},
+           call(pause, &Pause::NoBtn));
+    confirm.object().setActive(false);
+    button(engine, card.object(), "QuitButton", "QUIT", kTop, {0.0f, -420.0f}, size,
+           [handle = Handle<SceneObject>(confirm.object())] {
+               if (SceneObject* c = handle.get()) c->setActive(true);
+           });
+    h.pauseMenu->setEnabled(false);
+
+    SceneObject* hud = engine.findByName("Hud");
+    Button& pauseButton = button(engine, *hud, "PauseButton", "II", kTop, {-220.0f, -18.0f}, {70.0f, 64.0f},
+                                 call(pause, &Pause::PauseBtn), {0.9f, 0.9f, 0.9f, 0.85f});
+    h.pauseButton = &pauseButton.object();
+}
+
+void buildMiniMap(Engine& engine, const std::vector<Handle<SceneObject>>& quads) {
+    SceneObject* hud = engine.findByName("Hud");
+    Panel& map = panel(engine, *hud, "MiniMap", kTopRight, {-40.0f, -110.0f}, {200.0f, 200.0f},
+                       {0.05f, 0.09f, 0.06f, 0.6f});
+    MiniMap& script = hud->addComponent<MiniMap>();
+    script.vehicles = quads;
+    script.map = map;
+    for (int i = 0; i < kMapDots; ++i) {
+        Panel& dot = panel(engine, map.object(), "MiniMapCheckpoint", kCentre, {0.0f, 0.0f}, {9.0f, 9.0f},
+                           {1.0f, 0.85f, 0.1f, 1.0f});
+        dot.object().setActive(false);
+        script.dots.emplace_back(dot);
+    }
+    panel(engine, map.object(), "MiniMapQuad", kCentre, {0.0f, 0.0f}, {12.0f, 12.0f}, {0.2f, 0.8f, 1.0f, 1.0f});
+    script.heading = panel(engine, map.object(), "MiniMapHeading", kCentre, {0.0f, 10.0f}, {6.0f, 6.0f},
+                           {0.2f, 0.8f, 1.0f, 1.0f});
+}
+
+void buildSpeedometer(Engine& engine, const std::vector<Handle<SceneObject>>& quads) {
+    SceneObject* hud = engine.findByName("Hud");
+    Panel& frame = panel(engine, *hud, "Speedometer", kBottom, {0.0f, 24.0f}, {220.0f, 86.0f});
+    Speedometer& script = hud->addComponent<Speedometer>();
+    script.vehicles = quads;
+    script.label = text(engine, frame.object(), "SpeedLabel", "0", kTop, {-20.0f, -4.0f}, {120.0f, 52.0f}, 44.0f);
+    text(engine, frame.object(), "SpeedUnit", "km/h", kTop, {65.0f, -16.0f}, {80.0f, 30.0f}, 20.0f);
+    Image& bar = engine.createObject("SpeedBar", &frame.object()).addComponent<Image>();
+    bar.place(kBottom, kBottom, {0.0f, 10.0f}, {190.0f, 12.0f});
+    bar.colour = {0.95f, 0.62f, 0.12f, 1.0f};
+    bar.setFillAmount(0.0f);
+    script.bar = bar;
+}
+
+JSCustomButton& drivingButton(Engine& engine, SceneObject& controls, const char* name) {
+    return engine.createObject(name, &controls).addComponent<JSCustomButton>();
+}
+
+}  // namespace
+
+void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
+    auto batch = engine.batch();
+    // First, so the on-screen buttons are up to date when the driver input reads them.
+    EventSystem::ensure(engine);
+    DemoWorld world = buildDemoWorld(engine, settings.levelsDir);
+
+    const ProgressStore& store = engine.require<ProgressStore>();
+    const int levelNumber = store.getInt(ProgressKeys::LevelNumber);
+    glm::vec3 start = world.freeModeStart;
+    float startYaw = world.freeModeStartYawDegrees;
+    if (levelNumber >= 1 && static_cast<std::size_t>(levelNumber) <= world.routes.size()) {
+        start = world.routes[static_cast<std::size_t>(levelNumber - 1)].startPosition;
+        startYaw = world.routes[static_cast<std::size_t>(levelNumber - 1)].startYawDegrees;
+    } else if (levelNumber != 0) {
+        engine.log().error("Stored level " + std::to_string(levelNumber) + " is not a level (1-20); starting at the free mode's start");
+    }
+
+    Hud hud = buildHud(engine);
+
+    // The follow camera first: the quads' scripts refer to it.
+    SceneObject& followObject = engine.createObject("FollowCamera");
+    Camera& followCamera = followObject.addComponent<Camera>();
+    followObject.addComponent<AudioListener>();
+    JSFollowCamera& follow = followObject.addComponent<JSFollowCamera>();
+    follow.offset = kCameraOffset;
+
+    // The five quads, all inactive; the spawn point activates the chosen one.
+    std::vector<Handle<SceneObject>> quads;
+    auto arrowLook = arrowMesh();
+    auto arrowMaterial = makeMaterial({1.0f, 0.85f, 0.1f, 1.0f}, "Arrow");
+    arrowMaterial->emission = {0.55f, 0.42f, 0.0f, 1.0f};
+    for (int v = 0; v < VehicleData::kVehicleCount; ++v) {
+        const VehicleData data = loadVehicleData(vehicleDataFile(v), engine.log());
+        QuadParts parts = buildQuad(engine, data, start, startYaw, "Quad" + std::to_string(v));
+        dressQuadLook(parts, data, v);
+        SceneObject& quad = *parts.root;
+        Player& player = quad.addComponent<Player>();
+        player.JSPlayer = follow;
+        player.RemainCk = *hud.collected;
+        player.TotalCk = *hud.total;
+        player.WinPanel = hud.winPanel;
+        player.LosePanel = hud.failPanel;
+        player.CubeAud = *hud.checkpointSound;
+        player.loadingPanel = *hud.loading;
+        quad.addComponent<loser>().Winfailtxt = *hud.failMessage;
+        SceneObject& pointer = engine.createObject("Arrow", &quad);
+        pointer.node().setLocalPosition({0.0f, 1.6f, 0.0f});
+        pointer.addComponent<MeshRenderer>(arrowLook, arrowMaterial);
+        pointer.addComponent<arrow>();
+        quad.setActive(false);
+        quads.emplace_back(quad);
+        follow.Truck.emplace_back(quad);
+    }
+    const int chosen = vehicleIndexFromChoice(store.getInt(ProgressKeys::player), engine.log());
+    followObject.node().setPosition(start + glm::vec3(0.0f, kCameraOffset.y, 0.0f));
+
+    SceneObject& orbitObject = engine.createObject("OrbitCamera");
+    orbitObject.node().setPosition(start + glm::vec3(0.0f, 6.0f, -8.0f));
+    Camera& orbitCamera = orbitObject.addComponent<Camera>();
+    orbitCamera.setEnabled(false);
+    orbitObject.addComponent<AudioListener>().setEnabled(false);
+    orbitObject.addComponent<JSOrbitCamera>().target = quads[static_cast<std::size_t>(chosen)];
+
+    // Driver input with its on-screen buttons, as on the drive test ground.
+    SceneObject& controls = engine.createObject("DrivingControls");
+    JSInputController& driver = controls.addComponent<JSInputController>();
+    driver.accelerateButton = &drivingButton(engine, controls, "Accelerate");
+    driver.revButton = &drivingButton(engine, controls, "Reverse");
+    driver.leftButton = &drivingButton(engine, controls, "Left");
+    driver.rightButton = &drivingButton(engine, controls, "Right");
+    driver.brakeButton = &drivingButton(engine, controls, "Brake");
+    driver.headLightsButton = &drivingButton(engine, controls, "HeadLights");
+    driver.sirenButton = &drivingButton(engine, controls, "Siren");
+    driver.signalLightsButton = &drivingButton(engine, controls, "SignalLights");
+    driver.extraLightsButton = &drivingButton(engine, controls, "ExtraLights");
+    driver.cameras = {&followCamera, &orbitCamera};
+    controls.addComponent<JSCameraSwitcher>().inputController = &driver;
+    dressDrivingButtons(engine);
+
+    // The level set-up and countdown.
+    SceneObject& gameObject = engine.createObject("GameController");
+    Game& game = gameObject.addComponent<Game>();
+    for (SceneObject* level : world.levels) game.level.emplace_back(level);
+    game.MountainEnv = world.mountainEnv;
+    game.SnowEnv = world.snowEnv;
+    game.light1 = world.light1;
+    game.light2 = world.light2;
+    game.skyMountain = world.skyMountain;
+    game.skySnow = world.skySnow;
+    game.timer = *hud.timer;
+    game.timerImg = hud.timerFrame;
+    game.LosePanel = hud.timeUpPanel;
+    game.loadingPanel = *hud.loading;
+    game.levelNumb = *hud.levelTitle;
+    game.InstructionPanel = hud.instructionPanel;
+    game.SnowParticle = world.snowParticle;
+
+    SceneObject& spawn = engine.createObject("SpawnPoint");
+    spawn.node().setPosition(start);
+    spawn.node().setEulerAngles({0.0f, startYaw, 0.0f});
+    spawn.addComponent<SpawnTruck>().Truck = quads;
+
+    SceneObject& pauseObject = engine.createObject("PauseController");
+    Pause& pause = pauseObject.addComponent<Pause>();
+    buildPauseMenu(engine, hud, pause);
+    pause.PauseMenu = *hud.pauseMenu;
+    // The pause button appears once the quad has settled at the start.
+    OpenObj& reveal = pauseObject.addComponent<OpenObj>();
+    reveal.NameObj = hud.pauseButton;
+
+    buildMiniMap(engine, quads);
+    buildSpeedometer(engine, quads);
+
+    LevelAutopilot& autopilot = engine.createObject("Autopilot").addComponent<LevelAutopilot>();
+    autopilot.vehicles = quads;
+    // A numbered level is driven in its route's order: its checkpoints as the level lists them.
+    if (levelNumber >= 1 && static_cast<std::size_t>(levelNumber) <= world.levels.size()) {
+        for (SceneObject* child : world.levels[static_cast<std::size_t>(levelNumber - 1)]->children()) {
+            if (child->compareTag("cube")) autopilot.route.emplace_back(child);
+        }
+    }
+    autopilot.setEnabled(settings.autopilot);
+}
+
+}  // namespace tq

@@ -1,0 +1,97 @@
+#include "scenes/EndingScene.h"
+
+#include "level/endScreen.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/GeneratedClips.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "scenes/UiBuilders.h"
+
+namespace tq {
+
+namespace {
+
+using namespace UiBuilders;
+
+constexpr glm::vec2 kCentre{0.5f, 0.5f};
+constexpr glm::vec2 kTop{0.5f, 1.0f};
+constexpr glm::vec2 kBottom{0.5f, 0.0f};
+const glm::vec2 kButtonSize{300.0f, 72.0f};
+
+std::function<void()> call(endScreen& script, void (endScreen::*operation)()) {
+    Handle<endScreen> handle(script);
+    return [handle, operation] {
+        if (endScreen* s = handle.get()) (s->*operation)();
+    };
+}
+
+SceneObject& resultPanel(Engine& engine, SceneObject& canvas, const char* name, const char* title, const char* line,
+                         glm::vec4 titleColour) {
+    Panel& p = panel(engine, canvas, name, kCentre, {0.0f, 20.0f}, {760.0f, 400.0f});
+    Text& t = text(engine, p.object(), std::string(name) + "Title", title, kTop, {0.0f, -40.0f}, {740.0f, 90.0f}, 64.0f);
+    t.colour = titleColour;
+    text(engine, p.object(), std::string(name) + "Line", line, kTop, {0.0f, -140.0f}, {740.0f, 50.0f}, 28.0f);
+    p.object().setActive(false);
+    return p.object();
+}
+
+}  // namespace
+
+void buildEndingScene(Engine& engine) {
+    auto batch = engine.batch();
+    EventSystem::ensure(engine);
+    SceneObject& screen = engine.createObject("EndingCanvas");
+    screen.addComponent<Canvas>();
+    panel(engine, screen, "Backdrop", kCentre, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.10f, 0.13f, 0.10f, 1.0f}).stretch();
+
+    SceneObject& controller = engine.createObject("EndScreen");
+    endScreen& script = controller.addComponent<endScreen>();
+
+    SceneObject& win = resultPanel(engine, screen, "winpanel", "LEVEL COMPLETE!", "Well driven. The next level is open.",
+                                   {0.35f, 0.95f, 0.35f, 1.0f});
+    button(engine, win, "NextLevelButton", "NEXT LEVEL", kBottom, {-170.0f, 40.0f}, kButtonSize,
+           call(script, &endScreen::NextLevelBtn));
+    button(engine, win, "WinMenuButton", "MAIN MENU", kBottom, {170.0f, 40.0f}, kButtonSize,
+           call(script, &endScreen::MenuBtn), {0.8f, 0.8f, 0.8f, 1.0f});
+
+    SceneObject& lose = resultPanel(engine, screen, "losepanel", "LEVEL FAILED", "Better luck next time.",
+                                    {1.0f, 0.3f, 0.25f, 1.0f});
+    button(engine, lose, "RetryButton", "RETRY", kBottom, {-250.0f, 40.0f}, {220.0f, 72.0f},
+           call(script, &endScreen::RestartBtn));
+    // Paid for with a rewarded ad; it stays inert until the rewards are in.
+    Button& skip = button(engine, lose, "SkipLevelAdButton", "SKIP (AD)", kBottom, {0.0f, 40.0f}, {220.0f, 72.0f},
+                          nullptr, {0.5f, 0.5f, 0.5f, 1.0f});
+    skip.interactable = false;
+    button(engine, lose, "LoseMenuButton", "MAIN MENU", kBottom, {250.0f, 40.0f}, {220.0f, 72.0f},
+           call(script, &endScreen::MenuBtn), {0.8f, 0.8f, 0.8f, 1.0f});
+
+    Panel& loading = panel(engine, screen, "Loading", kCentre, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.05f, 0.06f, 0.05f, 1.0f});
+    loading.stretch();
+    text(engine, loading.object(), "LoadingText", "LOADING...", kCentre, {0.0f, 0.0f}, {600.0f, 80.0f}, 54.0f);
+    loading.object().setActive(false);
+
+    Panel& quit = panel(engine, screen, "QuitSetting", kCentre, {0.0f, 0.0f}, {560.0f, 260.0f},
+                        {0.1f, 0.1f, 0.12f, 0.97f});
+    text(engine, quit.object(), "QuitText", "Quit the game?", kTop, {0.0f, -36.0f}, {540.0f, 60.0f}, 40.0f);
+    button(engine, quit.object(), "QuitYesButton", "YES", kBottom, {-120.0f, 36.0f}, {200.0f, 70.0f},
+           [&engine] { engine.app().quit(); });
+    button(engine, quit.object(), "QuitNoButton", "NO", kBottom, {120.0f, 36.0f}, {200.0f, 70.0f},
+           [handle = Handle<SceneObject>(quit.object())] {
+               if (SceneObject* q = handle.get()) q->setActive(false);
+           });
+    quit.object().setActive(false);
+
+    AudioSource& music = engine.createObject("BkMusic").addComponent<AudioSource>();
+    music.clip = GeneratedClips::musicLoop();
+    music.loop = true;
+    music.playOnCreate = true;
+
+    script.Loading = loading.object();
+    script.winpanel = win;
+    script.losepanel = lose;
+    script.QuitSetting = quit.object();
+    script.BkMusic = music;
+}
+
+}  // namespace tq

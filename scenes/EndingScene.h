@@ -1,0 +1,13 @@
+#pragma once
+
+namespace tq {
+
+class Engine;
+
+inline constexpr const char* kEndingScene = "Ending";
+
+// The result scene: the win and the fail panels with their buttons back to the main menu, the
+// loading overlay, the quit confirmation (Escape) and the music.
+void buildEndingScene(Engine& engine);
+
+}  // namespace tq

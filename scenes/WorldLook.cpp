@@ -1,0 +1,59 @@
+#include "scenes/WorldLook.h"
+
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+
+namespace tq {
+
+void EnvironmentLook::onEnable() {
+    // Colours only: the ground's layer weights stay as built, so nothing is rebuilt.
+    if (TerrainRenderer* t = terrain.get()) {
+        t->layers.grassColour = grass;
+        t->layers.dirtColour = dirt;
+        t->layers.rockColour = rock;
+        t->layers.snowColour = snow;
+        if (t->layers.snowAboveMeters != snowAboveMeters) {
+            t->layers.snowAboveMeters = snowAboveMeters;
+            t->markChanged();
+        }
+    }
+    if (Fog* f = fog.get()) {
+        f->colour = fogColour;
+        f->startMeters = fogStartMeters;
+        f->endMeters = fogEndMeters;
+    }
+    if (water) water->colour = waterColour;
+}
+
+void SceneryDistance::onFrame() {
+    Camera* camera = Camera::main(engine());
+    if (camera == nullptr) return;
+    const float fogEnd = fog ? fog->endMeters : 500.0f;
+    camera->farMeters = fogEnd + 20.0f;
+    const glm::vec3 eye = camera->node().position();
+    for (Patch& p : patches) {
+        const float d = glm::distance(glm::vec2(eye.x, eye.z), glm::vec2(p.centre.x, p.centre.z));
+        const bool near = d < nearMeters, far = !near && d < std::min(fogEnd, farMeters);
+        for (const Handle<SceneObject>& o : p.near) {
+            if (SceneObject* s = o.get(); s != nullptr && s->activeSelf() != near) s->setActive(near);
+        }
+        for (const Handle<SceneObject>& o : p.far) {
+            if (SceneObject* s = o.get(); s != nullptr && s->activeSelf() != far) s->setActive(far);
+        }
+    }
+}
+
+void FollowMainCamera::onFrame() {
+    const Camera* camera = Camera::main(engine());
+    if (camera == nullptr) return;
+    glm::vec3 ahead = camera->node().forward();
+    ahead.y = 0.0f;
+    ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) * aheadMeters : glm::vec3(0.0f);
+    node().setPosition(camera->node().position() + ahead + glm::vec3(0.0f, aboveMeters, 0.0f));
+}
+
+}  // namespace tq

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Handle.h"
+#include "platform/render/Material.h"
+#include "platform/render/Sky.h"
+#include "platform/render/TerrainRenderer.h"
+
+namespace tq {
+
+// On an environment object of the gameplay world: when the environment is switched on, it
+// dresses what both environments share (the ground's layer colours, which colour the roads too,
+// the fog and the water) in its own colours.
+class EnvironmentLook : public Behaviour {
+public:
+    Handle<TerrainRenderer> terrain;
+    Handle<Fog> fog;
+    glm::vec3 grass{0.0f}, dirt{0.0f}, rock{0.0f}, snow{0.0f};
+    // World height above which the ground lies under snow; the ground is rebuilt when it changes.
+    float snowAboveMeters = 1.0e6f;
+    glm::vec3 fogColour{0.7f};
+    float fogStartMeters = 120.0f;
+    float fogEndMeters = 480.0f;
+    MaterialRef water;
+    glm::vec4 waterColour{1.0f};
+
+    void onEnable() override;
+};
+
+// Shows the near, detailed version of each patch of scenery only close to the camera, a plain
+// far version further out and nothing beyond the fog; the camera itself draws nothing past the
+// fog either, as nothing shows there.
+class SceneryDistance : public Behaviour {
+public:
+    struct Patch {
+        glm::vec3 centre{0.0f};
+        std::vector<Handle<SceneObject>> near, far;
+    };
+    std::vector<Patch> patches;
+    Handle<Fog> fog;
+    float nearMeters = 70.0f;        // from a patch's middle
+    float farMeters = 340.0f;        // at most; the fog may end sooner
+
+    void onFrame() override;
+};
+
+// Keeps its object (the falling snow) above and ahead of the camera the player looks through.
+class FollowMainCamera : public Behaviour {
+public:
+    float aheadMeters = 9.0f;
+    float aboveMeters = 3.5f;
+
+    void onFrame() override;
+};
+
+}  // namespace tq

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+
+#include "ads/BannerViewController.h"
+#include "ads/FirebaseRemoteConfigController.h"
+#include "ads/InterstitialAdController.h"
+#include "ads/MRECViewController.h"
+#include "ads/RewardedAdController.h"
+#include "scenes/SceneOptions.h"
+#include "level/Game.h"
+#include "level/LevelAutopilot.h"
+#include "level/Player.h"
+#include "platform/backends/bullet/PhysicsSetup.h"
+#include "platform/backends/headless/Harness.h"
+#include "progress/ProgressKeys.h"
+#include "progress/ProgressStore.h"
+#include "scenes/Scenes.h"
+
+namespace tq {
+namespace {
+
+// The game's own scenes in a headless run that starts in the gameplay scene, as
+// `--scene demo` does.
+struct DemoRun {
+    explicit DemoRun(int levelNumber, int vehicle = 0, bool autopilot = false, float frameSeconds = 0.02f)
+        : h(options(frameSeconds)) {
+        Engine& e = h.engine();
+        store = &e.provide(std::make_unique<ProgressStore>(h.dataDir() / "progress.json", e.log()));
+        store->setInt(ProgressKeys::LevelNumber, levelNumber);
+        store->setInt(ProgressKeys::player, vehicle);
+        installPhysics(e);
+        SceneOptions o;
+        o.autopilot = autopilot;
+        registerScenes(e, o, std::cout);
+        e.startScene("demo");
+    }
+    static HarnessOptions options(float frameSeconds) {
+        HarnessOptions o;
+        o.frameSeconds = frameSeconds;
+        o.automaticServices = true;
+        return o;
+    }
+    // Frames until the scene is `name` or `limitSeconds` of game time have passed; the game
+    // seconds it took.
+    double until(const std::string& name, double limitSeconds) {
+        const double from = h.engine().time().timeSeconds;
+        while (h.engine().sceneName() != name && h.engine().time().timeSeconds - from < limitSeconds) h.runFrames(1);
+        return h.engine().time().timeSeconds - from;
+    }
+    // Active or not (the engine's look-up finds active objects only).
+    SceneObject* named(const std::string& name) const {
+        for (const auto& o : h.engine().objects()) {
+            if (o->name() == name && !o->destroyRequested()) return o.get();
+        }
+        return nullptr;
+    }
+    SceneObject* activeQuad() const {
+        for (int v = 0; v < 5; ++v) {
+            SceneObject* q = named("Quad" + std::to_string(v));
+            if (q != nullptr && q->activeInHierarchy()) return q;
+        }
+        return nullptr;
+    }
+
+    mutable Harness h;
+    ProgressStore* store = nullptr;
+};
+
+TEST(DemoScene, StartingThereMakesThePersistentControllers) {
+    DemoRun r(3);
+    EXPECT_TRUE(FirebaseRemoteConfigController::Instance);
+    r.h.runFrames(1);
+    EXPECT_TRUE(InterstitialAdController::instance);
+    EXPECT_TRUE(RewardedAdController::instance);
+    EXPECT_TRUE(BannerViewController::instance);
+    EXPECT_TRUE(MRECViewController::instance);
+    // A later scene change keeps them and makes no copies.
+    r.h.engine().loadScene("Ending");
+    r.h.runFrames(2);
+    EXPECT_EQ(r.h.engine().findObjectsOfType<InterstitialAdController>().size(), 1u);
+    EXPECT_EQ(r.h.engine().findObjectsOfType<FirebaseRemoteConfigController>().size(), 1u);
+}
+
+TEST(DemoScene, TheStoredQuadIsPlacedAndAStrayChoiceDrivesTheFirst) {
+    struct Case {
+        int stored;
+        const char* active;
+    };
+    for (const Case c : {Case{3, "Quad3"}, Case{7, "Quad0"}, Case{-1, "Quad0"}}) {
+        DemoRun r(1, c.stored);
+        r.h.runFrames(1);
+        ASSERT_NE(r.activeQuad(), nullptr);
+        EXPECT_EQ(r.activeQuad()->name(), c.active);
+        int active = 0;
+        for (int v = 0; v < 5; ++v) active += r.named("Quad" + std::to_string(v))->activeSelf();
+        EXPECT_EQ(active, 1);
+        bool logged = false;
+        for (const auto& line : r.h.log().lines()) logged = logged || line.text.find("is not a vehicle") != std::string::npos;
+        EXPECT_EQ(logged, c.stored != 3);
+    }
+}
+
+TEST(DemoScene, TheInstructionsShowAtStartUntilClosed) {
+    DemoRun r(2);
+    r.h.runFrames(1);
+    EXPECT_TRUE(r.named("InstructionPanel")->activeSelf());
+    EXPECT_TRUE(r.h.click("InstructionOk"));
+    EXPECT_FALSE(r.named("InstructionPanel")->activeSelf());
+}
+
+TEST(DemoScene, RestartFromThePauseMenuStartsAFullCountdown) {
+    DemoRun r(2);
+    r.h.runGameSeconds(20.0);
+    EXPECT_LT(r.h.engine().findObjectOfType<Game>()->totalTime, 281.0f);
+    r.h.pressKey(Key::Escape);
+    r.h.runFrames(1);
+    r.h.releaseKey(Key::Escape);
+    EXPECT_EQ(r.h.engine().time().timeScale, 0.001f);
+    EXPECT_TRUE(r.h.click("RestartButton"));
+    r.h.runGameSeconds(0.15);
+    const Game* game = r.h.engine().findObjectOfType<Game>();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(r.h.engine().sceneName(), "demo");
+    EXPECT_GT(game->totalTime, 299.8f);
+    EXPECT_EQ(r.h.engine().time().timeScale, 1.0f);
+}
+
+TEST(DemoScene, TheAutopilotIsSwitchedWhereThereIsOne) {
+    DemoRun r(1);
+    r.h.runFrames(1);
+    ASSERT_TRUE(setAutopilot(r.h.engine(), true));
+    EXPECT_TRUE(r.h.engine().findObjectOfType<LevelAutopilot>()->enabled());
+    ASSERT_TRUE(setAutopilot(r.h.engine(), false));
+    EXPECT_FALSE(r.h.engine().findObjectOfType<LevelAutopilot>()->enabled());
+    r.h.engine().loadScene("Ending");
+    r.h.runFrames(1);
+    EXPECT_FALSE(setAutopilot(r.h.engine(), true));
+}
+
+// The play file data/play/level-win.play asserts the same from the command line.
+TEST(DemoScene, WinningLevel3PaysAndOpensLevel4) {
+    DemoRun r(3, 0, true);
+    r.until("Ending", 320.0);
+    ASSERT_EQ(r.h.engine().sceneName(), "Ending");
+    EXPECT_EQ(Player::winlose, 1);
+    EXPECT_EQ(r.store->getInt(ProgressKeys::coins), 1500);
+    EXPECT_EQ(r.store->getInt(ProgressKeys::LevelNumber), 4);
+}
+
+class AutopilotWins : public ::testing::TestWithParam<int> {};
+
+TEST_P(AutopilotWins, EveryLevelWithTheFirstQuadWithinItsTime) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the sanitizers the world alone takes seconds to build; the plain build runs the
+    // table, and the level 3 run above covers the same path here.
+    GTEST_SKIP() << "the level table runs in the plain build";
+#endif
+    const int level = GetParam();
+    DemoRun r(level, 0, true);
+    double wonAt = -1.0;
+    while (r.h.engine().sceneName() == "demo" && r.h.engine().time().timeSeconds < 305.0) {
+        r.h.runFrames(1);
+        if (wonAt < 0.0 && r.h.engine().sceneName() == "demo") {
+            SceneObject* panel = r.h.engine().findByName("WinPanel");
+            if (panel != nullptr && panel->activeSelf()) wonAt = r.h.engine().time().timeSeconds;
+        }
+    }
+    EXPECT_EQ(r.h.engine().sceneName(), "Ending") << "level " << level;
+    EXPECT_EQ(Player::winlose, 1) << "level " << level;
+    EXPECT_GT(wonAt, 0.0) << "level " << level;
+    EXPECT_LT(wonAt, 300.0) << "level " << level;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AutopilotWins, ::testing::Range(1, 21));
+
+}  // namespace
+}  // namespace tq
