@@ -225,6 +225,8 @@ SceneObject& buildBonus(Engine& e, SceneObject& canvas, Text& coins, Handle<NewA
 
 }  // namespace
 
+SceneObject& buildMeterPanel(Engine& e, SceneObject& canvas, Handle<NewAds> ads) { return buildMeter(e, canvas, ads); }
+
 RewardPanels buildRewardPanels(Engine& e, SceneObject& canvas, Text& coins, Handle<NewAds> ads, const RewardButtons& openers) {
     RewardPanels panels;
     panels.meter = &buildMeter(e, canvas, ads);

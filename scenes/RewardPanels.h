@@ -27,6 +27,9 @@ struct RewardPanels {
     SceneObject* meter = nullptr;
     SceneObject* bonus = nullptr;
 };
+// The lucky meter alone, for a scene without the bonus ladder.
+SceneObject& buildMeterPanel(Engine& e, SceneObject& canvas, Handle<NewAds> ads);
+
 RewardPanels buildRewardPanels(Engine& e, SceneObject& canvas, Text& coins, Handle<NewAds> ads,
                                const RewardButtons& openers = {});
 
