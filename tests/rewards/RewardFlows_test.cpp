@@ -9,6 +9,7 @@
 
 #include "frontend/MenuScreen.h"
 #include "frontend/PlayScreen.h"
+#include "level/endScreen.h"
 #include "platform/core/Node.h"
 #include "progress/ProgressKeys.h"
 #include "rewards/BonusScript.h"
@@ -16,11 +17,8 @@
 #include "rewards/DoubleRewardAd.h"
 #include "rewards/MeterScript.h"
 #include "rewards/NextLevelAds.h"
-#include "tests/rewards/RewardsTestSupport.h"
-#ifdef TQ_WITH_RESULT_SCREEN
-#include "level/endScreen.h"
 #include "rewards/SkipLevelAd.h"
-#endif
+#include "tests/rewards/RewardsTestSupport.h"
 
 namespace tq {
 namespace {
@@ -78,7 +76,6 @@ const Flow kFlows[] = {
                         [&run] { return run.store().getInt(ProgressKeys::LockNumber) == 2; }};
      },
      nullptr, false, Flow::NotReady::None, nullptr},
-#ifdef TQ_WITH_RESULT_SCREEN
     {"skip the level",
      [](RewardsRun& run) {
          run.store().setInt(ProgressKeys::LevelNumber, 4);
@@ -90,7 +87,6 @@ const Flow kFlows[] = {
                         [&run] { return run.store().getInt(ProgressKeys::LevelNumber) == 5 && endScreen::EndingBool; }};
      },
      "Next Level Opened", false, Flow::NotReady::Early, "No Internet Access"},
-#endif
     {"vehicle view",
      [](RewardsRun& run) {
          auto& s = run.add<MenuScreen>("MenuScreen");
