@@ -34,6 +34,10 @@ void buildResultRewards(Engine& e, SceneObject& canvas, endScreen& screen, Scene
             b->colour = kAdPurple;
             b->anchoredPosition = {-150.0f, 40.0f};
             b->sizeDelta = {260.0f, 72.0f};
+            // Light text on the ad colour, as on every ad button.
+            for (SceneObject* part : skipButton->children()) {
+                if (Text* label = part->getComponent<Text>()) label->colour = kWhite;
+            }
             const Handle<SkipLevelAd> s(&skip);
             b->onClick.addListener([s] {
                 if (SkipLevelAd* script = s.get()) script->SkipAdRewarded();
