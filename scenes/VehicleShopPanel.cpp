@@ -236,12 +236,23 @@ SceneObject& buildVehicleShopPanel(Engine& e, SceneObject& canvas, SceneObject& 
 
     // The support trucks of the showcase stand behind the quad, one at a time.
     SceneObject& showcase = e.createObject("SupportTrucks");
-    showcase.node().setPosition({-4.6f, 0.0f, 5.5f});
+    showcase.node().setPosition({-5.8f, 0.0f, 6.8f});
     showcase.node().setEulerAngles({0.0f, 140.0f, 0.0f});
     VehicleSelection& trucks = showcase.addComponent<VehicleSelection>();
-    const std::array<glm::vec4, 3> paints{{{0.75f, 0.18f, 0.14f, 1.0f}, {0.20f, 0.38f, 0.62f, 1.0f}, {0.85f, 0.80f, 0.70f, 1.0f}}};
+    const std::array<glm::vec4, 3> paints{{{0.85f, 0.80f, 0.70f, 1.0f}, {0.20f, 0.38f, 0.62f, 1.0f}, {0.40f, 0.55f, 0.30f, 1.0f}}};
     for (int i = 0; i < VehicleSelection::kCars; ++i)
         trucks.Cars[static_cast<std::size_t>(i)] = buildTruckModel(e, showcase, i, paints[static_cast<std::size_t>(i)]);
+    // The showcase stands in the scene only while the shop is open.
+    Animator& follow = e.createObject("SupportTrucksFollow").addComponent<Animator>();
+    const Handle<SceneObject> showcaseHandle(&showcase), panelHandle(&panel);
+    follow.addTrack({"Follow", 0.0f, [showcaseHandle, panelHandle](float, float) {
+                         SceneObject* trucks = showcaseHandle.get();
+                         const SceneObject* shop = panelHandle.get();
+                         if (trucks != nullptr && shop != nullptr && trucks->activeSelf() != shop->activeInHierarchy())
+                             trucks->setActive(shop->activeInHierarchy());
+                     }});
+    follow.setBool("Follow", true);
+    showcase.setActive(false);
     SceneObject& truckRow = e.createObject("SupportTruckRow", &side);
     Panel& rowBack = truckRow.addComponent<Panel>();
     rowBack.place({0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 125.0f}, {340.0f, 50.0f});
