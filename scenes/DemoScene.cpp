@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "cameras/JSCameraSwitcher.h"
 #include "cameras/JSFollowCamera.h"
@@ -34,6 +35,8 @@
 #include "scenes/DriveSandboxLook.h"
 #include "scenes/SceneryMeshes.h"
 #include "scenes/UiBuilders.h"
+#include "scenes/WorldLook.h"
+#include "vehicle/JsVehicleController.h"
 #include "vehicle/JSInputController.h"
 #include "vehicle/QuadBuilder.h"
 #include "vehicle/VehicleData.h"
@@ -271,6 +274,15 @@ void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
         const VehicleData data = loadVehicleData(vehicleDataFile(v), engine.log());
         QuadParts parts = buildQuad(engine, data, start, startYaw, "Quad" + std::to_string(v));
         dressQuadLook(parts, data, v);
+        // Each environment colours the wheels' dust as the set-up switches it on.
+        for (SceneObject* env : {world.mountainEnv, world.snowEnv}) {
+            if (EnvironmentLook* look = env != nullptr ? env->getComponent<EnvironmentLook>() : nullptr) {
+                const JsVehicleController& c = *parts.controller;
+                look->wheelDust.insert(look->wheelDust.end(),
+                                       {c.frontLeftDustParticleSystem, c.frontRightDustParticleSystem,
+                                        c.rearLeftDustParticleSystem, c.rearRightDustParticleSystem});
+            }
+        }
         SceneObject& quad = *parts.root;
         Player& player = quad.addComponent<Player>();
         player.JSPlayer = follow;
@@ -290,7 +302,11 @@ void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
         follow.Truck.emplace_back(quad);
     }
     const int chosen = vehicleIndexFromChoice(store.getInt(ProgressKeys::player), engine.log());
-    followObject.node().setPosition(start + glm::vec3(0.0f, kCameraOffset.y, 0.0f));
+    // The follow camera starts where its spring would hold it, behind the quad and looking at it,
+    // so the first frames do not look down on the quad from above.
+    const glm::quat heading = glm::angleAxis(glm::radians(startYaw), glm::vec3(0.0f, 1.0f, 0.0f));
+    followObject.node().setPosition(start + heading * kCameraOffset);
+    followObject.node().lookAt(start);
 
     SceneObject& orbitObject = engine.createObject("OrbitCamera");
     orbitObject.node().setPosition(start + glm::vec3(0.0f, 6.0f, -8.0f));

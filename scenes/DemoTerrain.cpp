@@ -207,6 +207,17 @@ const DemoObstacle* DemoTerrain::obstacleAt(float x, float z, float margin) cons
     return best;
 }
 
+const DemoFence* DemoTerrain::fenceAt(float x, float z, float margin) const {
+    const glm::vec2 p(x, z);
+    for (const DemoFence& f : fences) {
+        const glm::vec2 along = f.to - f.from;
+        const float lengthSquared = glm::dot(along, along);
+        const float u = lengthSquared > 0.0f ? std::clamp(glm::dot(p - f.from, along) / lengthSquared, 0.0f, 1.0f) : 0.0f;
+        if (glm::distance(p, f.from + along * u) < margin) return &f;
+    }
+    return nullptr;
+}
+
 float DemoTerrain::slopeDegreesAt(float x, float z) const {
     constexpr float d = 1.5f;
     const float hx = surfaceHeightAt(x + d, z) - surfaceHeightAt(x - d, z);
@@ -319,7 +330,8 @@ DemoTerrain buildDemoTerrain(const std::vector<std::vector<glm::vec3>>& clearPat
     const glm::vec2 corners[] = {paddock + glm::vec2(-7, -12), paddock + glm::vec2(14, -12), paddock + glm::vec2(14, 14),
                                  paddock + glm::vec2(-7, 14)};
     for (int i = 0; i < 3; ++i) t.fences.push_back({corners[i], corners[i + 1]});
-    t.fences.push_back({kQuarry + glm::vec2(-60, -80), kQuarry + glm::vec2(-95, -40)});
+    // The quarry's fence stops short of the track that level 11 drives past the quarry's foot.
+    t.fences.push_back({kQuarry + glm::vec2(-75, -63), kQuarry + glm::vec2(-95, -40)});
     t.fences.push_back({kQuarry + glm::vec2(-95, -40), kQuarry + glm::vec2(-100, 20)});
     t.fences.push_back({glm::vec2(-60, 70), glm::vec2(-20, 95)});
     t.fences.push_back({glm::vec2(70, -60), glm::vec2(110, -30)});

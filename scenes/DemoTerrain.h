@@ -89,6 +89,8 @@ struct DemoTerrain {
     bool underWater(float x, float z) const;
     // The nearest obstacle whose circle holds the point widened by `marginMeters`, or null.
     const DemoObstacle* obstacleAt(float x, float z, float marginMeters) const;
+    // The first fence within `marginMeters` of the point, or null.
+    const DemoFence* fenceAt(float x, float z, float marginMeters) const;
     // Degrees of the drivable surface's slope at a point.
     float slopeDegreesAt(float x, float z) const;
 };

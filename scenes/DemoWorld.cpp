@@ -441,6 +441,7 @@ DemoWorld buildDemoWorld(Engine& engine, const std::filesystem::path& levelsDir)
     white.fogStartMeters = 90.0f;
     white.fogEndMeters = 400.0f;
     white.waterColour = {0.55f, 0.66f, 0.74f, 0.9f};
+    white.dustColour = {0.93f, 0.95f, 1.0f, 0.6f};
     world.snowEnv->setActive(false);
 
     // Falling snow around the camera.

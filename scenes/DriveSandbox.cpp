@@ -48,6 +48,16 @@ void addRamp(Engine& engine, const std::string& name, const glm::vec3& foot, flo
     BoxCollider& box = ramp.addComponent<BoxCollider>();
     box.sizeMeters = glm::vec3(widthMeters, kThickness, lengthMeters);
     box.layer = PhysicsLayer::Ground;
+    // The solid body under the driving surface, down to the ground, so nothing drives beneath
+    // the raised end; its top sits just under the box's, which the wheels keep meeting.
+    const float run = lengthMeters * std::cos(a);
+    const float rise = lengthMeters * std::sin(a) - DriveSandboxLayout::kRampSurfaceDropMeters;
+    const float hw = widthMeters * 0.5f;
+    SceneObject& body = engine.createObject(name + "Body");
+    body.node().setPosition(foot);
+    ConvexHullCollider& hull = body.addComponent<ConvexHullCollider>();
+    hull.pointsMeters = {{-hw, 0.0f, 0.0f}, {hw, 0.0f, 0.0f}, {-hw, rise, run}, {hw, rise, run}, {-hw, 0.0f, run}, {hw, 0.0f, run}};
+    hull.layer = PhysicsLayer::Ground;
 }
 
 std::shared_ptr<TerrainHeights> bumpyStretch() {

@@ -79,6 +79,8 @@ inline constexpr glm::vec3 kCabinFront{11.0f, 0.0f, 22.0f};
 inline constexpr glm::vec3 kGateHinge{-14.0f, 0.0f, 22.0f};
 inline constexpr Key kGateKey = Key::G;
 inline constexpr glm::vec3 kWindmillFoot{-24.0f, 0.0f, 50.0f};
+// How far below a ramp's driving surface the top of its solid body lies.
+inline constexpr float kRampSurfaceDropMeters = 0.05f;
 }  // namespace DriveSandboxLayout
 
 // The drive test ground: flat ground, a 15 degree and a 25 degree slope, a bumpy heightfield

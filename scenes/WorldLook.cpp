@@ -27,6 +27,9 @@ void EnvironmentLook::onEnable() {
         f->endMeters = fogEndMeters;
     }
     if (water) water->colour = waterColour;
+    for (const Handle<ParticleEmitter>& dust : wheelDust) {
+        if (dust) dust->colour = dustColour;
+    }
 }
 
 void SceneryDistance::onFrame() {

@@ -8,6 +8,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Handle.h"
 #include "platform/render/Material.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/render/Sky.h"
 #include "platform/render/TerrainRenderer.h"
 
@@ -28,6 +29,9 @@ public:
     float fogEndMeters = 480.0f;
     MaterialRef water;
     glm::vec4 waterColour{1.0f};
+    // What the wheels throw up here: brown dust on the mountain, powder in the snow.
+    glm::vec4 dustColour{0.62f, 0.52f, 0.40f, 0.55f};
+    std::vector<Handle<ParticleEmitter>> wheelDust;
 
     void onEnable() override;
 };

@@ -14,6 +14,7 @@
 #include "level/Player.h"
 #include "platform/backends/bullet/PhysicsSetup.h"
 #include "platform/backends/headless/Harness.h"
+#include "platform/render/ParticleEmitter.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
 #include "scenes/Scenes.h"
@@ -99,6 +100,27 @@ TEST(DemoScene, TheStoredQuadIsPlacedAndAStrayChoiceDrivesTheFirst) {
         bool logged = false;
         for (const auto& line : r.h.log().lines()) logged = logged || line.text.find("is not a vehicle") != std::string::npos;
         EXPECT_EQ(logged, c.stored != 3);
+    }
+}
+
+TEST(DemoScene, TheCameraStartsBehindTheQuadAndTheDustTakesTheWorldsColour) {
+    struct Case {
+        int level;
+        bool snow;
+    };
+    for (const Case c : {Case{7, false}, Case{9, true}}) {
+        SCOPED_TRACE(c.level);
+        DemoRun r(c.level);
+        r.h.runFrames(1);
+        SceneObject* quad = r.activeQuad();
+        ASSERT_NE(quad, nullptr);
+        // Behind the quad (against its heading) and above it, not over its seat.
+        const glm::vec3 toCamera = r.named("FollowCamera")->node().position() - quad->node().position();
+        EXPECT_LT(glm::dot(toCamera, quad->node().forward()), -5.0f);
+        EXPECT_GT(toCamera.y, 2.0f);
+        for (ParticleEmitter* dust : quad->getComponentsInChildren<ParticleEmitter>()) {
+            EXPECT_EQ(dust->colour.b > 0.9f, c.snow) << "dust " << dust->colour.r << "," << dust->colour.b;
+        }
     }
 }
 

@@ -177,6 +177,8 @@ TEST_F(ShippedLevels, TheNearestCheckpointIsAlwaysTheNextAndTheWayThereIsDrivabl
                     << "level " << r.number << ": deep water on the way to checkpoint " << i + 1;
                 EXPECT_EQ(t.obstacleAt(p.x, p.z, 1.2f), nullptr) << "level " << r.number << ": something in the way to checkpoint " << i + 1
                                                                  << " at [" << p.x << ", " << p.z << "]";
+                EXPECT_EQ(t.fenceAt(p.x, p.z, 2.5f), nullptr) << "level " << r.number << ": a fence across the way to checkpoint " << i + 1
+                                                              << " at [" << p.x << ", " << p.z << "]";
             }
             at = to;
         }
