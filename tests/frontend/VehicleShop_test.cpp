@@ -137,6 +137,7 @@ TEST(VehicleShop, WatchedAdsCountViewsUntilTheVehicleUnlocksAndTheCounterStays) 
     };
     const Case cases[] = {
         {1, "quad2reward", "quad2", {}},
+        {2, "quad3reward", "quad3", {"1/2"}},
         {3, "quad4reward", "quad4", {"1/3", "2/3"}},
         {4, "quad5reward", "quad5", {"1/4", "2/4", "3/4"}},
     };
