@@ -16,6 +16,8 @@ inline const glm::vec4 kDark{0.10f, 0.12f, 0.14f, 0.92f};
 inline const glm::vec4 kCard{0.14f, 0.17f, 0.20f, 0.96f};
 inline const glm::vec4 kDim{0.0f, 0.0f, 0.0f, 0.6f};
 inline const glm::vec4 kWhite{1.0f};
+// Buttons that pay with a watched ad.
+inline const glm::vec4 kAdPurple{0.55f, 0.25f, 0.70f, 1.0f};
 
 inline Text& addText(Engine& e, SceneObject& parent, const std::string& name, const std::string& text, glm::vec2 anchor,
               glm::vec2 position, glm::vec2 size, float fontSize, glm::vec4 colour = kWhite) {

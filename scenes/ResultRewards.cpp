@@ -12,7 +12,6 @@ namespace {
 
 using namespace menu;
 
-const glm::vec4 kAdPurple{0.55f, 0.25f, 0.70f, 1.0f};
 
 SceneObject* child(SceneObject& panel, const char* name) {
     SceneObject* found = panel.findChild(name);

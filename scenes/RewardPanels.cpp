@@ -22,7 +22,6 @@ namespace {
 
 using namespace menu;
 
-const glm::vec4 kAdPurple{0.55f, 0.25f, 0.70f, 1.0f};
 const glm::vec4 kGreen{0.22f, 0.60f, 0.30f, 1.0f};
 
 // The needle's swing: its widest angle each side of the rest position and one full period.

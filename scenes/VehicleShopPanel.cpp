@@ -27,7 +27,6 @@ namespace {
 using namespace menu;
 
 const glm::vec4 kBarTrack{0.25f, 0.27f, 0.30f, 1.0f};
-const glm::vec4 kAdPurple{0.55f, 0.25f, 0.70f, 1.0f};
 const glm::vec4 kGreen{0.22f, 0.60f, 0.30f, 1.0f};
 const glm::vec4 kWarning{1.0f, 0.42f, 0.32f, 1.0f};
 
