@@ -34,6 +34,19 @@ TEST(Particles, SimulateHeadlessTheSameForTheSameSeedAndOtherwiseForAnother) {
     EXPECT_FALSE(samePositions(first, dustAfter(8, 1.0)));
 }
 
+TEST(Particles, EachEmitterOfARunHasItsOwnRandomNumbers) {
+    Harness h;
+    ParticleEmitter& left = h.engine().createObject("left").addComponent<ParticleEmitter>();
+    ParticleEmitter& right = h.engine().createObject("right").addComponent<ParticleEmitter>();
+    for (ParticleEmitter* e : {&left, &right}) {
+        e->particlesPerSecond = 120.0f;
+        e->play();
+    }
+    h.runGameSeconds(0.5);
+    ASSERT_EQ(left.particles().size(), right.particles().size());
+    EXPECT_FALSE(samePositions(left.particles(), right.particles()));
+}
+
 TEST(Particles, TheAirSlowsThemBySpeedShareEachSecondAndGravityPulls) {
     struct Case {
         const char* name;
