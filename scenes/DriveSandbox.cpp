@@ -88,6 +88,21 @@ JSCustomButton& addButton(Engine& engine, SceneObject& controls, const char* nam
 
 }  // namespace
 
+JSInputController& addDriverInput(Engine& engine) {
+    SceneObject& controls = engine.createObject("DrivingControls");
+    JSInputController& driver = controls.addComponent<JSInputController>();
+    driver.accelerateButton = &addButton(engine, controls, "Accelerate");
+    driver.revButton = &addButton(engine, controls, "Reverse");
+    driver.leftButton = &addButton(engine, controls, "Left");
+    driver.rightButton = &addButton(engine, controls, "Right");
+    driver.brakeButton = &addButton(engine, controls, "Brake");
+    driver.headLightsButton = &addButton(engine, controls, "HeadLights");
+    driver.sirenButton = &addButton(engine, controls, "Siren");
+    driver.signalLightsButton = &addButton(engine, controls, "SignalLights");
+    driver.extraLightsButton = &addButton(engine, controls, "ExtraLights");
+    return driver;
+}
+
 void DrivePlanPlayer::hold(const std::vector<Key>& keys) {
     Input& in = engine().input();
     for (Key key : held_) {
@@ -190,17 +205,8 @@ void buildDriveSandbox(Engine& engine, const DriveSandboxSettings& settings) {
     QuadParts quad = buildQuad(engine, data, kStart, 0.0f, "Quad");
 
     // Driver input with its on-screen buttons (drawn by the gameplay screen's controls).
-    SceneObject& controls = engine.createObject("DrivingControls");
-    JSInputController& driver = controls.addComponent<JSInputController>();
-    driver.accelerateButton = &addButton(engine, controls, "Accelerate");
-    driver.revButton = &addButton(engine, controls, "Reverse");
-    driver.leftButton = &addButton(engine, controls, "Left");
-    driver.rightButton = &addButton(engine, controls, "Right");
-    driver.brakeButton = &addButton(engine, controls, "Brake");
-    driver.headLightsButton = &addButton(engine, controls, "HeadLights");
-    driver.sirenButton = &addButton(engine, controls, "Siren");
-    driver.signalLightsButton = &addButton(engine, controls, "SignalLights");
-    driver.extraLightsButton = &addButton(engine, controls, "ExtraLights");
+    JSInputController& driver = addDriverInput(engine);
+    SceneObject& controls = driver.object();
 
     // Cameras: the follow camera first, then the orbit camera; one camera and one listener on.
     SceneObject& followObject = engine.createObject("FollowCamera");
