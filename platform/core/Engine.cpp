@@ -41,6 +41,7 @@ void Engine::setFixedDeltaSeconds(float seconds) {
 
 SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
     objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    objectsChanged();
     SceneObject& object = *objects_.back();
     if (parent != nullptr) object.setParent(parent, false);
     return object;
@@ -106,6 +107,7 @@ void Engine::refreshActivation(SceneObject& object) {
     const bool active = parentActive && object.activeSelf_;
     if (active == object.activeInHierarchy_) return;
     object.activeInHierarchy_ = active;
+    objectsChanged();
     // Index loops: a lifecycle call may add components or children.
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
@@ -128,6 +130,7 @@ void Engine::destroy(Component& component) {
 
 void Engine::requestDestroy(SceneObject& object) {
     object.destroyRequested_ = true;
+    objectsChanged();
     for (auto& c : object.components_) c->destroyRequested_ = true;
     for (SceneObject* child : object.children_) requestDestroy(*child);
     destroysPending_ = true;
@@ -184,23 +187,30 @@ void Engine::processDestroys() {
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](const std::unique_ptr<SceneObject>& o) { return !o->alive(); }),
                    objects_.end());
+    objectsChanged();
     destroysPending_ = false;
 }
 
-SceneObject* Engine::findWithTag(std::string_view tag) const {
-    for (const auto& o : objects_) {
-        if (o->activeInHierarchy_ && !o->destroyRequested_ && o->tag_ == tag) return o.get();
+const std::vector<SceneObject*>& Engine::taggedObjects(std::string_view tag) const {
+    auto it = tagLookups_.find(tag);
+    if (it == tagLookups_.end()) it = tagLookups_.emplace(std::string(tag), TagLookup{}).first;
+    TagLookup& lookup = it->second;
+    if (lookup.generation != objectsGeneration_) {
+        lookup.generation = objectsGeneration_;
+        lookup.objects.clear();
+        for (const auto& o : objects_) {
+            if (o->activeInHierarchy_ && !o->destroyRequested_ && o->tag_ == tag) lookup.objects.push_back(o.get());
+        }
     }
-    return nullptr;
+    return lookup.objects;
 }
 
-std::vector<SceneObject*> Engine::findObjectsWithTag(std::string_view tag) const {
-    std::vector<SceneObject*> found;
-    for (const auto& o : objects_) {
-        if (o->activeInHierarchy_ && !o->destroyRequested_ && o->tag_ == tag) found.push_back(o.get());
-    }
-    return found;
+SceneObject* Engine::findWithTag(std::string_view tag) const {
+    const std::vector<SceneObject*>& found = taggedObjects(tag);
+    return found.empty() ? nullptr : found.front();
 }
+
+std::vector<SceneObject*> Engine::findObjectsWithTag(std::string_view tag) const { return taggedObjects(tag); }
 
 SceneObject* Engine::findByName(std::string_view name) const {
     for (const auto& o : objects_) {
@@ -304,7 +314,9 @@ void Engine::frame(float frameSeconds) {
         count = components_.size();
         for (std::size_t i = 0; i < count; ++i) {
             Component* c = components_[i];
-            if (c->live_ && c->started_ && !c->destroyRequested_) c->onPhysicsStep();
+            if (!c->skipsPhysicsStep_ && c->live_ && c->started_ && !c->destroyRequested_) {
+                c->onPhysicsStep();
+            }
         }
         if (physics_ != nullptr) physics_->stepPhysics(step);
         time_.fixedTimeSeconds += step;
@@ -315,7 +327,7 @@ void Engine::frame(float frameSeconds) {
     count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c->live_ && c->started_ && !c->destroyRequested_) c->onFrame();
+        if (!c->skipsFrame_ && c->live_ && c->started_ && !c->destroyRequested_) c->onFrame();
     }
 
     delayedCalls_.run(time_);

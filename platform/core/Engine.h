@@ -206,6 +206,17 @@ private:
     PhysicsStepper* physics_ = nullptr;
     std::function<void()> render_;
     double physicsAccumulator_ = 0.0;
+
+    // Scripts look objects up by tag every frame; a world has thousands of objects, few tagged.
+    // The answers hold until an object is created, changes its tag or activity, or goes.
+    struct TagLookup {
+        std::uint64_t generation = 0;
+        std::vector<SceneObject*> objects;
+    };
+    const std::vector<SceneObject*>& taggedObjects(std::string_view tag) const;
+    void objectsChanged() { ++objectsGeneration_; }
+    std::uint64_t objectsGeneration_ = 1;
+    mutable std::map<std::string, TagLookup, std::less<>> tagLookups_;
 };
 
 }  // namespace tq
