@@ -66,6 +66,8 @@ void setLive(Component& component, std::type_index kind, bool live) {
 void Engine::registerComponent(Component& component) {
     component.creationSequence_ = ++nextCreationSequence_;
     components_.push_back(&component);
+    updatersDirty_ = true;
+    startsPending_ = true;
     if (batchDepth_ > 0) {
         batched_.push_back(&component);
     } else {
@@ -92,6 +94,7 @@ void Engine::activate(Component& c) {
     // onCreate may have disabled it or deactivated its object.
     if (c.enabled_ && !c.live_ && c.object().activeInHierarchy() && !c.destroyRequested_) {
         c.live_ = true;
+        startsPending_ = true;
         c.liveChanged(true);
         c.onEnable();
     }
@@ -165,6 +168,7 @@ void Engine::processDestroys() {
         components_.erase(std::remove_if(components_.begin(), components_.end(),
                                          [](Component* c) { return !c->alive(); }),
                           components_.end());
+        updatersDirty_ = true;
         batched_.erase(std::remove_if(batched_.begin(), batched_.end(),
                                       [](Component* c) { return !c->alive(); }),
                        batched_.end());
@@ -296,12 +300,15 @@ void Engine::frame(float frameSeconds) {
 
     // Index loops over the count at the start of each step: components created during a step
     // wait for their first frame.
-    std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c->live_ && !c->started_ && !c->destroyRequested_) {
-            c->started_ = true;
-            c->onFirstFrame();
+    if (startsPending_) {
+        startsPending_ = false;
+        const std::size_t count = components_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* c = components_[i];
+            if (c->live_ && !c->started_ && !c->destroyRequested_) {
+                c->started_ = true;
+                c->onFirstFrame();
+            }
         }
     }
 
@@ -311,11 +318,13 @@ void Engine::frame(float frameSeconds) {
         physicsAccumulator_ -= step;
         time_.inPhysicsStep = true;
         time_.deltaSeconds = step;
-        count = components_.size();
+        refreshUpdaters();
+        const std::size_t count = updaters_.size();
         for (std::size_t i = 0; i < count; ++i) {
-            Component* c = components_[i];
+            Component* c = updaters_[i];
             if (!c->skipsPhysicsStep_ && c->live_ && c->started_ && !c->destroyRequested_) {
                 c->onPhysicsStep();
+                if (c->skipsPhysicsStep_) updatersDirty_ = true;
             }
         }
         if (physics_ != nullptr) physics_->stepPhysics(step);
@@ -324,16 +333,29 @@ void Engine::frame(float frameSeconds) {
         time_.deltaSeconds = scaled;
     }
 
-    count = components_.size();
+    refreshUpdaters();
+    const std::size_t count = updaters_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (!c->skipsFrame_ && c->live_ && c->started_ && !c->destroyRequested_) c->onFrame();
+        Component* c = updaters_[i];
+        if (!c->skipsFrame_ && c->live_ && c->started_ && !c->destroyRequested_) {
+            c->onFrame();
+            if (c->skipsFrame_) updatersDirty_ = true;
+        }
     }
 
     delayedCalls_.run(time_);
     routines_.run(time_);
     if (render_) render_();
     endOfFrame();
+}
+
+void Engine::refreshUpdaters() {
+    if (!updatersDirty_) return;
+    updatersDirty_ = false;
+    updaters_.clear();
+    for (Component* c : components_) {
+        if (!c->skipsFrame_ || !c->skipsPhysicsStep_) updaters_.push_back(c);
+    }
 }
 
 void Engine::endOfFrame() {

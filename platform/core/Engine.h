@@ -196,6 +196,12 @@ private:
     std::uint64_t nextCreationSequence_ = 0;
     std::vector<Component*> components_;  // creation order
     std::vector<Component*> batched_;
+    // The components whose onPhysicsStep or onFrame does something (creation order), rebuilt
+    // when components come or go: most of a world's components have neither.
+    void refreshUpdaters();
+    std::vector<Component*> updaters_;
+    bool updatersDirty_ = false;
+    bool startsPending_ = false;  // a component was created or went live since the last starts
     int batchDepth_ = 0;
     bool destroysPending_ = false;
 
