@@ -16,7 +16,7 @@ const AdLoadMessages kLoadMessages = {
     "Unexpected error: App open ad load event fired with  null ad and null error.",
     "App open ad loaded with response : ",
 };
-const bool kInstanceReset = RunStatics::add([] { AppOpenAdController::instance.reset(); });
+const bool kAppOpenInstanceReset = RunStatics::add([] { AppOpenAdController::instance.reset(); });
 }  // namespace
 
 void AppOpenAdController::onCreate() {

@@ -7,7 +7,7 @@ namespace tq {
 Handle<BannerViewController> BannerViewController::instance;
 
 namespace {
-const bool kInstanceReset = RunStatics::add([] { BannerViewController::instance.reset(); });
+const bool kBannerInstanceReset = RunStatics::add([] { BannerViewController::instance.reset(); });
 }  // namespace
 
 BannerViewController::BannerViewController()

@@ -16,7 +16,7 @@ namespace tq {
 Handle<FirebaseRemoteConfigController> FirebaseRemoteConfigController::Instance;
 
 namespace {
-const bool kInstanceReset = RunStatics::add([] { FirebaseRemoteConfigController::Instance.reset(); });
+const bool kSwitchesInstanceReset = RunStatics::add([] { FirebaseRemoteConfigController::Instance.reset(); });
 }  // namespace
 
 using C = FirebaseRemoteConfigController;

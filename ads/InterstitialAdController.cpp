@@ -7,7 +7,7 @@ namespace tq {
 Handle<InterstitialAdController> InterstitialAdController::instance;
 
 namespace {
-const bool kInstanceReset = RunStatics::add([] { InterstitialAdController::instance.reset(); });
+const bool kInterstitialInstanceReset = RunStatics::add([] { InterstitialAdController::instance.reset(); });
 }  // namespace
 
 InterstitialAdController::InterstitialAdController()

@@ -7,7 +7,7 @@ namespace tq {
 Handle<MRECViewController> MRECViewController::instance;
 
 namespace {
-const bool kInstanceReset = RunStatics::add([] { MRECViewController::instance.reset(); });
+const bool kMrecInstanceReset = RunStatics::add([] { MRECViewController::instance.reset(); });
 }  // namespace
 
 MRECViewController::MRECViewController()

@@ -10,7 +10,7 @@ namespace tq {
 Handle<NewAds> NewAds::instance;
 
 namespace {
-const bool kInstanceReset = RunStatics::add([] { NewAds::instance.reset(); });
+const bool kNewAdsInstanceReset = RunStatics::add([] { NewAds::instance.reset(); });
 
 const FirebaseRemoteConfigController& switches() { return *FirebaseRemoteConfigController::Instance; }
 }  // namespace

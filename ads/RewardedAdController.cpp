@@ -10,7 +10,7 @@ namespace tq {
 Handle<RewardedAdController> RewardedAdController::instance;
 
 namespace {
-const bool kInstanceReset = RunStatics::add([] { RewardedAdController::instance.reset(); });
+const bool kRewardedInstanceReset = RunStatics::add([] { RewardedAdController::instance.reset(); });
 }  // namespace
 
 RewardedAdController::RewardedAdController()

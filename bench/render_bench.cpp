@@ -50,40 +50,13 @@ void BM_BuildTerrainMesh(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildTerrainMesh)->Arg(129)->Arg(257);
 
-// One windowed frame of the drive test ground at 1280 x 720 (events, scripts, physics, drawing,
-// UI, swap), with the draw calls and triangles it took. Needs a display (xvfb-run) or
-// SDL_VIDEODRIVER=offscreen.
-void BM_DriveGroundFrame(benchmark::State& state) {
-    tq::Harness h;
-    tq::SdlBackend backend;
-    tq::WindowedOptions options;
-    options.window.hidden = true;
-    options.window.vsync = false;
-    options.audio = false;
-    std::string error;
-    if (!backend.open(h.engine(), options, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    tq::installPhysics(h.engine());
-    h.engine().registerScene(tq::kDriveSandboxScene, [](tq::Engine& e) {
-        tq::DriveSandboxSettings settings;
-        settings.vehicle = 0;
-        tq::buildDriveSandbox(e, settings);
-    });
-    h.engine().startScene(tq::kDriveSandboxScene);
-    for (int i = 0; i < 30; ++i) backend.frame(h.engine(), 1.0f / 60.0f);  // shaders and buffers settle
-    for (auto _ : state) backend.frame(h.engine(), 1.0f / 60.0f);
-    state.counters["draw_calls"] = backend.renderer().stats().drawCalls;
-    state.counters["triangles"] = static_cast<double>(backend.renderer().stats().triangles);
-}
-BENCHMARK(BM_DriveGroundFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-
 // A script that does nothing: the scene's unrelated objects, which a frame should not pay for.
 class Idle : public tq::Behaviour {};
 
-// The same frame with state.range(0) unrelated behaviours in the scene.
-void BM_DriveGroundFrameWithIdleBehaviours(benchmark::State& state) {
+// One windowed frame of the drive test ground at 1280 x 720 (events, scripts, physics, drawing,
+// UI, swap) with state.range(0) unrelated behaviours in the scene, and the draw calls and
+// triangles it took. Needs a display (xvfb-run) or SDL_VIDEODRIVER=offscreen.
+void BM_DriveGroundFrame(benchmark::State& state) {
     tq::Harness h;
     tq::SdlBackend backend;
     tq::WindowedOptions options;
@@ -104,9 +77,11 @@ void BM_DriveGroundFrameWithIdleBehaviours(benchmark::State& state) {
         for (long i = 0; i < idle; ++i) e.createObject("idle").addComponent<Idle>();
     });
     h.engine().startScene(tq::kDriveSandboxScene);
-    for (int i = 0; i < 30; ++i) backend.frame(h.engine(), 1.0f / 60.0f);
+    for (int i = 0; i < 30; ++i) backend.frame(h.engine(), 1.0f / 60.0f);  // shaders and buffers settle
     for (auto _ : state) backend.frame(h.engine(), 1.0f / 60.0f);
+    state.counters["draw_calls"] = backend.renderer().stats().drawCalls;
+    state.counters["triangles"] = static_cast<double>(backend.renderer().stats().triangles);
 }
-BENCHMARK(BM_DriveGroundFrameWithIdleBehaviours)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_DriveGroundFrame)->ArgName("idle")->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace

@@ -18,7 +18,7 @@ const bool kResetsInstance = RunStatics::add([] { MenuScreen::instance = {}; });
 
 bool forSale(int index) { return index >= 1 && index < MenuScreen::kVehicles; }
 
-void setActive(const Handle<SceneObject>& object, bool active) {
+void showIf(const Handle<SceneObject>& object, bool active) {
     if (object) object->setActive(active);
 }
 
@@ -46,9 +46,9 @@ void MenuScreen::onFirstFrame() {
 }
 
 void MenuScreen::showButtons(bool owned) {
-    setActive(SelectBtn, owned);
-    setActive(BuyBtn, !owned);
-    setActive(RewardBtn, !owned);
+    showIf(SelectBtn, owned);
+    showIf(BuyBtn, !owned);
+    showIf(RewardBtn, !owned);
 }
 
 void MenuScreen::showViewCount(int index) {
@@ -81,14 +81,14 @@ void MenuScreen::QuadFunction() {
 
 void MenuScreen::QuadChanger() {
     for (int index = 0; index < kVehicles; ++index) {
-        setActive(Quads[static_cast<std::size_t>(index)], false);
-        setActive(QuadsSpecs[static_cast<std::size_t>(index)], false);
-        setActive(QuadsSlectedImg[static_cast<std::size_t>(index)], false);
+        showIf(Quads[static_cast<std::size_t>(index)], false);
+        showIf(QuadsSpecs[static_cast<std::size_t>(index)], false);
+        showIf(QuadsSlectedImg[static_cast<std::size_t>(index)], false);
     }
     if (selectedIndex >= 0 && selectedIndex < kVehicles) {
-        setActive(Quads[static_cast<std::size_t>(selectedIndex)], true);
-        setActive(QuadsSpecs[static_cast<std::size_t>(selectedIndex)], true);
-        setActive(QuadsSlectedImg[static_cast<std::size_t>(selectedIndex)], true);
+        showIf(Quads[static_cast<std::size_t>(selectedIndex)], true);
+        showIf(QuadsSpecs[static_cast<std::size_t>(selectedIndex)], true);
+        showIf(QuadsSlectedImg[static_cast<std::size_t>(selectedIndex)], true);
     }
     if (ErrorMsg) ErrorMsg->object().setActive(false);
 }

@@ -3,6 +3,7 @@
 #include "ads/BannerViewController.h"
 #include "ads/FirebaseRemoteConfigController.h"
 #include "ads/InterstitialAdController.h"
+#include "level/LevelAds.h"
 #include "level/SceneNames.h"
 #include "level/SceneRefs.h"
 #include "level/endScreen.h"
@@ -15,14 +16,8 @@ namespace tq {
 
 namespace {
 
-bool switchOn(bool FirebaseRemoteConfigController::*field) {
-    const FirebaseRemoteConfigController* switches = FirebaseRemoteConfigController::Instance.get();
-    return switches != nullptr && switches->*field;
-}
-
-void showInterstitial() {
-    if (InterstitialAdController* ads = InterstitialAdController::instance.get()) ads->ShowAd();
-}
+using LevelAds::showInterstitial;
+using LevelAds::switchOn;
 
 void hideBanner() {
     if (BannerViewController* banner = BannerViewController::instance.get()) banner->HideAd();

@@ -1,10 +1,9 @@
 #include "level/Player.h"
 
-#include <string>
-
 #include "ads/BannerViewController.h"
 #include "ads/FirebaseRemoteConfigController.h"
 #include "ads/InterstitialAdController.h"
+#include "level/LevelAds.h"
 #include "level/SceneNames.h"
 #include "level/SceneRefs.h"
 #include "platform/core/Engine.h"
@@ -20,14 +19,8 @@ namespace {
 
 const bool kWinloseReset = RunStatics::add([] { Player::winlose = 0; });
 
-bool switchOn(bool FirebaseRemoteConfigController::*field) {
-    const FirebaseRemoteConfigController* switches = FirebaseRemoteConfigController::Instance.get();
-    return switches != nullptr && switches->*field;
-}
-
-void showInterstitial() {
-    if (InterstitialAdController* ads = InterstitialAdController::instance.get()) ads->ShowAd();
-}
+using LevelAds::showInterstitial;
+using LevelAds::switchOn;
 
 }  // namespace
 

@@ -47,11 +47,6 @@ namespace {
 
 using namespace UiBuilders;
 
-constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
-constexpr glm::vec2 kTop{0.5f, 1.0f};
-constexpr glm::vec2 kTopRight{1.0f, 1.0f};
-constexpr glm::vec2 kCentre{0.5f, 0.5f};
-constexpr glm::vec2 kBottom{0.5f, 0.0f};
 constexpr int kMapDots = 48;
 const glm::vec3 kCameraOffset{0.0f, 3.0f, -7.0f};
 
@@ -233,10 +228,6 @@ void buildSpeedometer(Engine& engine, const std::vector<Handle<SceneObject>>& qu
     script.bar = bar;
 }
 
-JSCustomButton& drivingButton(Engine& engine, SceneObject& controls, const char* name) {
-    return engine.createObject(name, &controls).addComponent<JSCustomButton>();
-}
-
 }  // namespace
 
 void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
@@ -316,17 +307,8 @@ void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
     orbitObject.addComponent<JSOrbitCamera>().target = quads[static_cast<std::size_t>(chosen)];
 
     // Driver input with its on-screen buttons, as on the drive test ground.
-    SceneObject& controls = engine.createObject("DrivingControls");
-    JSInputController& driver = controls.addComponent<JSInputController>();
-    driver.accelerateButton = &drivingButton(engine, controls, "Accelerate");
-    driver.revButton = &drivingButton(engine, controls, "Reverse");
-    driver.leftButton = &drivingButton(engine, controls, "Left");
-    driver.rightButton = &drivingButton(engine, controls, "Right");
-    driver.brakeButton = &drivingButton(engine, controls, "Brake");
-    driver.headLightsButton = &drivingButton(engine, controls, "HeadLights");
-    driver.sirenButton = &drivingButton(engine, controls, "Siren");
-    driver.signalLightsButton = &drivingButton(engine, controls, "SignalLights");
-    driver.extraLightsButton = &drivingButton(engine, controls, "ExtraLights");
+    JSInputController& driver = addDriverInput(engine);
+    SceneObject& controls = driver.object();
     driver.cameras = {&followCamera, &orbitCamera};
     controls.addComponent<JSCameraSwitcher>().inputController = &driver;
     dressDrivingButtons(engine);

@@ -48,6 +48,16 @@ void addRamp(Engine& engine, const std::string& name, const glm::vec3& foot, flo
     BoxCollider& box = ramp.addComponent<BoxCollider>();
     box.sizeMeters = glm::vec3(widthMeters, kThickness, lengthMeters);
     box.layer = PhysicsLayer::Ground;
+    // The solid body under the driving surface, down to the ground, so nothing drives beneath
+    // the raised end; its top sits just under the box's, which the wheels keep meeting.
+    const float run = lengthMeters * std::cos(a);
+    const float rise = lengthMeters * std::sin(a) - DriveSandboxLayout::kRampSurfaceDropMeters;
+    const float hw = widthMeters * 0.5f;
+    SceneObject& body = engine.createObject(name + "Body");
+    body.node().setPosition(foot);
+    ConvexHullCollider& hull = body.addComponent<ConvexHullCollider>();
+    hull.pointsMeters = {{-hw, 0.0f, 0.0f}, {hw, 0.0f, 0.0f}, {-hw, rise, run}, {hw, rise, run}, {-hw, 0.0f, run}, {hw, 0.0f, run}};
+    hull.layer = PhysicsLayer::Ground;
 }
 
 std::shared_ptr<TerrainHeights> bumpyStretch() {
@@ -77,6 +87,21 @@ JSCustomButton& addButton(Engine& engine, SceneObject& controls, const char* nam
 }
 
 }  // namespace
+
+JSInputController& addDriverInput(Engine& engine) {
+    SceneObject& controls = engine.createObject("DrivingControls");
+    JSInputController& driver = controls.addComponent<JSInputController>();
+    driver.accelerateButton = &addButton(engine, controls, "Accelerate");
+    driver.revButton = &addButton(engine, controls, "Reverse");
+    driver.leftButton = &addButton(engine, controls, "Left");
+    driver.rightButton = &addButton(engine, controls, "Right");
+    driver.brakeButton = &addButton(engine, controls, "Brake");
+    driver.headLightsButton = &addButton(engine, controls, "HeadLights");
+    driver.sirenButton = &addButton(engine, controls, "Siren");
+    driver.signalLightsButton = &addButton(engine, controls, "SignalLights");
+    driver.extraLightsButton = &addButton(engine, controls, "ExtraLights");
+    return driver;
+}
 
 void DrivePlanPlayer::hold(const std::vector<Key>& keys) {
     Input& in = engine().input();
@@ -180,17 +205,8 @@ void buildDriveSandbox(Engine& engine, const DriveSandboxSettings& settings) {
     QuadParts quad = buildQuad(engine, data, kStart, 0.0f, "Quad");
 
     // Driver input with its on-screen buttons (drawn by the gameplay screen's controls).
-    SceneObject& controls = engine.createObject("DrivingControls");
-    JSInputController& driver = controls.addComponent<JSInputController>();
-    driver.accelerateButton = &addButton(engine, controls, "Accelerate");
-    driver.revButton = &addButton(engine, controls, "Reverse");
-    driver.leftButton = &addButton(engine, controls, "Left");
-    driver.rightButton = &addButton(engine, controls, "Right");
-    driver.brakeButton = &addButton(engine, controls, "Brake");
-    driver.headLightsButton = &addButton(engine, controls, "HeadLights");
-    driver.sirenButton = &addButton(engine, controls, "Siren");
-    driver.signalLightsButton = &addButton(engine, controls, "SignalLights");
-    driver.extraLightsButton = &addButton(engine, controls, "ExtraLights");
+    JSInputController& driver = addDriverInput(engine);
+    SceneObject& controls = driver.object();
 
     // Cameras: the follow camera first, then the orbit camera; one camera and one listener on.
     SceneObject& followObject = engine.createObject("FollowCamera");

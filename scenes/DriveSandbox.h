@@ -15,6 +15,7 @@
 namespace tq {
 
 class Engine;
+class JSInputController;
 class JsVehicleController;
 
 inline constexpr const char* kDriveSandboxScene = "DriveSandbox";
@@ -79,7 +80,14 @@ inline constexpr glm::vec3 kCabinFront{11.0f, 0.0f, 22.0f};
 inline constexpr glm::vec3 kGateHinge{-14.0f, 0.0f, 22.0f};
 inline constexpr Key kGateKey = Key::G;
 inline constexpr glm::vec3 kWindmillFoot{-24.0f, 0.0f, 50.0f};
+// How far below a ramp's driving surface the top of its solid body lies.
+inline constexpr float kRampSurfaceDropMeters = 0.05f;
 }  // namespace DriveSandboxLayout
+
+// The driver input on an object "DrivingControls" with its nine on-screen state buttons
+// (Accelerate, Reverse, Left, Right, Brake, HeadLights, Siren, SignalLights, ExtraLights), which
+// dressDrivingButtons then draws.
+JSInputController& addDriverInput(Engine& engine);
 
 // The drive test ground: flat ground, a 15 degree and a 25 degree slope, a bumpy heightfield
 // stretch and a jump, a cabin, a gate and a windmill, with one quad, the driver input, the follow

@@ -18,6 +18,7 @@
 #include "platform/ui/Canvas.h"
 #include "scenes/DriveSandbox.h"
 #include "scenes/SceneryMeshes.h"
+#include "scenes/WorldMeshes.h"
 
 namespace tq {
 
@@ -151,13 +152,17 @@ void addEnvironment(Engine& engine, DriveLight lightKind) {
     }
 }
 
+// Each ramp shows as a solid wedge standing on the ground under its driving surface.
 void dressRamps(Engine& engine) {
-    auto packedDirt = makeMaterial({0.50f, 0.40f, 0.29f, 1.0f}, "PackedDirt");
+    auto plain = makeMaterial(glm::vec4(1.0f), "Ramps");
     for (const char* name : {"Slope15", "Slope25", "JumpRamp"}) {
-        SceneObject* ramp = engine.findByName(name);
-        const BoxCollider* box = ramp != nullptr ? ramp->getComponent<BoxCollider>() : nullptr;
-        if (box == nullptr) continue;
-        ramp->addComponent<MeshRenderer>(std::make_shared<const Mesh>(Mesh::box(box->sizeMeters)), packedDirt);
+        SceneObject* body = engine.findByName(std::string(name) + "Body");
+        const ConvexHullCollider* hull = body != nullptr ? body->getComponent<ConvexHullCollider>() : nullptr;
+        if (hull == nullptr || hull->pointsMeters.size() < 4) continue;
+        const glm::vec3 top = hull->pointsMeters[2];
+        body->addComponent<MeshRenderer>(
+            std::make_shared<const Mesh>(WorldMeshes::wedge(top.z, 2.0f * std::abs(top.x), top.y + DriveSandboxLayout::kRampSurfaceDropMeters, 0.0f)),
+            plain);
     }
 }
 

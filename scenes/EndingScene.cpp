@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "scenes/ResultRewards.h"
 #include "scenes/UiBuilders.h"
 
 namespace tq {
@@ -14,9 +15,6 @@ namespace {
 
 using namespace UiBuilders;
 
-constexpr glm::vec2 kCentre{0.5f, 0.5f};
-constexpr glm::vec2 kTop{0.5f, 1.0f};
-constexpr glm::vec2 kBottom{0.5f, 0.0f};
 const glm::vec2 kButtonSize{300.0f, 72.0f};
 
 std::function<void()> call(endScreen& script, void (endScreen::*operation)()) {
@@ -59,12 +57,13 @@ void buildEndingScene(Engine& engine) {
                                     {1.0f, 0.3f, 0.25f, 1.0f});
     button(engine, lose, "RetryButton", "RETRY", kBottom, {-250.0f, 40.0f}, {220.0f, 72.0f},
            call(script, &endScreen::RestartBtn));
-    // Paid for with a rewarded ad; it stays inert until the rewards are in.
-    Button& skip = button(engine, lose, "SkipLevelAdButton", "SKIP (AD)", kBottom, {0.0f, 40.0f}, {220.0f, 72.0f},
-                          nullptr, {0.5f, 0.5f, 0.5f, 1.0f});
-    skip.interactable = false;
+    // Paid for with a rewarded ad (the result screen's rewards wire it).
+    button(engine, lose, "SkipLevelAdButton", "SKIP (AD)", kBottom, {0.0f, 40.0f}, {220.0f, 72.0f}, nullptr,
+           {0.5f, 0.5f, 0.5f, 1.0f});
     button(engine, lose, "LoseMenuButton", "MAIN MENU", kBottom, {250.0f, 40.0f}, {220.0f, 72.0f},
            call(script, &endScreen::MenuBtn), {0.8f, 0.8f, 0.8f, 1.0f});
+
+    buildResultRewards(engine, screen, script, win, lose);
 
     Panel& loading = panel(engine, screen, "Loading", kCentre, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.05f, 0.06f, 0.05f, 1.0f});
     loading.stretch();

@@ -9,6 +9,7 @@
 #include "ads/FirebaseRemoteConfigController.h"
 #include "ads/InterstitialAdController.h"
 #include "ads/NewAds.h"
+#include "frontend/MenuScreen.h"
 #include "frontend/MyReviewManager.h"
 #include "frontend/PlayScreen.h"
 #include "frontend/QualityScript.h"
@@ -28,21 +29,22 @@
 #include "platform/ui/EventSystem.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
+#include "rewards/NextLevelAds.h"
 #include "scenes/DriveSandboxLook.h"
 #include "scenes/MenuPictures.h"
+#include "scenes/MenuWidgets.h"
 #include "scenes/SceneryMeshes.h"
+#include "scenes/RewardPanels.h"
 #include "scenes/StartupScene.h"
+#include "scenes/VehicleShopPanel.h"
 #include "vehicle/VehicleData.h"
 
 namespace tq {
 
 namespace {
 
-const glm::vec4 kOrange{0.95f, 0.58f, 0.12f, 1.0f};
-const glm::vec4 kDark{0.10f, 0.12f, 0.14f, 0.92f};
-const glm::vec4 kCard{0.14f, 0.17f, 0.20f, 0.96f};
-const glm::vec4 kDim{0.0f, 0.0f, 0.0f, 0.6f};
-const glm::vec4 kWhite{1.0f};
+using namespace menu;
+
 const glm::vec4 kLocked{0.30f, 0.32f, 0.35f, 1.0f};
 const glm::vec4 kOpenLevel{0.20f, 0.45f, 0.75f, 1.0f};
 
@@ -51,55 +53,8 @@ constexpr float kLevelButtonGap = 22.0f;
 
 // Seconds for one turn of the vehicle stand.
 constexpr float kStandTurnSeconds = 24.0f;
-
-Text& addText(Engine& e, SceneObject& parent, const std::string& name, const std::string& text, glm::vec2 anchor,
-              glm::vec2 position, glm::vec2 size, float fontSize, glm::vec4 colour = kWhite) {
-    Text& t = e.createObject(name, &parent).addComponent<Text>();
-    t.place(anchor, anchor, position, size);
-    t.text = text;
-    t.fontSize = fontSize;
-    t.colour = colour;
-    return t;
-}
-
-Button& addButton(Engine& e, SceneObject& parent, const std::string& name, const std::string& label, glm::vec2 anchor,
-                  glm::vec2 position, glm::vec2 size, glm::vec4 colour = kOrange, float fontSize = 30.0f) {
-    SceneObject& o = e.createObject(name, &parent);
-    Button& b = o.addComponent<Button>();
-    b.place(anchor, anchor, position, size);
-    b.colour = colour;
-    Text& t = e.createObject(name + "Label", &o).addComponent<Text>();
-    t.stretch();
-    t.text = label;
-    t.fontSize = fontSize;
-    return b;
-}
-
-// A panel over the whole screen (dimming what lies below when `colour` is see-through).
-SceneObject& addScreenPanel(Engine& e, SceneObject& parent, const std::string& name, glm::vec4 colour) {
-    SceneObject& o = e.createObject(name, &parent);
-    Panel& p = o.addComponent<Panel>();
-    p.stretch();
-    p.colour = colour;
-    return o;
-}
-
-SceneObject& addCard(Engine& e, SceneObject& parent, const std::string& name, glm::vec2 size) {
-    SceneObject& o = e.createObject(name, &parent);
-    Panel& p = o.addComponent<Panel>();
-    p.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
-    p.colour = kCard;
-    return o;
-}
-
-template <class F>
-void onClick(Button& b, F f) {
-    b.onClick.addListener(std::move(f));
-}
-
-void show(const Handle<SceneObject>& o, bool active) {
-    if (o) o->setActive(active);
-}
+// The stand's height: the quads stand on its top.
+constexpr float kStandHeight = 0.3f;
 
 struct Wiring {
     Handle<PlayScreen> screen;
@@ -132,13 +87,8 @@ SceneObject& buildVehicleDisplay(Engine& e) {
     floor.addComponent<MeshRenderer>(std::make_shared<const Mesh>(Mesh::plane(60.0f, 60.0f)),
                                      makeMaterial({0.34f, 0.31f, 0.26f, 1.0f}, "MenuFloor"));
 
-    ProgressStore* store = e.find<ProgressStore>();
-    const int vehicle = vehicleIndexFromChoice(store != nullptr ? store->getInt(ProgressKeys::player) : 0, e.log());
-    const VehicleData data = loadVehicleData(vehicleDataFile(vehicle), e.log());
-
     SceneObject& stand = e.createObject("Trucks");
-    constexpr float kStandHeight = 0.3f;
-    SceneObject& plinth = e.createObject("Stand", &stand);
+        SceneObject& plinth = e.createObject("Stand", &stand);
     plinth.node().setLocalPosition({0.0f, kStandHeight * 0.5f, 0.0f});
     plinth.addComponent<MeshRenderer>(std::make_shared<const Mesh>(Mesh::cylinder(1.7f, kStandHeight, 48)),
                                       makeMaterial({0.22f, 0.24f, 0.27f, 1.0f}, "Stand"));
@@ -149,24 +99,6 @@ SceneObject& buildVehicleDisplay(Engine& e) {
                            s->node().setLocalEulerAngles({0.0f, 200.0f + seconds * 360.0f / kStandTurnSeconds, 0.0f});
                    }});
     turn.setBool("Turn", true);
-
-    // The quad's own model: its body, and its wheels where the springs hold them at rest.
-    constexpr float kRestSag = 0.35f;
-    SceneObject& quad = e.createObject("DisplayQuad", &stand);
-    float lowest = 0.0f;
-    for (const glm::vec3& p : data.wheelPositionsMeters)
-        lowest = std::min(lowest, p.y - kRestSag * data.suspensionDistanceMeters - data.wheelRadiusMeters);
-    quad.node().setLocalPosition({0.0f, kStandHeight - lowest, 0.0f});
-    auto plain = makeMaterial(glm::vec4(1.0f), "DisplayQuad");
-    plain->shininess = 0.35f;
-    quad.addComponent<MeshRenderer>(
-        std::make_shared<const Mesh>(SceneryMeshes::quadBody(data.chassisSizeMeters, quadBodyColour(vehicle))), plain);
-    auto wheel = std::make_shared<const Mesh>(SceneryMeshes::quadWheel(data.wheelRadiusMeters, data.wheelRadiusMeters * 0.85f));
-    for (std::size_t w = 0; w < data.wheelPositionsMeters.size(); ++w) {
-        SceneObject& model = e.createObject("DisplayWheel" + std::to_string(w), &quad);
-        model.node().setLocalPosition(data.wheelPositionsMeters[w] - glm::vec3(0.0f, kRestSag * data.suspensionDistanceMeters, 0.0f));
-        model.addComponent<MeshRenderer>(wheel, plain);
-    }
 
     // The quad stands in the middle of the screen's right part, beside the first panel: the
     // camera looks past it to the left by the angle of that offset.
@@ -244,7 +176,7 @@ void buildModesPanel(Engine& e, SceneObject& canvas, PlayScreen& screen) {
     panel.setActive(false);
 }
 
-void buildLevelPanel(Engine& e, SceneObject& canvas, PlayScreen& screen) {
+void buildLevelPanel(Engine& e, SceneObject& canvas, PlayScreen& screen, Handle<NextLevelAds> unlock) {
     SceneObject& panel = addScreenPanel(e, canvas, "Level", {0.06f, 0.07f, 0.09f, 0.88f});
     screen.Level = panel;
     addText(e, panel, "LevelTitle", "CHOOSE A LEVEL", {0.5f, 1.0f}, {0.0f, -100.0f}, {800.0f, 70.0f}, 48.0f);
@@ -300,11 +232,14 @@ void buildLevelPanel(Engine& e, SceneObject& canvas, PlayScreen& screen) {
                 24.0f);
         letsPlay.setActive(false);
 
+        // The unlock by ad is pressed on the locked level itself.
         SceneObject& rewardAd = e.createObject("LockRewardAd" + number, &o);
-        Panel& badge = rewardAd.addComponent<Panel>();
+        Button& badge = rewardAd.addComponent<Button>();
         badge.place({0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 12.0f}, {170.0f, 52.0f});
         badge.colour = {0.55f, 0.25f, 0.70f, 1.0f};
-        badge.raycastTarget = false;
+        badge.onClick.addListener([unlock] {
+            if (NextLevelAds* n = unlock.get()) n->NextLevelRewarded();
+        });
         addText(e, rewardAd, "LockRewardAd" + number + "Label", "WATCH AD\nTO UNLOCK", {0.5f, 0.5f}, {0.0f, 0.0f},
                 {170.0f, 52.0f}, 19.0f);
         rewardAd.setActive(false);
@@ -326,17 +261,6 @@ void buildLevelPanel(Engine& e, SceneObject& canvas, PlayScreen& screen) {
 
     addButton(e, panel, "LevelContinue", "PLAY", {0.5f, 0.0f}, {0.0f, 70.0f}, {300.0f, 76.0f}, kOrange, 36.0f);
     addButton(e, panel, "LevelBack", "BACK", {0.0f, 0.0f}, {130.0f, 70.0f}, {200.0f, 64.0f}, kDark);
-    panel.setActive(false);
-}
-
-void buildVehiclePanel(Engine& e, SceneObject& canvas, PlayScreen& screen) {
-    SceneObject& panel = e.createObject("VehiclePanel", &canvas);
-    Panel& side = panel.addComponent<Panel>();
-    side.place({0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {440.0f, 720.0f});
-    side.colour = {0.05f, 0.06f, 0.07f, 0.55f};
-    screen.VehiclePanel = panel;
-    addText(e, panel, "VehiclesTitle", "VEHICLES", {0.5f, 1.0f}, {0.0f, -100.0f}, {420.0f, 70.0f}, 48.0f);
-    addButton(e, panel, "VehicleBack", "BACK", {0.5f, 0.0f}, {0.0f, 70.0f}, {240.0f, 64.0f}, kDark);
     panel.setActive(false);
 }
 
@@ -542,6 +466,11 @@ void wire(Engine& e, const Wiring& w) {
     onClick(button(e, "LevelBack"), switchPanels(level, modes));
     onClick(button(e, "VehicleBack"), withAds(&NewAds::Vehicleback));
     onClick(button(e, "VehicleBack"), switchPanels(vehicles, menu));
+    // Back on the first panel the stand shows the quad the player drives.
+    onClick(button(e, "VehicleBack"), [vehicles, engine] {
+        MenuScreen* shop = vehicles ? vehicles->getComponent<MenuScreen>() : nullptr;
+        if (shop != nullptr) shop->SetIndex(engine->require<ProgressStore>().getInt(ProgressKeys::player));
+    });
 
     onClick(button(e, "LowQuality"), [quality] {
         if (QualityScript* q = quality.get()) q->LowQuality();
@@ -620,11 +549,15 @@ void buildMainMenuScene(Engine& e) {
         screen.Trucks = stand;
         buildFirstPanel(e, canvasObject, screen, w);
         buildModesPanel(e, canvasObject, screen);
-        buildLevelPanel(e, canvasObject, screen);
-        buildVehiclePanel(e, canvasObject, screen);
+        NextLevelAds& unlock = screen.object().addComponent<NextLevelAds>();
+        unlock.NextLvl = screen;
+        buildLevelPanel(e, canvasObject, screen, unlock);
         buildSettingsPanel(e, canvasObject, quality, sound);
         buildMoreGamesPanel(e, canvasObject);
         buildCoins(e, canvasObject, screen);
+        buildVehicleShopPanel(e, canvasObject, stand, kStandHeight, *screen.CoinsTxt, screen);
+        const RewardButtons openers = buildRewardButtons(e, canvasObject, *screen.CoinsTxt, screen.Menu);
+        buildRewardPanels(e, canvasObject, *screen.CoinsTxt, w.ads, openers);
         buildPrivacyPanel(e, canvasObject, screen);
         buildQuitPanel(e, canvasObject, screen);
         buildLoadingOverlay(e, canvasObject, screen);

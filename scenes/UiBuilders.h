@@ -18,6 +18,13 @@ class SceneObject;
 // `anchor` (also its pivot) with an offset and a size in reference pixels.
 namespace UiBuilders {
 
+// Anchors (also pivots) of the screen's edges and middle.
+inline constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
+inline constexpr glm::vec2 kTop{0.5f, 1.0f};
+inline constexpr glm::vec2 kTopRight{1.0f, 1.0f};
+inline constexpr glm::vec2 kCentre{0.5f, 0.5f};
+inline constexpr glm::vec2 kBottom{0.5f, 0.0f};
+
 inline const glm::vec4 kPanelColour{0.06f, 0.07f, 0.08f, 0.82f};
 inline const glm::vec4 kButtonColour{0.95f, 0.62f, 0.12f, 1.0f};
 

@@ -115,9 +115,8 @@ Mesh fence(float length) {
     return b.build();
 }
 
-Mesh wedge(float length, float width, float height) {
+Mesh wedge(float length, float width, float height, float kSink) {
     const glm::vec4 dirt(0.52f, 0.41f, 0.29f, 1.0f), side(0.42f, 0.33f, 0.24f, 1.0f);
-    constexpr float kSink = 0.5f;
     const float hw = width * 0.5f;
     MeshBuilder b;
     // Each face wound so that it faces `outward`.

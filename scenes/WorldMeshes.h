@@ -24,9 +24,9 @@ Mesh cabin();
 Mesh bridge(float lengthMeters, float widthMeters, float pierDepthMeters);
 // A post-and-rail fence along +x, `length` long.
 Mesh fence(float lengthMeters);
-// A solid wedge whose low edge lies on the origin and which rises towards +z, sunk a little
-// below its foot so it stands on uneven ground.
-Mesh wedge(float lengthMeters, float widthMeters, float heightMeters);
+// A solid wedge whose low edge lies on the origin and which rises towards +z, sunk
+// `sinkMeters` below its foot so it stands on uneven ground (0 on flat ground).
+Mesh wedge(float lengthMeters, float widthMeters, float heightMeters, float sinkMeters = 0.5f);
 // Trees and rocks of both environments, light enough to stand by the thousand: a near version
 // and a plain far one of each, green or covered in snow.
 Mesh pine(std::uint32_t seed, bool snowy);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/backends/headless/Harness.h"
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/RegisteredComponent.h"
 
 namespace tq {
@@ -54,6 +55,18 @@ TEST(ComponentRegistry, HoldsTheLiveComponentsOfItsKindInCreationOrder) {
         s.act();
         EXPECT_EQ(names(e), s.live) << s.name;
     }
+}
+
+TEST(ComponentRegistry, RemovingAComponentItDoesNotHoldLeavesTheOthers) {
+    Harness h;
+    Kind& a = h.engine().createObject("A").addComponent<Kind>();
+    Kind& b = h.engine().createObject("B").addComponent<Kind>();
+    ComponentRegistry registry;
+    registry.add(b);
+    registry.remove(a);
+    registry.add(b);  // once only
+    ASSERT_EQ(registry.live().size(), 1u);
+    EXPECT_EQ(registry.live().front(), &b);
 }
 
 TEST(ComponentRegistry, AKindsOwnEnableAndDisableCallsDoNotDecideItsPlace) {

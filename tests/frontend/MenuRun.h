@@ -11,8 +11,10 @@
 
 #include "ads/FirebaseRemoteConfigController.h"
 #include "frontend/PlayScreen.h"
+#include "rewards/BonusScript.h"
 #include "platform/backends/headless/Harness.h"
 #include "progress/ProgressStore.h"
+#include "rewards/BonusScript.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/Scenes.h"
 
@@ -32,6 +34,8 @@ struct MenuRun {
         // The gameplay scene is another part of the game: a stand-in marks its arrival.
         if (!e.hasScene("demo")) e.registerScene("demo", [](Engine& en) { en.createObject("GameplayStandIn"); });
         e.startScene(kStartupScene);
+        // The bonus panel has opened in this run already: it stays closed over the menu.
+        BonusScript::OpenBonus = true;
         // The player answers the consent form of the first start, which would cover the menu.
         for (int i = 0; i < 300 && !h.answerConsent(true); ++i) h.runFrames(1);
     }

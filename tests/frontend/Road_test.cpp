@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "progress/ProgressKeys.h"
+#include "rewards/BonusScript.h"
 #include "tests/frontend/MenuRun.h"
 
 namespace tq {
@@ -43,6 +44,14 @@ struct Road {
         ASSERT_TRUE(h.click(name)) << name;
         h.closeShownAd();
     }
+    // The bonus panel opens by itself at the run's first menu start when an ad is ready; the
+    // player closes it (its placement's interstitial too).
+    void closeTheBonus() {
+        const SceneObject* panel = h.engine().findByName("BonusPanel");
+        ASSERT_TRUE(panel != nullptr && panel->activeInHierarchy());
+        click("BonusClose");
+        h.runGameSeconds(1.5);
+    }
     void toTheMenu() {
         ASSERT_TRUE(waitFor([&] { return h.answerConsent(true); }, 5.0)) << "the consent form of the first start";
         ASSERT_TRUE(waitFor([&] { return h.engine().sceneName() == kMainMenuScene; }, 11.0));
@@ -63,6 +72,7 @@ TEST(Road, AFirstRunReachesLevelOneThroughTheMenu) {
     EXPECT_TRUE(shown(e, "PrivacyPanel"));
     EXPECT_EQ(road.store->getInt(K::LockNumber), 1);
     road.click("PrivacyOk");
+    road.closeTheBonus();
     road.click("PlayBtn");
     EXPECT_TRUE(shown(e, "ModesPanel"));
     road.click("Mode0");
@@ -80,6 +90,7 @@ TEST(Road, TheFreeSnowModeStartsFromTheModePanel) {
     road.toTheMenu();
     Engine& e = road.h.engine();
     road.click("PrivacyOk");
+    road.closeTheBonus();
     road.click("PlayBtn");
     road.click("Mode2");
     road.click("ModesContinue");
@@ -95,6 +106,8 @@ TEST(Road, TheKeyboardAloneReachesALevelFarDownTheList) {
     Road road;
     road.store->setInt(K::onlyone, 1);
     road.store->setInt(K::LockNumber, 12);
+    // The bonus panel has opened in this run already, so the menu starts clear of it.
+    BonusScript::OpenBonus = true;
     road.toTheMenu();
     Engine& e = road.h.engine();
     auto tap = [&](Key key) {
@@ -123,8 +136,8 @@ TEST(Road, TheKeyboardAloneReachesALevelFarDownTheList) {
     tap(Key::Return);
     EXPECT_EQ(road.store->getInt(K::LevelNumber), 7);
     EXPECT_TRUE(inView("Level7"));
-    // Locked levels are passed over: the walk ends at the last open one.
-    for (int i = 0; i < 9; ++i) tap(Key::RightArrow);
+    // On to the last open one (the next, locked, offers its unlock by ad as a control of its own).
+    for (int i = 0; i < 5; ++i) tap(Key::RightArrow);
     tap(Key::Return);
     EXPECT_EQ(road.store->getInt(K::LevelNumber), 12);
     EXPECT_TRUE(inView("Level12"));

@@ -137,6 +137,7 @@ TEST(VehicleShop, WatchedAdsCountViewsUntilTheVehicleUnlocksAndTheCounterStays) 
     };
     const Case cases[] = {
         {1, "quad2reward", "quad2", {}},
+        {2, "quad3reward", "quad3", {"1/2"}},
         {3, "quad4reward", "quad4", {"1/3", "2/3"}},
         {4, "quad5reward", "quad5", {"1/4", "2/4", "3/4"}},
     };
@@ -183,6 +184,19 @@ TEST(VehicleShop, AdUnlockThroughTheChainAndItsNotReadyMessage) {
     EXPECT_FALSE(shop.screen.ErrorMsg->object().activeSelf());
 }
 
+TEST(VehicleShop, AnOwnedVehicleOffersSelectAndALockedOneBuyAndReward) {
+    RewardsRun run(Unit::None);
+    run.store().setInt(ProgressKeys::quad3, 1);
+    Shop shop(run);
+    shop.start();
+    const char* expected[] = {"select", "buy+reward", "select", "buy+reward", "buy+reward"};
+    for (int index = 0; index < MenuScreen::kVehicles; ++index) {
+        shop.screen.SetIndex(index);
+        EXPECT_EQ(shop.buttons(), expected[index]) << "vehicle " << index;
+        EXPECT_EQ(shop.shownModel(), index);
+    }
+}
+
 TEST(VehicleShop, PagingWrapsAndSelectStoresThePlayer) {
     struct Case {
         int from;
@@ -194,12 +208,19 @@ TEST(VehicleShop, PagingWrapsAndSelectStoresThePlayer) {
         RewardsRun run(Unit::None);
         Shop shop(run);
         shop.start();
+        const bool inRange = c.from >= 0 && c.from < MenuScreen::kVehicles;
         shop.screen.selectedIndex = c.from;
         shop.screen.NextQuad();
         EXPECT_EQ(shop.screen.selectedIndex, c.next);
+        if (inRange) {
+            EXPECT_EQ(shop.shownModel(), c.next);
+        }
         shop.screen.selectedIndex = c.from;
         shop.screen.PreviousQuad();
         EXPECT_EQ(shop.screen.selectedIndex, c.previous);
+        if (inRange) {
+            EXPECT_EQ(shop.shownModel(), c.previous);
+        }
     }
     RewardsRun run(Unit::None);
     Shop shop(run);

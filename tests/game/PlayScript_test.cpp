@@ -106,12 +106,12 @@ TEST(PlayScript, ABlankOrCommentedFileHasNoSteps) {
     EXPECT_TRUE(script.steps.empty());
 }
 
-struct BadCase {
+struct BadLine {
     const char* line;
     const char* message;  // after "play f.play:2: "
 };
 
-const BadCase kBad[] = {
+const BadLine kBad[] = {
     {"jump 3", "jump 3: 'jump' is not a step"},
     {"\"wait\" 3", "\"wait\" 3: 'wait' is not a step"},
     {"wait", "wait: expected wait SECONDS"},
@@ -153,7 +153,7 @@ const BadCase kBad[] = {
 };
 
 TEST(PlayScript, EachMalformedLineGetsOneMessageNamingFileLineAndStep) {
-    for (const BadCase& c : kBad) {
+    for (const BadLine& c : kBad) {
         SCOPED_TRACE(c.line);
         PlayScript script;
         std::string error;

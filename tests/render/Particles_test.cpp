@@ -34,6 +34,53 @@ TEST(Particles, SimulateHeadlessTheSameForTheSameSeedAndOtherwiseForAnother) {
     EXPECT_FALSE(samePositions(first, dustAfter(8, 1.0)));
 }
 
+TEST(Particles, EachEmitterOfARunHasItsOwnRandomNumbers) {
+    Harness h;
+    ParticleEmitter& left = h.engine().createObject("left").addComponent<ParticleEmitter>();
+    ParticleEmitter& right = h.engine().createObject("right").addComponent<ParticleEmitter>();
+    for (ParticleEmitter* e : {&left, &right}) {
+        e->particlesPerSecond = 120.0f;
+        e->play();
+    }
+    h.runGameSeconds(0.5);
+    ASSERT_EQ(left.particles().size(), right.particles().size());
+    EXPECT_FALSE(samePositions(left.particles(), right.particles()));
+}
+
+TEST(Particles, TheAirSlowsThemBySpeedShareEachSecondAndGravityPulls) {
+    struct Case {
+        const char* name;
+        float drag;
+        glm::vec3 gravity;
+        glm::vec3 velocityAfterOneSecond;
+    };
+    const Case cases[] = {
+        {"drag alone", 1.5f, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 4.0f * 0.22313f}},
+        {"gravity alone", 0.0f, {0.0f, -9.81f, 0.0f}, {0.0f, -9.81f, 4.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.setFrameSeconds(0.01f);
+        ParticleEmitter& e = h.engine().createObject("jet").addComponent<ParticleEmitter>();
+        e.emitHalfExtentsMeters = {0.001f, 0.001f, 0.001f};
+        e.startVelocityMps = {0.0f, 0.0f, 4.0f};
+        e.startSpeedMps = 0.0f;
+        e.dragPerSecond = c.drag;
+        e.gravityMps2 = c.gravity;
+        e.lifetimeSeconds = 5.0f;
+        e.particlesPerSecond = 100.0f;  // one in the first frame
+        e.play();
+        h.runFrames(1);
+        e.stop();
+        ASSERT_EQ(e.particles().size(), 1u);
+        h.runFrames(100);
+        const glm::vec3 v = e.particles().front().velocity;
+        EXPECT_NEAR(v.y, c.velocityAfterOneSecond.y, 0.1f);
+        EXPECT_NEAR(v.z, c.velocityAfterOneSecond.z, 0.05f);
+    }
+}
+
 TEST(Particles, AgeOutMoveWithTheirVelocityAndStopComingWhenStopped) {
     Harness h;
     h.setFrameSeconds(0.05f);

@@ -9,6 +9,7 @@
 #include "rewards/CoinsReward.h"
 #include "rewards/DoubleRewardAd.h"
 #include "rewards/MeterScript.h"
+#include "rewards/SkipLevelAd.h"
 #include "tests/rewards/RewardsTestSupport.h"
 
 namespace tq {
@@ -76,6 +77,33 @@ TEST(CoinRewards, TheLargerRewardShowsItsStatusBeforeTheLogLineOrTheReloads) {
             EXPECT_EQ(statusAtLog, c.status);
             EXPECT_TRUE(statusShownAtLog);
         }
+    }
+}
+
+TEST(SkipLevelAd, TheFreeModesOfferHomeAndRetryInsteadOfTheSkip) {
+    struct Case {
+        int mode;
+        bool skipShown;  // the skip and its decline; home and retry the other way round
+    };
+    for (const Case& c : {Case{0, true}, Case{1, false}, Case{2, false}, Case{3, true}}) {
+        SCOPED_TRACE(c.mode);
+        RewardsRun run(Unit::None);
+        run.store().setInt(ProgressKeys::Modes, c.mode);
+        auto& skip = run.add<SkipLevelAd>("skip");
+        Engine& e = run.h.engine();
+        skip.NointernetAccess = &label(run, "status");
+        skip.skipAd = &e.createObject("skipAd");
+        skip.Nothanks = &e.createObject("Nothanks");
+        skip.Home = &e.createObject("Home");
+        skip.Retry = &e.createObject("Retry");
+        skip.Home->setActive(false);
+        skip.Retry->setActive(false);
+        run.h.runFrames(1);
+        EXPECT_FALSE(skip.NointernetAccess->object().activeSelf());
+        EXPECT_EQ(skip.skipAd->activeSelf(), c.skipShown);
+        EXPECT_EQ(skip.Nothanks->activeSelf(), c.skipShown);
+        EXPECT_EQ(skip.Home->activeSelf(), !c.skipShown);
+        EXPECT_EQ(skip.Retry->activeSelf(), !c.skipShown);
     }
 }
 
