@@ -99,7 +99,11 @@ void LevelAutopilot::onFrame() {
 
     const PhysicsBody* body = vehicle->getComponent<PhysicsBody>();
     const float speed = body != nullptr ? glm::dot(body->velocity(), forward) : 0.0f;
-    const JSInputController* driver = engine().findObjectOfType<JSInputController>();
+    // Looked up once: a search through every component each frame was most of a headless run.
+    if (!driver_ || driver_->destroyRequested() || !driver_->object().activeInHierarchy()) {
+        driver_ = Handle<JSInputController>(engine().findObjectOfType<JSInputController>());
+    }
+    const JSInputController* driver = driver_.get();
     const float steering = driver != nullptr ? driver->GetHorizontalInput() : 0.0f;
 
     std::vector<Key> keys;

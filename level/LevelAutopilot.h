@@ -11,6 +11,8 @@
 
 namespace tq {
 
+class JSInputController;
+
 // Drives the active vehicle through the level with the keys a player would press: it steers for
 // the next checkpoint of its route, or the nearest remaining one (the finish when none is left), slows for turns and steep
 // descents, and when it has been stuck for a while backs out and goes round to one side. Switched on and off by
@@ -61,6 +63,7 @@ private:
     float reverseSteer_ = 0.0f;
     double detourUntil_ = -1.0;
     int stuckCount_ = 0;
+    Handle<JSInputController> driver_;
 };
 
 }  // namespace tq

@@ -38,9 +38,15 @@ void SceneryDistance::onFrame() {
     const float fogEnd = fog ? fog->endMeters : 500.0f;
     camera->farMeters = fogEnd + 20.0f;
     const glm::vec3 eye = camera->node().position();
-    for (Patch& p : patches) {
+    shown_.resize(patches.size(), kUnknown);
+    for (std::size_t i = 0; i < patches.size(); ++i) {
+        Patch& p = patches[i];
         const float d = glm::distance(glm::vec2(eye.x, eye.z), glm::vec2(p.centre.x, p.centre.z));
         const bool near = d < nearMeters, far = !near && d < std::min(fogEnd, farMeters);
+        // Only a patch that crossed a distance is gone through: a world has thousands of pieces.
+        const int shown = (near ? kNear : 0) | (far ? kFar : 0);
+        if (shown_[i] == shown) continue;
+        shown_[i] = shown;
         for (const Handle<SceneObject>& o : p.near) {
             if (SceneObject* s = o.get(); s != nullptr && s->activeSelf() != near) s->setActive(near);
         }

@@ -51,6 +51,10 @@ public:
     float farMeters = 340.0f;        // at most; the fog may end sooner
 
     void onFrame() override;
+
+private:
+    static constexpr int kUnknown = -1, kNear = 1, kFar = 2;
+    std::vector<int> shown_;  // by patch: what was last shown of it
 };
 
 // Keeps its object (the falling snow) above and ahead of the camera the player looks through.

@@ -36,8 +36,10 @@ public:
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onFirstFrame() {}
-    virtual void onPhysicsStep() {}
-    virtual void onFrame() {}
+    // The base versions mark themselves as not overridden, so the engine stops calling them on
+    // kinds that do nothing then (most components of a world: meshes, colliders, lights).
+    virtual void onPhysicsStep() { skipsPhysicsStep_ = true; }
+    virtual void onFrame() { skipsFrame_ = true; }
     virtual void onTriggerEnter(SceneObject& /*other*/) {}
     virtual void onTriggerExit(SceneObject& /*other*/) {}
     virtual void onDisable() {}
@@ -60,6 +62,8 @@ private:
     bool live_ = false;
     bool started_ = false;
     bool destroyRequested_ = false;
+    bool skipsPhysicsStep_ = false;
+    bool skipsFrame_ = false;
 };
 
 }  // namespace tq

@@ -41,6 +41,7 @@ void Engine::setFixedDeltaSeconds(float seconds) {
 
 SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
     objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    objectsChanged();
     SceneObject& object = *objects_.back();
     if (parent != nullptr) object.setParent(parent, false);
     return object;
@@ -65,6 +66,8 @@ void setLive(Component& component, std::type_index kind, bool live) {
 void Engine::registerComponent(Component& component) {
     component.creationSequence_ = ++nextCreationSequence_;
     components_.push_back(&component);
+    updatersDirty_ = true;
+    startsPending_ = true;
     if (batchDepth_ > 0) {
         batched_.push_back(&component);
     } else {
@@ -91,6 +94,7 @@ void Engine::activate(Component& c) {
     // onCreate may have disabled it or deactivated its object.
     if (c.enabled_ && !c.live_ && c.object().activeInHierarchy() && !c.destroyRequested_) {
         c.live_ = true;
+        startsPending_ = true;
         c.liveChanged(true);
         c.onEnable();
     }
@@ -106,6 +110,7 @@ void Engine::refreshActivation(SceneObject& object) {
     const bool active = parentActive && object.activeSelf_;
     if (active == object.activeInHierarchy_) return;
     object.activeInHierarchy_ = active;
+    objectsChanged();
     // Index loops: a lifecycle call may add components or children.
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
@@ -128,6 +133,7 @@ void Engine::destroy(Component& component) {
 
 void Engine::requestDestroy(SceneObject& object) {
     object.destroyRequested_ = true;
+    objectsChanged();
     for (auto& c : object.components_) c->destroyRequested_ = true;
     for (SceneObject* child : object.children_) requestDestroy(*child);
     destroysPending_ = true;
@@ -162,6 +168,7 @@ void Engine::processDestroys() {
         components_.erase(std::remove_if(components_.begin(), components_.end(),
                                          [](Component* c) { return !c->alive(); }),
                           components_.end());
+        updatersDirty_ = true;
         batched_.erase(std::remove_if(batched_.begin(), batched_.end(),
                                       [](Component* c) { return !c->alive(); }),
                        batched_.end());
@@ -184,23 +191,30 @@ void Engine::processDestroys() {
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](const std::unique_ptr<SceneObject>& o) { return !o->alive(); }),
                    objects_.end());
+    objectsChanged();
     destroysPending_ = false;
 }
 
-SceneObject* Engine::findWithTag(std::string_view tag) const {
-    for (const auto& o : objects_) {
-        if (o->activeInHierarchy_ && !o->destroyRequested_ && o->tag_ == tag) return o.get();
+const std::vector<SceneObject*>& Engine::taggedObjects(std::string_view tag) const {
+    auto it = tagLookups_.find(tag);
+    if (it == tagLookups_.end()) it = tagLookups_.emplace(std::string(tag), TagLookup{}).first;
+    TagLookup& lookup = it->second;
+    if (lookup.generation != objectsGeneration_) {
+        lookup.generation = objectsGeneration_;
+        lookup.objects.clear();
+        for (const auto& o : objects_) {
+            if (o->activeInHierarchy_ && !o->destroyRequested_ && o->tag_ == tag) lookup.objects.push_back(o.get());
+        }
     }
-    return nullptr;
+    return lookup.objects;
 }
 
-std::vector<SceneObject*> Engine::findObjectsWithTag(std::string_view tag) const {
-    std::vector<SceneObject*> found;
-    for (const auto& o : objects_) {
-        if (o->activeInHierarchy_ && !o->destroyRequested_ && o->tag_ == tag) found.push_back(o.get());
-    }
-    return found;
+SceneObject* Engine::findWithTag(std::string_view tag) const {
+    const std::vector<SceneObject*>& found = taggedObjects(tag);
+    return found.empty() ? nullptr : found.front();
 }
+
+std::vector<SceneObject*> Engine::findObjectsWithTag(std::string_view tag) const { return taggedObjects(tag); }
 
 SceneObject* Engine::findByName(std::string_view name) const {
     for (const auto& o : objects_) {
@@ -286,12 +300,15 @@ void Engine::frame(float frameSeconds) {
 
     // Index loops over the count at the start of each step: components created during a step
     // wait for their first frame.
-    std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c->live_ && !c->started_ && !c->destroyRequested_) {
-            c->started_ = true;
-            c->onFirstFrame();
+    if (startsPending_) {
+        startsPending_ = false;
+        const std::size_t count = components_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* c = components_[i];
+            if (c->live_ && !c->started_ && !c->destroyRequested_) {
+                c->started_ = true;
+                c->onFirstFrame();
+            }
         }
     }
 
@@ -301,10 +318,14 @@ void Engine::frame(float frameSeconds) {
         physicsAccumulator_ -= step;
         time_.inPhysicsStep = true;
         time_.deltaSeconds = step;
-        count = components_.size();
+        refreshUpdaters();
+        const std::size_t count = updaters_.size();
         for (std::size_t i = 0; i < count; ++i) {
-            Component* c = components_[i];
-            if (c->live_ && c->started_ && !c->destroyRequested_) c->onPhysicsStep();
+            Component* c = updaters_[i];
+            if (!c->skipsPhysicsStep_ && c->live_ && c->started_ && !c->destroyRequested_) {
+                c->onPhysicsStep();
+                if (c->skipsPhysicsStep_) updatersDirty_ = true;
+            }
         }
         if (physics_ != nullptr) physics_->stepPhysics(step);
         time_.fixedTimeSeconds += step;
@@ -312,16 +333,29 @@ void Engine::frame(float frameSeconds) {
         time_.deltaSeconds = scaled;
     }
 
-    count = components_.size();
+    refreshUpdaters();
+    const std::size_t count = updaters_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c->live_ && c->started_ && !c->destroyRequested_) c->onFrame();
+        Component* c = updaters_[i];
+        if (!c->skipsFrame_ && c->live_ && c->started_ && !c->destroyRequested_) {
+            c->onFrame();
+            if (c->skipsFrame_) updatersDirty_ = true;
+        }
     }
 
     delayedCalls_.run(time_);
     routines_.run(time_);
     if (render_) render_();
     endOfFrame();
+}
+
+void Engine::refreshUpdaters() {
+    if (!updatersDirty_) return;
+    updatersDirty_ = false;
+    updaters_.clear();
+    for (Component* c : components_) {
+        if (!c->skipsFrame_ || !c->skipsPhysicsStep_) updaters_.push_back(c);
+    }
 }
 
 void Engine::endOfFrame() {

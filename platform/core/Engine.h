@@ -196,6 +196,12 @@ private:
     std::uint64_t nextCreationSequence_ = 0;
     std::vector<Component*> components_;  // creation order
     std::vector<Component*> batched_;
+    // The components whose onPhysicsStep or onFrame does something (creation order), rebuilt
+    // when components come or go: most of a world's components have neither.
+    void refreshUpdaters();
+    std::vector<Component*> updaters_;
+    bool updatersDirty_ = false;
+    bool startsPending_ = false;  // a component was created or went live since the last starts
     int batchDepth_ = 0;
     bool destroysPending_ = false;
 
@@ -206,6 +212,17 @@ private:
     PhysicsStepper* physics_ = nullptr;
     std::function<void()> render_;
     double physicsAccumulator_ = 0.0;
+
+    // Scripts look objects up by tag every frame; a world has thousands of objects, few tagged.
+    // The answers hold until an object is created, changes its tag or activity, or goes.
+    struct TagLookup {
+        std::uint64_t generation = 0;
+        std::vector<SceneObject*> objects;
+    };
+    const std::vector<SceneObject*>& taggedObjects(std::string_view tag) const;
+    void objectsChanged() { ++objectsGeneration_; }
+    std::uint64_t objectsGeneration_ = 1;
+    mutable std::map<std::string, TagLookup, std::less<>> tagLookups_;
 };
 
 }  // namespace tq

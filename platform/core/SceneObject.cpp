@@ -6,6 +6,12 @@
 
 namespace tq {
 
+void SceneObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    tag_ = std::move(tag);
+    engine_.objectsChanged();
+}
+
 SceneObject::SceneObject(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;

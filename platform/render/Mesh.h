@@ -48,10 +48,22 @@ public:
     // Recomputes smooth normals from the triangles (for shapes built vertex by vertex).
     MeshBuilder& computeNormals();
     const Mesh& mesh() const { return mesh_; }
-    Mesh build() { return std::move(mesh_); }
-    MeshRef share() { return std::make_shared<const Mesh>(std::move(mesh_)); }
+    Mesh build() {
+        trim();
+        return std::move(mesh_);
+    }
+    MeshRef share() {
+        trim();
+        return std::make_shared<const Mesh>(std::move(mesh_));
+    }
 
 private:
+    // Merged meshes grow by doubling and then live for the whole scene: a world's scenery kept a
+    // quarter of its mesh memory as unused room.
+    void trim() {
+        mesh_.vertices.shrink_to_fit();
+        mesh_.indices.shrink_to_fit();
+    }
     Mesh mesh_;
 };
 

@@ -35,6 +35,34 @@ TEST(Objects, FindLooksOnlyAtActiveObjectsInCreationOrder) {
     EXPECT_EQ(e.findWithTag("Player"), &hidden);
 }
 
+// Tag lookups are kept between calls: every change that alters the answer must show at once.
+TEST(Objects, TagLookupsFollowEveryChange) {
+    Harness h;
+    Engine& e = h.engine();
+    SceneObject& parent = e.createObject("parent");
+    SceneObject& a = e.createObject("a", &parent);
+    a.setTag("cube");
+    SceneObject& b = e.createObject("b");
+    b.setTag("cube");
+    const auto found = [&] { return e.findObjectsWithTag("cube"); };
+    EXPECT_EQ(found(), (std::vector<SceneObject*>{&a, &b}));
+
+    b.setTag("win");
+    EXPECT_EQ(found(), (std::vector<SceneObject*>{&a}));
+    EXPECT_EQ(e.findWithTag("win"), &b);
+    parent.setActive(false);  // through the parent
+    EXPECT_TRUE(found().empty());
+    parent.setActive(true);
+    SceneObject& c = e.createObject("c");
+    c.setTag("cube");
+    EXPECT_EQ(found(), (std::vector<SceneObject*>{&a, &c}));
+    e.destroy(a);
+    EXPECT_EQ(found(), (std::vector<SceneObject*>{&c}));  // at once, before the frame's end
+    h.runFrames(1);
+    EXPECT_EQ(found(), (std::vector<SceneObject*>{&c}));
+    EXPECT_EQ(e.findWithTag("cube"), &c);
+}
+
 TEST(Objects, DestroyingAParentTakesItsChildrenAndEmptiesTheirHandles) {
     Harness h;
     Engine& e = h.engine();

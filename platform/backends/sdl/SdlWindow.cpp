@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace tq {
 
@@ -60,6 +62,7 @@ bool SdlWindow::open(const WindowOptions& options, std::string& error) {
     }
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    paced_ = options.vsync;
     refreshSize();
     return true;
 }
@@ -67,6 +70,8 @@ bool SdlWindow::open(const WindowOptions& options, std::string& error) {
 void SdlWindow::refreshSize() {
     SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
     SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+    SDL_DisplayMode shown;
+    if (SDL_GetWindowDisplayMode(window_, &shown) == 0 && shown.refresh_rate > 0) refreshRate_ = shown.refresh_rate;
     if (engine_ != nullptr) {
         engine_->app().setScreenSize(drawableWidth_, drawableHeight_);
         SDL_DisplayMode mode;
@@ -102,7 +107,21 @@ void SdlWindow::setResolution(int width, int height, bool fullScreen) {
     refreshSize();
 }
 
-void SdlWindow::swap() { SDL_GL_SwapWindow(window_); }
+void SdlWindow::swap() {
+    SDL_GL_SwapWindow(window_);
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (paced_ && lastSwap_ != 0) {
+        const double interval = 1.0 / refreshRate_;
+        const double since = static_cast<double>(now - lastSwap_) / static_cast<double>(frequency);
+        // A driver that waited for the refresh leaves well under a millisecond here.
+        if (interval - since > 0.001) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(interval - since));
+            now = SDL_GetPerformanceCounter();
+        }
+    }
+    lastSwap_ = now;
+}
 
 void SdlWindow::queue(const InputEvent& e) {
     if (engine_ != nullptr) engine_->input().queue(e);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -87,6 +88,12 @@ private:
     // while any of its inputs (stick, d-pad, keyboard) holds it.
     std::array<bool, static_cast<std::size_t>(PadInput::Count)> padHeld_{};
     std::map<Key, int> padKeyHolders_;
+    // Frames wait for the display's refresh where the driver does not (software drivers and
+    // virtual displays swap at once): a game drawing 130 frames a second on a screen showing 60
+    // burns twice the processor time for nothing.
+    bool paced_ = false;
+    int refreshRate_ = 60;
+    std::uint64_t lastSwap_ = 0;
 };
 
 }  // namespace tq
