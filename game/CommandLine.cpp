@@ -133,6 +133,16 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
                    "Play S seconds and print frame-time figures as one JSON line")
         ->type_name("S")
         ->check(seconds(true));
+    app.add_option_function<std::string>(
+           "--render-scale",
+           [&o](const std::string& text) {
+               o.renderScale = parseRenderScale(text);
+               if (!o.renderScale)
+                   throw CLI::ValidationError("--render-scale", "'" + printable(text) +
+                                                                    "' is not auto or a percent from 50 to 100");
+           },
+           "Draw the 3D scene at this share of the window (50 to 100 %), or auto to hold 60 frames a second")
+        ->type_name("auto|PERCENT");
     app.add_option("--sandbox", o.sandbox,
                    "Start on a test ground instead of the game (drive; drive-dusk and drive-snow: "
                    "the same at dusk or in the snow world's light)")

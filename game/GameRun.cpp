@@ -130,6 +130,10 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     // The chosen graphics quality holds from the first frame, before the menu applies it again.
     if (const int quality = store.getInt(ProgressKeys::QualityLvl); quality >= 1 && quality <= 3)
         QualitySettings::setQualityLevel(quality);
+    if (options.renderScale) {
+        QualitySettings::setAutomaticRenderScale(options.renderScale->automatic);
+        QualitySettings::setRenderScale(static_cast<float>(options.renderScale->percent) / 100.0f);
+    }
     Services& services = createServices(*engine, options);
     installPhysics(*engine);
     registerScenes(*engine, sceneOptionsOf(options), out);

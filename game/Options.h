@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/render/RenderScale.h"
 #include "scenes/DrivePlan.h"
 
 namespace tq {
@@ -37,6 +38,7 @@ struct Options {
     std::string screenshotFile;
     double afterSeconds = 3.0;
     std::optional<double> benchmarkSeconds;
+    std::optional<RenderScaleChoice> renderScale;  // none: the full size
     std::string sandbox;  // "drive", "drive-dusk", "drive-snow" or empty
     std::optional<int> vehicle;
     DrivePlan drivePlan;  // no steps: none

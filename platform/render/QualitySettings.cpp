@@ -1,5 +1,8 @@
 #include "platform/render/QualitySettings.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/RunStatics.h"
 
 namespace tq {
@@ -8,6 +11,8 @@ struct QualityReset {
     static void reset() {
         QualitySettings::level_ = QualitySettings::kDefaultLevel;
         ++QualitySettings::changes_;
+        QualitySettings::renderScale_ = 1.0f;
+        QualitySettings::automaticScale_ = false;
     }
 };
 
@@ -19,6 +24,11 @@ void QualitySettings::setQualityLevel(int index) {
     if (index < 0 || index >= static_cast<int>(kPresets.size())) return;
     if (index != level_) ++changes_;
     level_ = index;
+}
+
+void QualitySettings::setRenderScale(float scale) {
+    if (!std::isfinite(scale)) return;
+    renderScale_ = std::clamp(scale, kMinRenderScale, 1.0f);
 }
 
 }  // namespace tq

@@ -33,10 +33,21 @@ public:
     // Bumped on every change, so a renderer can rebuild its shadow map or multisampled buffers.
     static unsigned changeCount() { return changes_; }
 
+    // The share of the window's width and height the 3D scene is drawn at, then stretched to
+    // the window under the UI; 1 draws it at full size. Values are held to [kMinRenderScale, 1].
+    static constexpr float kMinRenderScale = 0.5f;
+    static float renderScale() { return renderScale_; }
+    static void setRenderScale(float scale);
+    // When on, the renderer's frame loop moves the scale itself to hold the frame budget.
+    static bool automaticRenderScale() { return automaticScale_; }
+    static void setAutomaticRenderScale(bool on) { automaticScale_ = on; }
+
 private:
     friend struct QualityReset;
     static inline int level_ = kDefaultLevel;
     static inline unsigned changes_ = 0;
+    static inline float renderScale_ = 1.0f;
+    static inline bool automaticScale_ = false;
 };
 
 }  // namespace tq

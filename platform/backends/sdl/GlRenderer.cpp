@@ -247,12 +247,14 @@ void GlRenderer::render(Engine& engine, int width, int height) {
     const MeshBatches batches = r.meshes.collectBatches(engine);
     const GlTerrain::Visible terrains = r.terrain.collect(engine, r.meshes);
 
-    r.msaa.ensure(width, height, quality.antiAliasingSamples);
+    r.msaa.ensure(width, height, quality.antiAliasingSamples, QualitySettings::renderScale());
+    // The scene's own size; the window's shape still sets the aspect.
+    const int sceneWidth = r.msaa.sceneWidth(), sceneHeight = r.msaa.sceneHeight();
     const bool castShadows = sun != nullptr && sun->castShadows && quality.shadowMapSize > 0;
     r.shadows.ensure(castShadows ? quality.shadowMapSize : 0);
 
     glBindFramebuffer(GL_FRAMEBUFFER, r.msaa.frameBuffer());
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, sceneWidth, sceneHeight);
     glClearColor(skyLook.horizonColour.r, skyLook.horizonColour.g, skyLook.horizonColour.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -269,7 +271,7 @@ void GlRenderer::render(Engine& engine, int width, int height) {
         if (castShadows) {
             lightViewProjection = r.shadows.lightViewProjection(eye, camera->node().forward(), skyAndFog.sunDirection);
             r.shadows.draw(lightViewProjection, eye, batches, terrains, r.meshes, r.terrain, r.msaa.frameBuffer(),
-                           width, height, stats_);
+                           sceneWidth, sceneHeight, stats_);
         }
 
         if (!camera->clearToSky) glClear(GL_DEPTH_BUFFER_BIT);
@@ -322,7 +324,7 @@ void GlRenderer::render(Engine& engine, int width, int height) {
         // the lamps can light, the tiles they reach are drawn with them first; then all of the
         // ground without them, which the depth test keeps off the pixels already drawn.
         const int build = lit.count;
-        const glm::ivec4 litRect = screenRect(lit.hull, viewProjection, camera->nearMeters, width, height);
+        const glm::ivec4 litRect = screenRect(lit.hull, viewProjection, camera->nearMeters, sceneWidth, sceneHeight);
         for (int withLamps = build > 0 ? 1 : 0; withLamps >= 0 && !terrains.empty(); --withLamps) {
             const Program& ground = r.sceneProgram(true, withLamps ? build : 0);
             setShared(ground);

@@ -13,6 +13,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/PrintableText.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderScale.h"
 
 namespace tq {
 
@@ -58,6 +60,7 @@ std::string BenchmarkFigures::toJson() const {
     if (medianMillisecondsLampsOn && medianMillisecondsLampsOff) {
         s << ",\"median_ms_lamps_on\":" << *medianMillisecondsLampsOn << ",\"median_ms_lamps_off\":" << *medianMillisecondsLampsOff;
     }
+    if (renderScale) s << ",\"render_scale\":" << *renderScale;
     s << "}";
     return s.str();
 }
@@ -188,6 +191,7 @@ int SdlBackend::run(Engine& engine, std::ostream& out) {
     double elapsed = 0.0;
     float frameSeconds = options_.fixedFrameSeconds.value_or(1.0f / 60.0f);
     const bool screenshot = !options_.screenshotFile.empty();
+    RenderScaleGovernor governor;
     int status = 0;
 
     while (!engine.app().quitRequested()) {
@@ -200,6 +204,7 @@ int SdlBackend::run(Engine& engine, std::ostream& out) {
         figures_.framesPerSecond = measured > 0.0 ? static_cast<float>(1.0 / measured) : 0.0f;
         elapsed += options_.fixedFrameSeconds ? *options_.fixedFrameSeconds : measured;
         if (!options_.fixedFrameSeconds) frameSeconds = static_cast<float>(measured);
+        if (QualitySettings::automaticRenderScale()) QualitySettings::setRenderScale(governor.addFrame(measured * 1000.0));
 
         if (options_.benchmarkSeconds && elapsed > kWarmUpSeconds) {
             frameMs.push_back(measured * 1000.0);
@@ -217,6 +222,8 @@ int SdlBackend::run(Engine& engine, std::ostream& out) {
     if (options_.benchmarkSeconds) {
         BenchmarkFigures figures = summariseFrames(frameMs, drawCalls, triangles);
         splitByLamps(figures, frameMs, lampsLit);
+        if (QualitySettings::automaticRenderScale() || QualitySettings::renderScale() < 1.0f)
+            figures.renderScale = QualitySettings::renderScale();
         out << figures.toJson() << std::endl;
     }
     return status;

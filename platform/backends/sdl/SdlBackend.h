@@ -49,6 +49,8 @@ struct BenchmarkFigures {
     // cost comes from one run under the same load.
     std::optional<double> medianMillisecondsLampsOn;
     std::optional<double> medianMillisecondsLampsOff;
+    // The render scale at the end, when it is not the full size or moves by itself.
+    std::optional<double> renderScale;
     std::string toJson() const;
 };
 
