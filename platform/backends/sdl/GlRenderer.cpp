@@ -250,6 +250,8 @@ void GlRenderer::render(Engine& engine, int width, int height) {
     r.msaa.ensure(width, height, quality.antiAliasingSamples, QualitySettings::renderScale());
     // The scene's own size; the window's shape still sets the aspect.
     const int sceneWidth = r.msaa.sceneWidth(), sceneHeight = r.msaa.sceneHeight();
+    stats_.sceneWidth = sceneWidth;
+    stats_.sceneHeight = sceneHeight;
     const bool castShadows = sun != nullptr && sun->castShadows && quality.shadowMapSize > 0;
     r.shadows.ensure(castShadows ? quality.shadowMapSize : 0);
 

@@ -9,6 +9,7 @@ struct RenderStats {
     int instances = 0;
     int particles = 0;
     int lamps = 0;  // point and spot lights lit
+    int sceneWidth = 0, sceneHeight = 0;  // the size the 3D scene was drawn at
 };
 
 }  // namespace tq
