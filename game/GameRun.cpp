@@ -106,6 +106,24 @@ SceneOptions sceneOptionsOf(const Options& options) {
 
 }  // namespace
 
+// The command line's render scale, else the player's stored choice, else automatic where a
+// player plays in a window; pictures, benchmarks and play files keep the full size unless asked.
+void applyRenderScale(const Options& options, int stored) {
+    RenderScaleChoice choice;
+    if (options.renderScale) {
+        choice = *options.renderScale;
+    } else if (stored == ProgressKeys::kRenderScaleAutomatic) {
+        choice.automatic = true;
+    } else if (stored >= RenderScaleChoice::kMinPercent && stored <= RenderScaleChoice::kMaxPercent) {
+        choice.percent = stored;
+    } else {
+        choice.automatic = !options.headless && options.screenshotFile.empty() && !options.benchmarkSeconds &&
+                           options.playFile.empty();
+    }
+    QualitySettings::setAutomaticRenderScale(choice.automatic);
+    QualitySettings::setRenderScale(static_cast<float>(choice.percent) / 100.0f);
+}
+
 int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     if (!checkDataDir(options, err)) return 2;
     PlayScript play;
@@ -130,10 +148,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     // The chosen graphics quality holds from the first frame, before the menu applies it again.
     if (const int quality = store.getInt(ProgressKeys::QualityLvl); quality >= 1 && quality <= 3)
         QualitySettings::setQualityLevel(quality);
-    if (options.renderScale) {
-        QualitySettings::setAutomaticRenderScale(options.renderScale->automatic);
-        QualitySettings::setRenderScale(static_cast<float>(options.renderScale->percent) / 100.0f);
-    }
+    applyRenderScale(options, store.getInt(ProgressKeys::RenderScale));
     Services& services = createServices(*engine, options);
     installPhysics(*engine);
     registerScenes(*engine, sceneOptionsOf(options), out);

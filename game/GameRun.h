@@ -8,6 +8,9 @@ namespace tq {
 
 // Plays the game (headless or in a window) as the options say; returns the exit status.
 int runGame(const Options& options, std::ostream& out, std::ostream& err);
+// Sets the render scale of the run: the command line's, else the player's stored choice (the
+// RenderScale progress value), else automatic for a player's windowed run, else the full size.
+void applyRenderScale(const Options& options, int stored);
 // `trailquads progress show | get KEY | set KEY VALUE`; returns the exit status.
 int runProgressCommand(const Options& options, std::ostream& out, std::ostream& err);
 

@@ -35,6 +35,10 @@ inline constexpr std::string_view Bonus = "Bonus";
 inline constexpr std::string_view NewOne = "NewOne";
 // Graphics quality: 1 low, 2 medium, 3 high.
 inline constexpr std::string_view QualityLvl = "QualityLvl";
+// The 3D scene's render scale the player chose: 1 automatic, 50-100 a fixed percent; 0 (or
+// anything else): no choice, the game's default.
+inline constexpr std::string_view RenderScale = "RenderScale";
+inline constexpr int kRenderScaleAutomatic = 1;
 // Music volume 0-1 (float; first-run default 0.25).
 inline constexpr std::string_view BkMusic = "BkMusic";
 // Overall sound volume 0-1 (float; first-run default 0.5).
@@ -46,7 +50,7 @@ inline constexpr std::string_view vehicle = "vehicle";
 inline constexpr std::array intKeys{coins,       LevelNumber, LockNumber,  Modes,       player,
                                     onlyone,     quad2,       quad3,       quad4,       quad5,
                                     quad2reward, quad3reward, quad4reward, quad5reward, Bonus,
-                                    NewOne,      QualityLvl,  vehicle};
+                                    NewOne,      QualityLvl,  vehicle,     RenderScale};
 inline constexpr std::array floatKeys{BkMusic, FullSound};
 
 constexpr bool isIntKey(std::string_view key) {
@@ -89,6 +93,7 @@ inline constexpr std::array<KeyRange, intKeys.size() + floatKeys.size()> ranges{
     {NewOne, 0, 1},
     {QualityLvl, 0, 3},
     {vehicle, 0, 2},
+    {RenderScale, 0, 100},
     {BkMusic, 0.0, 1.0},
     {FullSound, 0.0, 1.0},
 }};

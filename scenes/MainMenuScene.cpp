@@ -13,6 +13,7 @@
 #include "frontend/MyReviewManager.h"
 #include "frontend/PlayScreen.h"
 #include "frontend/QualityScript.h"
+#include "frontend/RenderScaleScript.h"
 #include "frontend/RateUs.h"
 #include "frontend/SoundScript.h"
 #include "platform/audio/AudioListener.h"
@@ -264,7 +265,8 @@ void buildLevelPanel(Engine& e, SceneObject& canvas, PlayScreen& screen, Handle<
     panel.setActive(false);
 }
 
-SceneObject& buildSettingsPanel(Engine& e, SceneObject& canvas, QualityScript& quality, SoundScript& sound) {
+SceneObject& buildSettingsPanel(Engine& e, SceneObject& canvas, QualityScript& quality, RenderScaleScript& scale,
+                                SoundScript& sound) {
     SceneObject& panel = addScreenPanel(e, canvas, "SettingsPanel", kDim);
     SceneObject& card = addCard(e, panel, "SettingsCard", {760.0f, 560.0f});
     addText(e, card, "SettingsTitle", "SETTINGS", {0.5f, 1.0f}, {0.0f, -50.0f}, {600.0f, 60.0f}, 44.0f);
@@ -290,6 +292,14 @@ SceneObject& buildSettingsPanel(Engine& e, SceneObject& canvas, QualityScript& q
         marker.setActive(i == 1);
         quality.*(qualities[i].marker) = marker;
     }
+    // The render scale, beside the quality row's title: a press takes the next scale.
+    Button& scaleButton = addButton(e, card, "RenderScaleBtn", "SCALE 100%", {0.5f, 1.0f}, {250.0f, -120.0f},
+                                    {200.0f, 44.0f}, kDark, 22.0f);
+    scale.ScaleLabel = *scaleButton.object().findChild("RenderScaleBtnLabel")->getComponent<Text>();
+    Handle<RenderScaleScript> scaleScript(&scale);
+    onClick(scaleButton, [scaleScript] {
+        if (RenderScaleScript* r = scaleScript.get()) r->NextScale();
+    });
     addText(e, card, "MusicTitle", "MUSIC", {0.0f, 1.0f}, {50.0f, -270.0f}, {180.0f, 40.0f}, 28.0f, kOrange);
     Slider& music = e.createObject("MusicSlider", &card).addComponent<Slider>();
     music.place({0.0f, 1.0f}, {0.0f, 0.5f}, {260.0f, -290.0f}, {420.0f, 36.0f});
@@ -540,6 +550,7 @@ void buildMainMenuScene(Engine& e) {
         SceneObject& settingsObject = e.createObject("Settings");
         SoundScript& sound = settingsObject.addComponent<SoundScript>();
         QualityScript& quality = settingsObject.addComponent<QualityScript>();
+        RenderScaleScript& scale = settingsObject.addComponent<RenderScaleScript>();
         sound.BkMusic = source;
         w.sound = &sound;
         w.quality = &quality;
@@ -552,7 +563,7 @@ void buildMainMenuScene(Engine& e) {
         NextLevelAds& unlock = screen.object().addComponent<NextLevelAds>();
         unlock.NextLvl = screen;
         buildLevelPanel(e, canvasObject, screen, unlock);
-        buildSettingsPanel(e, canvasObject, quality, sound);
+        buildSettingsPanel(e, canvasObject, quality, scale, sound);
         buildMoreGamesPanel(e, canvasObject);
         buildCoins(e, canvasObject, screen);
         buildVehicleShopPanel(e, canvasObject, stand, kStandHeight, *screen.CoinsTxt, screen);

@@ -106,6 +106,39 @@ TEST(Settings, TheButtonsAndSlidersActAtOnceAndAreKept) {
     EXPECT_FLOAT_EQ(run.h.engine().findObjectOfType<SoundScript>()->BkMusic->volume, 0.6f);
 }
 
+TEST(Settings, TheScaleButtonStepsThroughTheScalesAndKeepsTheChoice) {
+    MenuRun run;
+    run.openMenu();
+    ASSERT_TRUE(run.h.click("PrivacyOk"));
+    ASSERT_TRUE(run.h.click("SettingsBtn"));
+    auto label = [&run] { return run.object("RenderScaleBtnLabel")->getComponent<Text>()->text; };
+    EXPECT_EQ(label(), "SCALE 100%") << "a run starts at the full size";
+    struct Step {
+        const char* label;
+        bool automatic;
+        float scale;
+        int stored;
+    };
+    for (const Step& s : {Step{"SCALE 85%", false, 0.85f, 85}, Step{"SCALE 70%", false, 0.7f, 70},
+                          Step{"SCALE 50%", false, 0.5f, 50},
+                          Step{"SCALE AUTO", true, 1.0f, K::kRenderScaleAutomatic},
+                          Step{"SCALE 100%", false, 1.0f, 100}}) {
+        SCOPED_TRACE(s.label);
+        ASSERT_TRUE(run.h.click("RenderScaleBtn"));
+        EXPECT_EQ(label(), s.label);
+        EXPECT_EQ(QualitySettings::automaticRenderScale(), s.automatic);
+        EXPECT_FLOAT_EQ(QualitySettings::renderScale(), s.scale);
+        EXPECT_EQ(run.get(K::RenderScale), s.stored);
+    }
+    // A scale between the steps, from the command line, shows as it is and goes on from the top.
+    QualitySettings::setRenderScale(0.6f);
+    run.openMenu();
+    ASSERT_TRUE(run.h.click("SettingsBtn"));
+    EXPECT_EQ(label(), "SCALE 60%");
+    ASSERT_TRUE(run.h.click("RenderScaleBtn"));
+    EXPECT_TRUE(QualitySettings::automaticRenderScale());
+}
+
 TEST(Settings, TheMenuMusicPlaysAtTheMusicVolume) {
     MenuRun run;
     run.openMenu();

@@ -10,6 +10,7 @@
 
 #include "game/CommandLine.h"
 #include "game/GameRun.h"
+#include "platform/render/QualitySettings.h"
 #include "progress/ProgressKeys.h"
 #include "tests/support/TestFolder.h"
 
@@ -54,6 +55,8 @@ const BadCase kBadCases[] = {
     {{"progress"}, "show"},
     {{"--frame-dt", "0.00009"}, "--frame-dt"},
     {{"--benchmark", "0"}, "--benchmark"},
+    {{"--render-scale", "49"}, "--render-scale"},
+    {{"--render-scale", "fast"}, "'fast' is not auto or a percent"},
     {{"--vehicle", "2x"}, "--vehicle"},
     {{"progress", "show", "get", "coins"}, "get"},
     {{"--headless", "--seconds", "1001000", "--frame-dt", "0.01"}, "at most 100000000"},
@@ -163,6 +166,7 @@ const BadSetCase kBadSetCases[] = {
     {{"progress", "set", "Bonus", "7"}, "Bonus: 7 is outside its range, 0 to 6"},
     {{"progress", "set", "QualityLvl", "4"}, "QualityLvl: 4 is outside its range, 0 to 3"},
     {{"progress", "set", "vehicle", "3"}, "vehicle: 3 is outside its range, 0 to 2"},
+    {{"progress", "set", "RenderScale", "101"}, "RenderScale: 101 is outside its range, 0 to 100"},
     {{"progress", "set", "BkMusic", "1.01"}, "BkMusic: 1.01 is outside its range, 0 to 1"},
     {{"progress", "set", "FullSound", "-0.5"}, "FullSound: -0.5 is outside its range, 0 to 1"},
 };
@@ -234,6 +238,48 @@ TEST_F(ProgressCommand, ADataDirThatIsAFileIsABadCommandLine) {
     o.parsed.options.headless = true;
     EXPECT_EQ(runGame(o.parsed.options, out, err2), 2);
     EXPECT_NE(err2.str().find("--data-dir"), std::string::npos) << err2.str();
+}
+
+}  // namespace
+}  // namespace tq
+
+namespace tq {
+namespace {
+
+// Where a run's render scale comes from: the command line, the player's stored choice, or the
+// default of the kind of run.
+TEST(CommandLine, TheRenderScaleOfARun) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int stored;
+        bool automatic;
+        float scale;
+    };
+    const Case cases[] = {
+        {"a player's window, nothing chosen", {}, 0, true, 1.0f},
+        {"a player's window, 70 % chosen", {}, 70, false, 0.7f},
+        {"a player's window, automatic chosen", {}, ProgressKeys::kRenderScaleAutomatic, true, 1.0f},
+        {"a stored value below 50 % is no choice", {}, 30, true, 1.0f},
+        {"a benchmark keeps the full size", {"--benchmark", "5"}, 0, false, 1.0f},
+        {"a screenshot keeps the full size", {"--screenshot", "a.png"}, 0, false, 1.0f},
+        {"headless keeps the full size", {"--headless"}, 0, false, 1.0f},
+        {"the command line wins over the stored choice", {"--render-scale", "50"}, 85, false, 0.5f},
+        {"a benchmark asked for automatic", {"--benchmark", "5", "--render-scale", "auto"}, 0, true, 1.0f},
+        {"a benchmark at a stored choice", {"--benchmark", "5"}, 85, false, 0.85f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome o = parse(c.args);
+        ASSERT_FALSE(o.parsed.exitNow) << o.err;
+        QualitySettings::setAutomaticRenderScale(!c.automatic);
+        QualitySettings::setRenderScale(0.6f);
+        applyRenderScale(o.parsed.options, c.stored);
+        EXPECT_EQ(QualitySettings::automaticRenderScale(), c.automatic);
+        EXPECT_FLOAT_EQ(QualitySettings::renderScale(), c.scale);
+    }
+    QualitySettings::setAutomaticRenderScale(false);
+    QualitySettings::setRenderScale(1.0f);
 }
 
 }  // namespace
