@@ -24,7 +24,7 @@ float RenderScaleGovernor::addFrame(double milliseconds) {
     const double median = sorted[sorted.size() / 2];
     recent_.pop_front();
     std::size_t next = step_;
-    if (median > kBudgetMilliseconds && step_ + 1 < kSteps.size()) ++next;
+    if (median > kBudgetMilliseconds * kStepDownShare && step_ + 1 < kSteps.size()) ++next;
     if (median < kBudgetMilliseconds * kStepUpShare && step_ > 0) --next;
     if (next != step_) {
         step_ = next;

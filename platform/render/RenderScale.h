@@ -26,6 +26,9 @@ public:
     static constexpr std::array<float, 4> kSteps{1.0f, 0.85f, 0.7f, 0.5f};
     static constexpr std::size_t kWindowFrames = 30;
     static constexpr double kBudgetMilliseconds = 1000.0 / 60.0;
+    // Frames paced by the display come at the budget give or take a little: only a median
+    // plainly over it (half the frames missing the display) is too slow.
+    static constexpr double kStepDownShare = 1.1;
     // A step up adds about (1/0.85)^2 of fill; below this share of the budget it still fits.
     static constexpr double kStepUpShare = 0.7;
 

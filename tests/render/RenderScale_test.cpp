@@ -66,6 +66,7 @@ TEST(RenderScale, AutomaticStepsHoldTheFrameBudgetWithoutSwinging) {
     };
     const Case cases[] = {
         {"within the budget it stays at full size", {{100, 15.0}}, {1.0f}},
+        {"frames paced by the display, a hair over the budget, keep full size", {{300, 16.9}}, {1.0f}},
         {"fewer frames than the window decide nothing", {{29, 40.0}}, {1.0f}},
         {"slow frames step down once per window", {{30, 25.0}, {29, 25.0}, {1, 25.0}}, {0.85f, 0.85f, 0.7f}},
         {"it goes no lower than half", {{300, 60.0}}, {0.5f}},
