@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <set>
+
 #include <memory>
 
 #include "level/Game.h"
@@ -116,6 +119,37 @@ TEST(GameSetUp, NumberedLevelsShowTheirObjectTitleAndEnvironment) {
             EXPECT_EQ(r.snowy(), c.snow) << c.level;
             EXPECT_EQ(r.mountainous(), !c.snow) << c.level;
         }
+    }
+}
+
+TEST(GameSetUp, EveryNumberedLevelGetsTheEnvironmentOfTheLevelTable) {
+    const std::set<int> snowLevels = {2, 3, 6, 9, 10, 12, 14, 17, 18};
+    for (int level = 1; level <= 20; ++level) {
+        CountdownRun r(level);
+        const bool snow = snowLevels.count(level) != 0;
+        EXPECT_EQ(r.snowy(), snow) << "level " << level;
+        EXPECT_EQ(r.mountainous(), !snow) << "level " << level;
+    }
+}
+
+TEST(GameSetUp, FreeModeDrawsEachOfItsThreeStretchesWholeAndNothingElse) {
+    // Levels 3-6, 8-12 and 14-18: each index of each stretch turns up over enough runs, and
+    // none outside it.
+    const std::array<std::pair<int, int>, 3> stretches = {{{2, 5}, {7, 11}, {13, 17}}};
+    std::array<std::set<int>, 3> seen;
+    for (std::uint64_t seed = 1; seed <= 120; ++seed) {
+        CountdownRun r(0, 1, seed);
+        const auto active = r.activeLevels();
+        ASSERT_EQ(active.size(), 3u);
+        for (std::size_t k = 0; k < 3; ++k) {
+            const int index = static_cast<int>(std::find(r.levels.begin(), r.levels.end(), active[k]) - r.levels.begin());
+            ASSERT_GE(index, stretches[k].first) << "seed " << seed;
+            ASSERT_LE(index, stretches[k].second) << "seed " << seed;
+            seen[k].insert(index);
+        }
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(seen[k].size(), static_cast<std::size_t>(stretches[k].second - stretches[k].first + 1)) << "stretch " << k;
     }
 }
 
