@@ -74,7 +74,7 @@ SceneObject& buildTruckModel(Engine& e, SceneObject& parent, int index, glm::vec
     return truck;
 }
 
-// What the spec sheet shows of a quad, from its vehicle file.
+// What the data card shows of a quad, from its vehicle file.
 struct Sheet {
     std::string name;
     float massKg;

@@ -10,7 +10,7 @@ class NewAds;
 class PlayScreen;
 
 // The main menu's vehicle shop: the five quads on the menu's turning stand (the one on show
-// active), each with its spec sheet read from its vehicle file, the paging and index buttons,
+// active), each with its data card read from its vehicle file, the paging and index buttons,
 // select, buy and unlock-by-ad, all driven by the shop controller on the panel; and a small
 // showcase of three support trucks beside the stand.
 // `stand` is the turning stand and `standTop` the height of its top; `coins` the menu's balance.
