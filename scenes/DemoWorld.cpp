@@ -201,6 +201,9 @@ void addScenery(Engine& engine, const DemoTerrain& t, SceneObject& shared, Scene
         patch.centre.y = t.heights->heightAt(patch.centre.x, patch.centre.z);
         MeshCollider& solid = engine.createObject("Patch", &colliders).addComponent<MeshCollider>();
         solid.layer = PhysicsLayer::Ground;
+        // Exactly a box a tree or rock: grown by doubling, the arrays kept up to half again unused.
+        solid.verticesMeters.reserve(8 * list.size());
+        solid.indices.reserve(36 * list.size());
         for (const DemoObstacle* o : list) {
             // Trunks and rocks as boxes.
             const bool tree = o->kind != Kind::Rock;
