@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/backends/sdl/GlCalls.h"
 #include "platform/backends/sdl/GlShaders.h"
 #include "platform/render/TerrainRenderer.h"
 
@@ -56,14 +57,16 @@ void GlShadows::draw(const glm::mat4& lightViewProjection, const glm::vec3& eye,
                      const GlTerrain::Visible& terrains, const GlMeshes& meshes, const GlTerrain& terrain,
                      GLuint frameBuffer, int width, int height, RenderStats& stats) const {
     const auto lightPlanes = frustumPlanes(lightViewProjection);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, size_, size_);
+    DriverWork& work = stats.scene;
+    gl::bindFramebuffer(work, GL_FRAMEBUFFER, fbo_);
+    gl::viewport(work, 0, 0, size_, size_);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);  // thin parts (leaves, mudguards) cast from both sides
-    glEnable(GL_POLYGON_OFFSET_FILL);
+    gl::enable(work, GL_DEPTH_TEST, true);
+    gl::enable(work, GL_CULL_FACE, false);  // thin parts (leaves, mudguards) cast from both sides
+    gl::enable(work, GL_POLYGON_OFFSET_FILL, true);
     glPolygonOffset(1.5f, 2.0f);
-    glUseProgram(program_.id);
+    ++work.stateChanges;
+    gl::useProgram(work, program_.id);
     program_.set("uLightViewProjection", lightViewProjection);
     for (const auto& [key, b] : batches) {
         if (!b.castShadows) continue;
@@ -75,11 +78,11 @@ void GlShadows::draw(const glm::mat4& lightViewProjection, const glm::vec3& eye,
         meshes.drawInstanced(*b.mesh, visible, stats);
     }
     for (const auto& [t, g] : terrains) {
-        if (t->castShadows) terrain.draw(*g, lightPlanes, eye, meshes.instanceBuffer(), stats);
+        if (t->castShadows) terrain.draw(*g, lightPlanes, eye, stats);
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
-    glViewport(0, 0, width, height);
+    gl::enable(work, GL_POLYGON_OFFSET_FILL, false);
+    gl::bindFramebuffer(work, GL_FRAMEBUFFER, frameBuffer);
+    gl::viewport(work, 0, 0, width, height);
 }
 
 }  // namespace tq
