@@ -133,17 +133,4 @@ MeshBatches GlMeshes::collectBatches(const Engine& engine) {
     return batches;
 }
 
-void GlMeshes::drawInstanced(const GpuMesh& g, const std::vector<glm::mat4>& models, RenderStats& stats) const {
-    if (models.empty() || g.indexCount == 0) return;
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    const auto bytes = static_cast<GLsizeiptr>(models.size() * sizeof(glm::mat4));
-    glBufferData(GL_ARRAY_BUFFER, bytes, models.data(), GL_STREAM_DRAW);
-    stats.scene.upload(bytes);
-    glBindVertexArray(g.vao);
-    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(models.size()));
-    ++stats.drawCalls;
-    stats.triangles += static_cast<long>(g.indexCount / 3) * static_cast<long>(models.size());
-    stats.instances += static_cast<int>(models.size());
-}
-
 }  // namespace tq

@@ -73,7 +73,6 @@ public:
 
     // The live mesh renderers grouped by mesh and material.
     MeshBatches collectBatches(const Engine& engine);
-    void drawInstanced(const GpuMesh& g, const std::vector<glm::mat4>& models, RenderStats& stats) const;
 
 private:
     GLuint instanceVbo_ = 0;

@@ -12,6 +12,7 @@
 
 #include "platform/backends/sdl/GlCalls.h"
 #include "platform/backends/sdl/GlCulling.h"
+#include "platform/backends/sdl/GlInstances.h"
 #include "platform/backends/sdl/GlMeshes.h"
 #include "platform/backends/sdl/GlMultisample.h"
 #include "platform/backends/sdl/GlParticles.h"
@@ -173,6 +174,7 @@ struct GlRenderer::Impl {
         return builds[i];
     }
     GlMeshes meshes;
+    GlInstances instances;
     GlTerrain terrain;
     GlShadows shadows;
     GlSky sky;
@@ -204,6 +206,7 @@ bool GlRenderer::init(std::string& error) {
     }
     if (!r.shadows.init(error) || !r.sky.init(error) || !r.particles.init(error)) return false;
     r.meshes.init();
+    r.instances.init(r.meshes.instanceBuffer());
     constexpr int kNoiseSize = 256;
     const std::vector<std::uint8_t> noise = tilingNoise(kNoiseSize);
     glGenTextures(1, &r.noiseTexture);
@@ -275,7 +278,7 @@ void GlRenderer::render(Engine& engine, int width, int height) {
         glm::mat4 lightViewProjection(1.0f);
         if (castShadows) {
             lightViewProjection = r.shadows.lightViewProjection(eye, camera->node().forward(), skyAndFog.sunDirection);
-            r.shadows.draw(lightViewProjection, eye, batches, terrains, r.meshes, r.terrain, r.msaa.frameBuffer(),
+            r.shadows.draw(lightViewProjection, eye, batches, terrains, r.instances, r.terrain, r.msaa.frameBuffer(),
                            sceneWidth, sceneHeight, stats_);
         }
 
@@ -353,7 +356,30 @@ void GlRenderer::render(Engine& engine, int width, int height) {
             if (withLamps) gl::enable(work, GL_SCISSOR_TEST, false);
         }
 
-        // Meshes out of the lamps' reach use the build without them.
+        // The batches in view, with their instances uploaded in one go; those out of the lamps'
+        // reach use the build without them.
+        struct InView {
+            const MeshBatch* batch;
+            GlInstances::Run run;
+            bool reached;
+        };
+        std::vector<InView> inView;
+        std::vector<glm::mat4> visible;
+        r.instances.begin();
+        for (const auto& [key, b] : batches) {
+            visible.clear();
+            bool reached = false;
+            for (const glm::mat4& m : b.models) {
+                const glm::vec3 centre(m * glm::vec4(b.mesh->centre, 1.0f));
+                const float radius = b.mesh->radius * largestScale(m);
+                if (!sphereVisible(planes, centre, radius)) continue;
+                visible.push_back(m);
+                reached = reached || lit.reaches(centre, radius);
+            }
+            if (!visible.empty()) inView.push_back({&b, r.instances.add(visible), reached});
+        }
+        r.instances.upload(work);
+
         if (build > 0) setShared(r.sceneProgram(false, 0));
         setShared(r.sceneProgram(false, build));
         const Program* current = &r.sceneProgram(false, build);
@@ -364,22 +390,11 @@ void GlRenderer::render(Engine& engine, int width, int height) {
                 if (camera->clearToSky) r.sky.draw(viewProjection, skyAndFog, stats_);
                 gl::useProgram(work, current->id);
             }
-            for (const auto& [key, b] : batches) {
-                const Material& mat = *b.material;
+            for (const InView& v : inView) {
+                const Material& mat = *v.batch->material;
                 const bool transparent = mat.colour.a < 0.999f;
                 if (transparent != (pass == 1)) continue;
-                std::vector<glm::mat4> visible;
-                visible.reserve(b.models.size());
-                bool reached = false;
-                for (const glm::mat4& m : b.models) {
-                    const glm::vec3 centre(m * glm::vec4(b.mesh->centre, 1.0f));
-                    const float radius = b.mesh->radius * largestScale(m);
-                    if (!sphereVisible(planes, centre, radius)) continue;
-                    visible.push_back(m);
-                    reached = reached || lit.reaches(centre, radius);
-                }
-                if (visible.empty()) continue;
-                const Program& p = r.sceneProgram(false, reached ? build : 0);
+                const Program& p = r.sceneProgram(false, v.reached ? build : 0);
                 if (&p != current) {
                     gl::useProgram(work, p.id);
                     current = &p;
@@ -403,7 +418,7 @@ void GlRenderer::render(Engine& engine, int width, int height) {
                     boundTexture = texture;
                     textureKnown = true;
                 }
-                r.meshes.drawInstanced(*b.mesh, visible, stats_);
+                r.instances.draw(*v.batch->mesh, v.run, stats_);
             }
         }
         if (blending) {

@@ -54,7 +54,7 @@ glm::mat4 GlShadows::lightViewProjection(const glm::vec3& eye, const glm::vec3& 
 }
 
 void GlShadows::draw(const glm::mat4& lightViewProjection, const glm::vec3& eye, const MeshBatches& batches,
-                     const GlTerrain::Visible& terrains, const GlMeshes& meshes, const GlTerrain& terrain,
+                     const GlTerrain::Visible& terrains, GlInstances& instances, const GlTerrain& terrain,
                      GLuint frameBuffer, int width, int height, RenderStats& stats) const {
     const auto lightPlanes = frustumPlanes(lightViewProjection);
     DriverWork& work = stats.scene;
@@ -68,15 +68,20 @@ void GlShadows::draw(const glm::mat4& lightViewProjection, const glm::vec3& eye,
     ++work.stateChanges;
     gl::useProgram(work, program_.id);
     program_.set("uLightViewProjection", lightViewProjection);
+    std::vector<std::pair<const GpuMesh*, GlInstances::Run>> draws;
+    instances.begin();
+    std::vector<glm::mat4> visible;
     for (const auto& [key, b] : batches) {
         if (!b.castShadows) continue;
-        std::vector<glm::mat4> visible;
+        visible.clear();
         for (const glm::mat4& m : b.models) {
             if (sphereVisible(lightPlanes, glm::vec3(m * glm::vec4(b.mesh->centre, 1.0f)), b.mesh->radius * largestScale(m)))
                 visible.push_back(m);
         }
-        meshes.drawInstanced(*b.mesh, visible, stats);
+        if (!visible.empty()) draws.emplace_back(b.mesh, instances.add(visible));
     }
+    instances.upload(work);
+    for (const auto& [mesh, run] : draws) instances.draw(*mesh, run, stats);
     for (const auto& [t, g] : terrains) {
         if (t->castShadows) terrain.draw(*g, lightPlanes, eye, stats);
     }
