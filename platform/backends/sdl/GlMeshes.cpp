@@ -12,6 +12,10 @@ namespace tq {
 
 void GlMeshes::init() {
     glGenBuffers(1, &instanceVbo_);
+    const glm::mat4 identity(1.0f);
+    glGenBuffers(1, &identityVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, identityVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof identity, &identity, GL_STATIC_DRAW);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture_);
     glBindTexture(GL_TEXTURE_2D, whiteTexture_);
@@ -83,22 +87,24 @@ void GlMeshes::upload(GpuMesh& g, const Mesh& m) const {
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     const bool packed = std::all_of(m.vertices.begin(), m.vertices.end(), packable);
+    const std::size_t vertexBytes = m.vertices.size() * (packed ? sizeof(GpuVertex) : sizeof(MeshVertex));
     if (packed) {
         std::vector<GpuVertex> vertices(m.vertices.size());
         std::transform(m.vertices.begin(), m.vertices.end(), vertices.begin(), packVertex);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), vertices.data(), GL_STATIC_DRAW);
     } else {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)), m.vertices.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), m.vertices.data(), GL_STATIC_DRAW);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     g.indexType = m.vertices.size() <= 0xFFFF ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    const std::size_t indexBytes = m.indices.size() * (g.indexType == GL_UNSIGNED_SHORT ? 2 : 4);
     if (g.indexType == GL_UNSIGNED_SHORT) {
         fillIndices<std::uint16_t>(m.indices);
     } else {
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
-                     m.indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), m.indices.data(), GL_STATIC_DRAW);
     }
+    uploads_.upload(static_cast<long>(vertexBytes));
+    uploads_.upload(static_cast<long>(indexBytes));
     describeVertices(packed);
     g.indexCount = static_cast<GLsizei>(m.indices.size());
     const glm::vec3 lo = m.boundsMin(), hi = m.boundsMax();
@@ -114,6 +120,8 @@ void GlMeshes::upload(GpuMesh& g, const std::vector<GpuVertex>& vertices, const 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
+    uploads_.upload(static_cast<long>(vertices.size() * sizeof(GpuVertex)));
+    uploads_.upload(static_cast<long>(indices.size() * sizeof(std::uint32_t)));
     g.indexType = GL_UNSIGNED_INT;
     describeVertices(true);
     g.indexCount = static_cast<GLsizei>(indices.size());
@@ -204,18 +212,6 @@ MeshBatches GlMeshes::collectBatches(const Engine& engine) {
         for (const glm::mat4& local : *m->instances) b.models.push_back(world * local);
     }
     return batches;
-}
-
-void GlMeshes::drawInstanced(const GpuMesh& g, const std::vector<glm::mat4>& models, RenderStats& stats) const {
-    if (models.empty() || g.indexCount == 0) return;
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * sizeof(glm::mat4)), models.data(),
-                 GL_STREAM_DRAW);
-    glBindVertexArray(g.vao);
-    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, g.indexType, nullptr, static_cast<GLsizei>(models.size()));
-    ++stats.drawCalls;
-    stats.triangles += static_cast<long>(g.indexCount / 3) * static_cast<long>(models.size());
-    stats.instances += static_cast<int>(models.size());
 }
 
 }  // namespace tq
