@@ -110,6 +110,16 @@ TEST(WindowPictures, WhatScriptsChangeShowsOnScreen) {
              f.endMeters = 5;
          },
          {320, 180}, [](glm::vec3, glm::vec3 after) { EXPECT_GT(after.b, after.r + 150); }},
+        {"a wall lost in fog above the horizon takes the sky's colour there, not the fog's",
+         [](Engine& e, Stage& s) {
+             s.wall->object().node().setPosition({0, 3, 10});
+             Fog& f = e.createObject("Fog").addComponent<Fog>();
+             f.colour = {1.0f, 0.0f, 0.0f};
+             f.startMeters = 0;
+             f.endMeters = 5;
+         },
+         // 19 degrees up: sky before, the raised wall after.
+         {320, 290}, [](glm::vec3 before, glm::vec3 after) { EXPECT_LT(glm::length(after - before), 24.0f); }},
         {"a disabled camera draws nothing, the other one draws",
          [](Engine& e, Stage& s) {
              s.camera->setEnabled(false);

@@ -166,6 +166,7 @@ struct GlRenderer::Impl {
         if (builds[i].id == 0) {
             std::string defines = terrain ? "#define TERRAIN\n" : "";
             if (i > 0) defines += "#define LAMPS " + std::to_string(i) + "\n";
+            defines += shaders::kFogColourAlong;
             std::string error;
             builds[i].id = linkProgram(withDefines(shaders::kSceneVertex, defines.c_str()).c_str(),
                                        withDefines(shaders::kSceneFragment, defines.c_str()).c_str(), error);
@@ -315,6 +316,9 @@ void GlRenderer::render(Engine& engine, int width, int height) {
             p.set("uCameraPosition", eye);
             p.set("uFogColour", skyAndFog.fogOn ? skyAndFog.fogColour : skyLook.horizonColour);
             p.set("uFogRange", glm::vec2(fogStart, fogEnd));
+            p.set("uZenith", skyLook.zenithColour);
+            p.set("uHorizon", skyLook.horizonColour);
+            p.set("uFogAmount", skyAndFog.fogOn ? 1.0f : 0.0f);
             p.set("uShadowMap", 1);
             p.set("uTexture", 0);
             p.set("uNoise", 2);

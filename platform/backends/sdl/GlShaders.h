@@ -3,6 +3,20 @@
 // The renderer's GLSL 3.30 programs.
 namespace tq::shaders {
 
+// Both stages of the scene programs get this after their defines. What lies deep in the fog
+// takes the sky's colour behind it (as the sky is drawn, without the sun), so far hills fade
+// into the sky instead of standing out as pale shapes.
+inline constexpr const char* kFogColourAlong = R"(uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uFogColour;
+uniform float uFogAmount;
+vec3 fogColourAlong(vec3 view) {
+    float up = clamp(normalize(view).y, 0.0, 1.0);
+    vec3 sky = mix(uHorizon, uZenith, pow(up, 0.55));
+    return mix(sky, uFogColour, exp(-up * 9.0) * uFogAmount);
+}
+)";
+
 inline constexpr const char* kSceneVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -15,6 +29,7 @@ uniform vec3 uCameraPosition;
 uniform vec2 uFogRange;
 out float vFog;
 #ifdef TERRAIN
+out vec3 vFogColour;
 // The ground's large-scale variation changes slowly: read once a vertex, not once a pixel.
 uniform sampler2D uNoise;
 out vec4 vCoarse;
@@ -34,6 +49,8 @@ void main() {
     float fog = clamp((length(world.xyz - uCameraPosition) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
     vFog = fog * fog * (3.0 - 2.0 * fog);
 #ifdef TERRAIN
+    // The ground's cells are small: its fog colour is worked out per vertex.
+    vFogColour = fogColourAlong(world.xyz - uCameraPosition);
     vCoarse = textureLod(uNoise, aUv * 0.045, 0.0);
 #endif
     gl_Position = uViewProjection * world;
@@ -64,7 +81,6 @@ uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform vec3 uCameraPosition;
-uniform vec3 uFogColour;
 #ifdef LAMPS
 // LAMPS is the number of lamps this build lights with.
 uniform vec4 uLightPosition[LAMPS];   // xyz, 1 / range squared
@@ -124,6 +140,14 @@ vec3 lampLight(vec3 n) {
     return light;
 }
 
+#ifdef TERRAIN
+in vec3 vFogColour;
+vec3 fogged(vec3 colour) { return mix(colour, vFogColour, vFog); }
+#else
+// A mesh's triangles can be large: its fog colour is worked out per pixel.
+vec3 fogged(vec3 colour) { return mix(colour, fogColourAlong(vWorld - uCameraPosition), vFog); }
+#endif
+
 void main() {
     vec3 n = normalize(vNormal);
 #ifdef TERRAIN
@@ -132,7 +156,7 @@ void main() {
     vec3 albedo = terrainAlbedo();
     float sun = max(dot(n, uSunDirection), 0.0) * sunShadow(n);
     vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uSunColour * sun + lampLight(n);
-    fragColour = vec4(mix(albedo * light, uFogColour, vFog), 1.0);
+    fragColour = vec4(fogged(albedo * light), 1.0);
 #else
     if (!gl_FrontFacing) n = -n;
     vec4 c = uColour * vColour;
@@ -152,7 +176,7 @@ void main() {
         colour = c.rgb * light + spec;
     }
     colour += uEmission.rgb;
-    fragColour = vec4(mix(colour, uFogColour, vFog), c.a);
+    fragColour = vec4(fogged(colour), c.a);
 #endif
 }
 )";
