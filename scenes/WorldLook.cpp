@@ -1,6 +1,8 @@
 #include "scenes/WorldLook.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include <glm/geometric.hpp>
 
@@ -38,11 +40,26 @@ void SceneryDistance::onFrame() {
     const float fogEnd = fog ? fog->endMeters : 500.0f;
     camera->farMeters = fogEnd + 20.0f;
     const glm::vec3 eye = camera->node().position();
+    const float farLimit = std::min(fogEnd, farMeters);
+    const glm::vec2 eyeOnMap(eye.x, eye.z);
+    // No patch can cross a distance before the camera has moved as far as the nearest patch is
+    // from one; most frames go through none of them.
+    if (shown_.size() == patches.size() && farLimit == checkedFarLimit_ && nearMeters == checkedNearMeters_ &&
+        glm::distance(eyeOnMap, checkedEye_) < slackMeters_) {
+        return;
+    }
+    checkedEye_ = eyeOnMap;
+    checkedFarLimit_ = farLimit;
+    checkedNearMeters_ = nearMeters;
+    slackMeters_ = std::numeric_limits<float>::max();
     shown_.resize(patches.size(), kUnknown);
     for (std::size_t i = 0; i < patches.size(); ++i) {
         Patch& p = patches[i];
-        const float d = glm::distance(glm::vec2(eye.x, eye.z), glm::vec2(p.centre.x, p.centre.z));
-        const bool near = d < nearMeters, far = !near && d < std::min(fogEnd, farMeters);
+        const float d = glm::distance(eyeOnMap, glm::vec2(p.centre.x, p.centre.z));
+        // Less a margin for the rounding of the distances.
+        slackMeters_ = std::min({slackMeters_, std::fabs(d - nearMeters) - kRoundingMeters,
+                                 std::fabs(d - farLimit) - kRoundingMeters});
+        const bool near = d < nearMeters, far = !near && d < farLimit;
         // Only a patch that crossed a distance is gone through: a world has thousands of pieces.
         const int shown = (near ? kNear : 0) | (far ? kFar : 0);
         if (shown_[i] == shown) continue;

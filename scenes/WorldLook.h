@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -54,7 +55,14 @@ public:
 
 private:
     static constexpr int kUnknown = -1, kNear = 1, kFar = 2;
+    static constexpr float kRoundingMeters = 0.01f;
     std::vector<int> shown_;  // by patch: what was last shown of it
+    // Where the camera was when the patches were last gone through, with the distances then, and
+    // how far it may move from there before a patch can cross one.
+    glm::vec2 checkedEye_{0.0f};
+    float checkedFarLimit_ = 0.0f;
+    float checkedNearMeters_ = 0.0f;
+    float slackMeters_ = 0.0f;
 };
 
 // Keeps its object (the falling snow) above and ahead of the camera the player looks through.
