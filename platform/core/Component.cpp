@@ -20,7 +20,7 @@ void Component::setEnabled(bool enabled) {
 
 void Component::stopBeingLive() {
     live_ = false;
-    engine().updatersDirty_ = true;
+    if (!skipsFrame_ || !skipsPhysicsStep_) engine().updatersDirty_ = true;
     onDisable();
     liveChanged(false);
 }

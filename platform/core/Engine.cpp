@@ -95,7 +95,7 @@ void Engine::activate(Component& c) {
     if (c.enabled_ && !c.live_ && c.object().activeInHierarchy() && !c.destroyRequested_) {
         c.live_ = true;
         startsPending_ = true;
-        if (c.started_) joinRunningPass(c);
+        if (c.started_ && (!c.skipsFrame_ || !c.skipsPhysicsStep_)) joinRunningPass(c);
         c.liveChanged(true);
         c.onEnable();
     }
