@@ -99,6 +99,10 @@ struct BulletPhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyEntry>> bodies;
     std::vector<std::unique_ptr<ColliderEntry>> colliders;
     std::vector<WheelEntry> wheels;
+    // The colliders that stand as triggers of their own (in the colliders' order): every step goes
+    // through them, and a world has hundreds of other colliders.
+    std::vector<ColliderEntry*> triggers;
+    bool triggersDirty = true;
     bool structureDirty = false;
     PhysicsWorld& owner;
 
@@ -118,6 +122,18 @@ struct BulletPhysicsWorld::Impl {
     void dropObject(ColliderEntry& c) {
         if (c.object) world.removeCollisionObject(c.object.get());
         c.object.reset();
+        triggersDirty = true;
+    }
+
+    const std::vector<ColliderEntry*>& triggerEntries() {
+        if (triggersDirty) {
+            triggersDirty = false;
+            triggers.clear();
+            for (auto& c : colliders) {
+                if (c->object && c->collider->isTrigger) triggers.push_back(c.get());
+            }
+        }
+        return triggers;
     }
 
     void dropBody(BodyEntry& b) {
@@ -256,6 +272,7 @@ struct BulletPhysicsWorld::Impl {
         object->setUserIndex(c.owner == nullptr ? kResting : 0);
         world.addCollisionObject(object.get(), filterGroup(collider.layer), filterMask(collider.layer));
         c.object = std::move(object);
+        triggersDirty = true;
     }
 
     void buildBody(BodyEntry& b) {
@@ -382,7 +399,7 @@ struct BulletPhysicsWorld::Impl {
             }
             if (body.useGravity) b->rigid->setGravity(toBt(owner.gravity()));
         }
-        for (auto& c : colliders) {
+        for (ColliderEntry* c : triggerEntries()) {
             if (c->object && c->collider->isTrigger && c->handle) {
                 c->object->setWorldTransform(objectPose(c->collider->object()) * c->shapeInObject);
             }
@@ -598,7 +615,7 @@ struct BulletPhysicsWorld::Impl {
             Handle<SceneObject> other;
         };
         std::vector<Contact> contacts;
-        for (auto& c : colliders) {
+        for (ColliderEntry* c : triggerEntries()) {
             if (!c->object || !c->collider->isTrigger || !c->handle) continue;
             auto* ghost = static_cast<btPairCachingGhostObject*>(c->object.get());
             SceneObject& self = c->collider->object();
@@ -729,6 +746,7 @@ void BulletPhysicsWorld::addCollider(Collider& collider) {
     entry->handle = Handle<Collider>(&collider);
     impl_->colliders.push_back(std::move(entry));
     impl_->structureDirty = true;
+    impl_->triggersDirty = true;
 }
 
 void BulletPhysicsWorld::removeCollider(Collider& collider) {
@@ -741,6 +759,7 @@ void BulletPhysicsWorld::removeCollider(Collider& collider) {
         Impl::BodyEntry* owner = (*it)->owner;
         std::unique_ptr<Impl::ColliderEntry> gone = std::move(*it);
         colliders.erase(it);
+        impl_->triggersDirty = true;
         if (owner != nullptr) {
             gone->owner = nullptr;
             impl_->buildBody(*owner);
