@@ -78,6 +78,7 @@ void Node::invalidate(bool rotationChanged) {
     const bool rotationNews = rotationChanged && !rotationStale_;
     if (worldStale_ && !rotationNews) return;
     worldStale_ = true;
+    inverseStale_ = true;
     if (rotationChanged) rotationStale_ = true;
     for (SceneObject* child : owner_.children()) child->node().invalidate(rotationChanged);
 }
@@ -147,6 +148,14 @@ glm::mat4 Node::localToWorld() const {
         worldStale_ = false;
     }
     return world_;
+}
+
+glm::mat4 Node::worldToLocal() const {
+    if (inverseStale_ || worldStale_) {
+        inverseWorld_ = glm::inverse(localToWorld());
+        inverseStale_ = false;
+    }
+    return inverseWorld_;
 }
 
 glm::vec3 Node::transformPoint(const glm::vec3& local) const {

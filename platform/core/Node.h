@@ -41,7 +41,7 @@ public:
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
 
     glm::mat4 localToWorld() const;
-    glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+    glm::mat4 worldToLocal() const;
     glm::vec3 transformPoint(const glm::vec3& local) const;
     glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 transformDirection(const glm::vec3& local) const { return rotation() * local; }
@@ -71,8 +71,10 @@ private:
     // The world pose, worked out when first asked after a change: scripts, physics and drawing
     // ask for it many times a frame, mostly of nodes that did not move.
     mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 inverseWorld_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool worldStale_ = true;
+    mutable bool inverseStale_ = true;  // never fresh while worldStale_
     mutable bool rotationStale_ = true;
 };
 

@@ -120,7 +120,7 @@ TEST(Node, CachedWorldPoseFollowsEveryChangeOfAnAncestor) {
         SceneObject& leaf = e.createObject("leaf", &mid);
         leaf.node().setLocalPosition({0.5f, 0, 4});
         leaf.node().setLocalEulerAngles({20, 0, 0});
-        (void)leaf.node().localToWorld();
+        (void)leaf.node().worldToLocal();
         (void)leaf.node().rotation();
 
         c.change(top, mid, other);
@@ -139,6 +139,7 @@ TEST(Node, CachedWorldPoseFollowsEveryChangeOfAnAncestor) {
         };
         const Node& n = leaf.node();
         EXPECT_TRUE(sameBits(n.localToWorld(), world(n)));
+        EXPECT_TRUE(sameBits(n.worldToLocal(), glm::inverse(world(n))));
         EXPECT_TRUE(sameBits(n.rotation(), rotation(n)));
         EXPECT_TRUE(sameBits(n.position(), glm::vec3(world(*n.parent()) * glm::vec4(n.localPosition(), 1.0f))));
     }
