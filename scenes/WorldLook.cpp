@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include <glm/geometric.hpp>
 
@@ -42,25 +41,33 @@ void SceneryDistance::onFrame() {
     const glm::vec3 eye = camera->node().position();
     const float farLimit = std::min(fogEnd, farMeters);
     const glm::vec2 eyeOnMap(eye.x, eye.z);
-    // No patch can cross a distance before the camera has moved as far as the nearest patch is
-    // from one; most frames go through none of them.
-    if (shown_.size() == patches.size() && farLimit == checkedFarLimit_ && nearMeters == checkedNearMeters_ &&
-        glm::distance(eyeOnMap, checkedEye_) < slackMeters_) {
-        return;
+    due_.clear();
+    if (shown_.size() != patches.size() || farLimit != checkedFarLimit_ || nearMeters != checkedNearMeters_) {
+        // Everything afresh: the patches or the distances changed.
+        shown_.assign(patches.size(), kUnknown);
+        checks_ = {};
+        travelMeters_ = 0.0;
+        checkedFarLimit_ = farLimit;
+        checkedNearMeters_ = nearMeters;
+        for (std::size_t i = 0; i < patches.size(); ++i) due_.push_back(i);
+    } else {
+        travelMeters_ += glm::distance(eyeOnMap, lastEye_);
+        while (!checks_.empty() && checks_.top().atTravelMeters <= travelMeters_) {
+            due_.push_back(checks_.top().patch);
+            checks_.pop();
+        }
+        // In the patches' order, as a pass through them all would switch them.
+        std::sort(due_.begin(), due_.end());
     }
-    checkedEye_ = eyeOnMap;
-    checkedFarLimit_ = farLimit;
-    checkedNearMeters_ = nearMeters;
-    slackMeters_ = std::numeric_limits<float>::max();
-    shown_.resize(patches.size(), kUnknown);
-    for (std::size_t i = 0; i < patches.size(); ++i) {
+    lastEye_ = eyeOnMap;
+    for (const std::size_t i : due_) {
         Patch& p = patches[i];
         const float d = glm::distance(eyeOnMap, glm::vec2(p.centre.x, p.centre.z));
-        // Less a margin for the rounding of the distances.
-        slackMeters_ = std::min({slackMeters_, std::fabs(d - nearMeters) - kRoundingMeters,
-                                 std::fabs(d - farLimit) - kRoundingMeters});
+        // The patch cannot cross a distance before the camera has travelled as far as the patch
+        // is from the nearer one (less a margin for rounding): until then it is not looked at.
+        const float slack = std::min(std::fabs(d - nearMeters), std::fabs(d - farLimit)) - kRoundingMeters;
+        checks_.push({travelMeters_ + std::max(slack, 0.0f), i});
         const bool near = d < nearMeters, far = !near && d < farLimit;
-        // Only a patch that crossed a distance is gone through: a world has thousands of pieces.
         const int shown = (near ? kNear : 0) | (far ? kFar : 0);
         if (shown_[i] == shown) continue;
         shown_[i] = shown;

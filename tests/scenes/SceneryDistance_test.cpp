@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Sky.h"
 #include "scenes/WorldLook.h"
+#include "tests/support/Recorder.h"
 
 namespace tq {
 namespace {
@@ -17,6 +19,7 @@ namespace {
 // along and across them: after every frame each piece shows exactly as its patch's distance says,
 // however small or large the camera's moves and when the fog closes in.
 TEST(SceneryDistance, EveryPieceShowsAsItsDistanceSaysAfterEveryMove) {
+    std::vector<std::string> events;  // outlives the run: the teardown records too
     Harness h;
     Engine& e = h.engine();
     SceneObject& cameraObject = e.createObject("Camera");
@@ -28,7 +31,9 @@ TEST(SceneryDistance, EveryPieceShowsAsItsDistanceSaysAfterEveryMove) {
     for (int i = 0; i < 40; ++i) {
         SceneryDistance::Patch patch;
         patch.centre = glm::vec3(25.0f * static_cast<float>(i), 3.0f, 7.0f);
-        patch.near.emplace_back(&e.createObject("near " + std::to_string(i)));
+        SceneObject& near = e.createObject("near " + std::to_string(i));
+        near.addComponent<testing::Recorder>(events, std::to_string(i));
+        patch.near.emplace_back(&near);
         patch.far.emplace_back(&e.createObject("far " + std::to_string(i)));
         distance.patches.push_back(patch);
     }
@@ -56,9 +61,20 @@ TEST(SceneryDistance, EveryPieceShowsAsItsDistanceSaysAfterEveryMove) {
         h.runFrames(1);
         check("sideways, frame " + std::to_string(f));
     }
-    cameraObject.node().setPosition(glm::vec3(903.0f, 2.0f, 7.0f));
-    h.runFrames(1);
-    check("after a jump");
+    // Jumps bring several patches near at once: they are switched on in the patches' order, as
+    // the physics world takes in their colliders in the order they come.
+    for (const float x : {450.0f, 3.0f, 903.0f}) {
+        events.clear();
+        cameraObject.node().setPosition(glm::vec3(x, 2.0f, 7.0f));
+        h.runFrames(1);
+        check("after a jump to " + std::to_string(x));
+        std::vector<int> enabled;
+        for (const std::string& event : events) {
+            if (event.ends_with(":enable")) enabled.push_back(std::stoi(event));
+        }
+        EXPECT_GE(enabled.size(), 3u);
+        EXPECT_TRUE(std::is_sorted(enabled.begin(), enabled.end())) << "after a jump to " << x;
+    }
     fog.endMeters = 120.0f;
     h.runFrames(1);
     check("with the fog closer, the camera standing");
