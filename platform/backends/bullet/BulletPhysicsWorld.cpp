@@ -56,6 +56,9 @@ struct BulletPhysicsWorld::Impl {
         std::unique_ptr<btCompoundShape> compound;
         std::unique_ptr<btRigidBody> rigid;
         std::vector<ColliderEntry*> parts;  // compound child i is parts[i]
+        // The colliders this body owns, in the colliders' order, as of ownersGeneration.
+        std::vector<ColliderEntry*> owned;
+        std::uint64_t ownedGeneration = 0;
         glm::vec3 centerOfMass{0.0f};
         glm::vec3 writtenLocalPosition{0.0f};
         glm::quat writtenLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -99,6 +102,9 @@ struct BulletPhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyEntry>> bodies;
     std::vector<std::unique_ptr<ColliderEntry>> colliders;
     std::vector<WheelEntry> wheels;
+    // Counts changes of the colliders or their owners: a body rebuilt for a new centre of mass
+    // need not look through every collider of the world for its own.
+    std::uint64_t ownersGeneration = 1;
     // The colliders that stand as triggers of their own (in the colliders' order): every step goes
     // through them, and a world has hundreds of other colliders.
     std::vector<ColliderEntry*> triggers;
@@ -277,9 +283,16 @@ struct BulletPhysicsWorld::Impl {
 
     void buildBody(BodyEntry& b) {
         dropBody(b);
+        if (b.ownedGeneration != ownersGeneration) {
+            b.ownedGeneration = ownersGeneration;
+            b.owned.clear();
+            for (auto& c : colliders) {
+                if (c->owner == &b) b.owned.push_back(c.get());
+            }
+        }
         b.parts.clear();
-        for (auto& c : colliders) {
-            if (c->owner == &b && c->shape && !c->collider->isTrigger) b.parts.push_back(c.get());
+        for (ColliderEntry* c : b.owned) {
+            if (c->shape && !c->collider->isTrigger) b.parts.push_back(c);
         }
         PhysicsBody& body = *b.body;
         SceneObject& object = body.object();
@@ -345,12 +358,14 @@ struct BulletPhysicsWorld::Impl {
                     c->shape.reset();
                 }
                 c->owner = newOwner;
+                ++ownersGeneration;
                 if (c->shape && wantsStandalone) buildStandalone(*c);
                 if (newOwner != nullptr) newOwner->dirty = true;
             } else if (c->owner != newOwner) {
                 if (c->owner != nullptr) c->owner->dirty = true;
                 if (newOwner != nullptr) newOwner->dirty = true;
                 c->owner = newOwner;
+                ++ownersGeneration;
                 dropObject(*c);
                 if (c->shape && wantsStandalone) buildStandalone(*c);
             }
@@ -722,6 +737,7 @@ void BulletPhysicsWorld::removeBody(PhysicsBody& body) {
         for (auto& c : impl_->colliders) {
             if (c->owner == it->get()) {
                 c->owner = nullptr;
+                ++impl_->ownersGeneration;
                 c->built = false;  // rebuilt as a static collider or into another body
                 c->shape.reset();
                 c->mesh.reset();
@@ -745,6 +761,7 @@ void BulletPhysicsWorld::addCollider(Collider& collider) {
     entry->collider = &collider;
     entry->handle = Handle<Collider>(&collider);
     impl_->colliders.push_back(std::move(entry));
+    ++impl_->ownersGeneration;
     impl_->structureDirty = true;
     impl_->triggersDirty = true;
 }
@@ -759,6 +776,7 @@ void BulletPhysicsWorld::removeCollider(Collider& collider) {
         Impl::BodyEntry* owner = (*it)->owner;
         std::unique_ptr<Impl::ColliderEntry> gone = std::move(*it);
         colliders.erase(it);
+        ++impl_->ownersGeneration;
         impl_->triggersDirty = true;
         if (owner != nullptr) {
             gone->owner = nullptr;
