@@ -80,15 +80,16 @@ std::filesystem::path servicesFileOf(const Options& options) {
     return gameDataDir() / "services.json";
 }
 
-// The simulated services of a run, headless or windowed, from the services file; a headless
-// run acts for the player (shown ads close, the consent form is answered).
+// The simulated services of a run, headless or windowed, from the services file; a headless or
+// benchmark run acts for the player (shown ads close, the consent form is answered), so a
+// benchmark measures the game being played rather than a form waiting over it.
 Services& createServices(Engine& engine, const Options& options) {
     ServicesSetup setup;
     setup.configFile = servicesFileOf(options);
     setup.offline = options.offline;
     // A play file is the player: its steps close the ads and answer the forms, headless as in
     // a window.
-    setup.automaticPolicy = options.headless && options.playFile.empty();
+    setup.automaticPolicy = (options.headless || options.benchmarkSeconds) && options.playFile.empty();
     setup.installCrashReporter = true;
     return installServices(engine, setup);
 }

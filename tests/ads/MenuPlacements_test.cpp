@@ -119,24 +119,29 @@ TEST(NewAds, EachPlacementFollowsItsSwitchAndItsOrder) {
     }
 }
 
+// The switches and the four ad controllers the readiness check looks at, live after a frame.
+void addReadinessControllers(AdsRun& r) {
+    {
+        auto batch = r.h.engine().batch();
+        r.add<FirebaseRemoteConfigController>("Switches");
+        auto& i = r.add<InterstitialAdController>("Interstitials");
+        i._adUnitIdHigh = "ih";
+        i._adUnitIdLow = "il";
+        auto& w = r.add<RewardedAdController>("Rewarded");
+        w._adUnitIdHigh = "rh";
+        w._adUnitIdLow = "rl";
+        r.add<BannerViewController>("Banner")._adUnitId = "b";
+        r.add<MRECViewController>("Mrec")._adUnitId = "m";
+    }
+    r.h.runFrames(1);
+}
+
 // The readiness check at a scene's start, with the network up and nothing loaded, and offline.
 TEST(CheckingAds, WritesEachUnitsReadinessAndLoadsWhatIsMissing) {
     for (bool offline : {false, true}) {
         SCOPED_TRACE(offline ? "offline" : "online");
         AdsRun r(switchesLeftAlone(offline));
-        {
-            auto batch = r.h.engine().batch();
-            r.add<FirebaseRemoteConfigController>("Switches");
-            auto& i = r.add<InterstitialAdController>("Interstitials");
-            i._adUnitIdHigh = "ih";
-            i._adUnitIdLow = "il";
-            auto& w = r.add<RewardedAdController>("Rewarded");
-            w._adUnitIdHigh = "rh";
-            w._adUnitIdLow = "rl";
-            r.add<BannerViewController>("Banner")._adUnitId = "b";
-            r.add<MRECViewController>("Mrec")._adUnitId = "m";
-        }
-        r.h.runFrames(1);
+        addReadinessControllers(r);
         if (offline) r.h.engine().app().setReachability(Reachability::NotReachable);
         const std::size_t from = r.mark();
         r.add<CheckingAds>("CheckingAds");
@@ -161,6 +166,26 @@ TEST(CheckingAds, WritesEachUnitsReadinessAndLoadsWhatIsMissing) {
             EXPECT_GE(r.firstAt(loading), 0.0) << loading;
         }
     }
+}
+
+// Once every unit has loaded, a later scene's check finds them all ready and loads nothing.
+TEST(CheckingAds, FindsLoadedUnitsReadyAndLoadsNothing) {
+    AdsRun r(switchesLeftAlone());
+    addReadinessControllers(r);
+    r.h.runGameSeconds(12.0);
+    const std::size_t from = r.mark();
+    r.add<CheckingAds>("CheckingAds");
+    r.h.runFrames(1);
+    const std::vector<std::string> ready = {
+        "Small Banner ad High is Ready",  "MREC Banner ad High is Ready",  "Rewarded ad High is Ready",
+        "Rewarded ad Low is Ready",       "Interstitial ad High is Ready", "Interstitial ad Low is Ready"};
+    std::vector<std::string> watched = ready;
+    for (const char* other : {"Rewarded ad High is Loading", "Rewarded ad Low is Loading",
+                              "Interstitial ad High is Loading", "Interstitial ad Low is Loading",
+                              "Loading rewarded ad.", "Loading interstitial ad.", "Creating banner view."}) {
+        watched.push_back(other);
+    }
+    EXPECT_EQ(r.only(watched, from), ready);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "level/Game.h"
 #include "level/Player.h"
+#include "level/SpawnTruck.h"
+#include "platform/core/Node.h"
 #include "platform/render/Light.h"
 #include "platform/render/Sky.h"
 #include "tests/level/LevelFixture.h"
@@ -225,6 +227,50 @@ TEST(GameTimer, PauseStretchesTheCountdown) {
     EXPECT_EQ(r.timer->text, "05:00");
     // 10 s of frames at a thousandth: 0.01 s off the clock (float steps near 300 are 3e-5 s).
     EXPECT_NEAR(r.game->totalTime, 300.0f - 0.02f - 0.01f, 0.008f);
+}
+
+// The spawn point puts the stored choice's quad on itself and leaves the others parked; a choice
+// the scene has no quad for places none.
+TEST(SpawnTruck, PlacesTheChosenQuadWhereTheSpawnPointStands) {
+    struct Case {
+        const char* name;
+        int stored;
+        int quads;   // in the scene's list
+        int placed;  // -1: none
+    };
+    const Case cases[] = {
+        {"first", 0, 5, 0}, {"last", 4, 5, 4}, {"outside the five: the first", 9, 5, 0},
+        {"negative: the first", -1, 5, 0}, {"a list shorter than the choice", 2, 2, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelRun r;
+        r.store->setInt(ProgressKeys::player, c.stored);
+        std::vector<SceneObject*> quads;
+        SceneObject* spawnObject = nullptr;
+        {
+            // As a scene builds: the list is filled before the spawn point starts.
+            auto batch = r.h.engine().batch();
+            for (int i = 0; i < c.quads; ++i) quads.push_back(&r.object("Quad" + std::to_string(i), false));
+            spawnObject = &r.h.engine().createObject("Spawn");
+            spawnObject->node().setPosition({12.0f, 3.0f, -40.0f});
+            spawnObject->node().setRotation(glm::angleAxis(1.2f, glm::vec3(0.0f, 1.0f, 0.0f)));
+            SpawnTruck& s = spawnObject->addComponent<SpawnTruck>();
+            for (SceneObject* q : quads) s.Truck.emplace_back(*q);
+        }
+        const SceneObject& spawn = *spawnObject;
+        for (int i = 0; i < c.quads; ++i) {
+            SCOPED_TRACE(i);
+            const SceneObject& q = *quads[static_cast<std::size_t>(i)];
+            EXPECT_EQ(q.activeSelf(), i == c.placed);
+            const float gap = glm::length(q.node().position() - spawn.node().position());
+            EXPECT_EQ(gap < 1e-4f, i == c.placed);
+            if (i == c.placed) {
+                EXPECT_NEAR(glm::dot(q.node().rotation(), spawn.node().rotation()), 1.0f, 1e-5f);
+            }
+        }
+        EXPECT_EQ(r.count("SpawnTruck: no vehicle"), c.placed < 0 ? 1 : 0);
+    }
 }
 
 }  // namespace
