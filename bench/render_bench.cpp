@@ -7,6 +7,7 @@
 #include "platform/backends/bullet/PhysicsSetup.h"
 #include "platform/backends/headless/Harness.h"
 #include "platform/backends/sdl/SdlBackend.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/TerrainRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -53,23 +54,23 @@ BENCHMARK(BM_BuildTerrainMesh)->Arg(129)->Arg(257);
 // A script that does nothing: the scene's unrelated objects, which a frame should not pay for.
 class Idle : public tq::Behaviour {};
 
-// One windowed frame of the drive test ground at 1280 x 720 (events, scripts, physics, drawing,
-// UI, swap) with state.range(0) unrelated behaviours in the scene, and the draw calls and
-// triangles it took. Needs a display (xvfb-run) or SDL_VIDEODRIVER=offscreen.
-void BM_DriveGroundFrame(benchmark::State& state) {
-    tq::Harness h;
-    tq::SdlBackend backend;
+// A hidden window of `width` x `height` on the drive test ground (quad 0) with `idle` unrelated
+// behaviours, played for half a second so shaders and buffers settle. False (and the benchmark
+// skipped) where no window opens: it needs a display (xvfb-run) or SDL_VIDEODRIVER=offscreen.
+bool openDriveGround(benchmark::State& state, tq::Harness& h, tq::SdlBackend& backend, int width, int height,
+                     long idle) {
     tq::WindowedOptions options;
     options.window.hidden = true;
     options.window.vsync = false;
+    options.window.width = width;
+    options.window.height = height;
     options.audio = false;
     std::string error;
     if (!backend.open(h.engine(), options, error)) {
         state.SkipWithError(error.c_str());
-        return;
+        return false;
     }
     tq::installPhysics(h.engine());
-    const auto idle = state.range(0);
     h.engine().registerScene(tq::kDriveSandboxScene, [idle](tq::Engine& e) {
         tq::DriveSandboxSettings settings;
         settings.vehicle = 0;
@@ -77,11 +78,44 @@ void BM_DriveGroundFrame(benchmark::State& state) {
         for (long i = 0; i < idle; ++i) e.createObject("idle").addComponent<Idle>();
     });
     h.engine().startScene(tq::kDriveSandboxScene);
-    for (int i = 0; i < 30; ++i) backend.frame(h.engine(), 1.0f / 60.0f);  // shaders and buffers settle
+    for (int i = 0; i < 30; ++i) backend.frame(h.engine(), 1.0f / 60.0f);
+    return true;
+}
+
+// One windowed frame of the drive test ground at 1280 x 720 (events, scripts, physics, drawing,
+// UI, swap) with state.range(0) unrelated behaviours in the scene, and the draw calls and
+// triangles it took.
+void BM_DriveGroundFrame(benchmark::State& state) {
+    tq::Harness h;
+    tq::SdlBackend backend;
+    if (!openDriveGround(state, h, backend, 1280, 720, state.range(0))) return;
     for (auto _ : state) backend.frame(h.engine(), 1.0f / 60.0f);
     state.counters["draw_calls"] = backend.renderer().stats().drawCalls;
     state.counters["triangles"] = static_cast<double>(backend.renderer().stats().triangles);
 }
 BENCHMARK(BM_DriveGroundFrame)->ArgName("idle")->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// One windowed frame of the drive test ground with the 3D scene drawn at state.range(0) percent of
+// a window state.range(1) pixels wide (16:9), stretched to the window under the UI at full size:
+// what each step of the automatic render scale saves.
+void BM_DriveGroundAtRenderScale(benchmark::State& state) {
+    const float scale = static_cast<float>(state.range(0)) / 100.0f;
+    const int width = static_cast<int>(state.range(1));
+    tq::Harness h;  // starts the run's settings afresh: the scale is set after it
+    tq::QualitySettings::setAutomaticRenderScale(false);
+    tq::QualitySettings::setRenderScale(scale);
+    tq::SdlBackend backend;
+    if (!openDriveGround(state, h, backend, width, width * 9 / 16, 0)) return;
+    for (auto _ : state) backend.frame(h.engine(), 1.0f / 60.0f);
+    const tq::RenderStats& s = backend.renderer().stats();
+    state.counters["scene_width"] = s.sceneWidth;
+    state.counters["scene_height"] = s.sceneHeight;
+}
+BENCHMARK(BM_DriveGroundAtRenderScale)
+    ->ArgNames({"percent", "width"})
+    ->ArgsProduct({{100, 85, 70, 50}, {1280, 1920}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 }  // namespace

@@ -54,5 +54,29 @@ TEST(BenchmarkFigures, FramesWithLampsAndWithoutAreMedianedApartWhenBothOccur) {
     EXPECT_EQ(dark.toJson().find("lamps"), std::string::npos);
 }
 
+TEST(BenchmarkFigures, DriverWorkIsTheMedianFrameOfTheSceneAndOfTheUi) {
+    BenchmarkFigures f = summariseFrames({10, 11, 12}, {}, {});
+    EXPECT_EQ(f.toJson().find("\"scene\""), std::string::npos) << "no driver figures until added";
+    auto work = [](int uploads, long bytes, int calls, int programs, int textures, int states) {
+        DriverWork w;
+        w.uploads = uploads;
+        w.uploadBytes = bytes;
+        w.drawCalls = calls;
+        w.programSwitches = programs;
+        w.textureBinds = textures;
+        w.stateChanges = states;
+        return w;
+    };
+    // Each figure is its own median: one frame's large upload does not set the others.
+    addDriverWork(f, {work(40, 9000, 50, 6, 3, 30), work(2, 128, 48, 6, 3, 31), work(3, 192, 47, 7, 4, 30)},
+                  {work(2, 4000, 3, 1, 2, 12), work(0, 0, 3, 1, 2, 12), work(0, 0, 4, 1, 3, 13)});
+    EXPECT_NE(f.toJson().find(",\"scene\":{\"draw_calls\":48,\"uploads\":3,\"upload_bytes\":192,"
+                              "\"program_switches\":6,\"texture_binds\":3,\"state_changes\":30}"
+                              ",\"ui\":{\"draw_calls\":3,\"uploads\":0,\"upload_bytes\":0,"
+                              "\"program_switches\":1,\"texture_binds\":2,\"state_changes\":12}}"),
+              std::string::npos)
+        << f.toJson();
+}
+
 }  // namespace
 }  // namespace tq

@@ -203,6 +203,68 @@ TEST(WindowPictures, RenderersSharingMeshAndMaterialDrawInOneCall) {
     EXPECT_EQ(calls[0], calls[1]);
 }
 
+// After the first frame has put the meshes and the ground on the GPU, a scene that stands still
+// uploads only the matrices of the instances it draws.
+TEST(WindowPictures, AStillSceneUploadsNoMeshesAfterItsFirstFrame) {
+    WindowRun w;
+    ASSERT_TRUE(w.opened);
+    buildView(w.h.engine(), 3);
+    w.frames(1);
+    const DriverWork first = w.backend.renderer().stats().scene;
+    w.frames(1);
+    const RenderStats& s = w.backend.renderer().stats();
+    EXPECT_GT(first.uploadBytes, s.scene.uploadBytes) << "the first frame uploads the box and the ground";
+    EXPECT_EQ(s.scene.uploadBytes, static_cast<long>(s.instances * sizeof(glm::mat4)));
+    EXPECT_GT(s.scene.drawCalls, 0);
+    EXPECT_EQ(s.scene.drawCalls + s.ui.drawCalls, s.drawCalls);
+    EXPECT_GE(s.scene.programSwitches, 2) << "the shadow pass and the scene";
+    EXPECT_GT(s.scene.stateChanges, 0);
+}
+
+// The UI's buffers are uploaded when its draw lists change and kept, still drawn, while they do not.
+TEST(WindowPictures, TheUiUploadsOnlyWhenALabelChanges) {
+    WindowRun w;
+    ASSERT_TRUE(w.opened);
+    buildView(w.h.engine(), 1);
+    SceneObject& canvas = testing::makeCanvas(w.h.engine());
+    Text& label = w.h.engine().createObject("Speed", &canvas).addComponent<Text>();
+    label.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 160});
+    label.text = "42 km/h";
+    label.fontSize = 60;
+    w.backend.keepPixels(true);
+    struct Step {
+        const char* name;
+        const char* text;
+        bool uploads;
+    };
+    const Step steps[] = {
+        {"the first frame", "42 km/h", true},
+        {"nothing changed", "42 km/h", false},
+        {"nothing changed again", "42 km/h", false},
+        {"the label changed", "43 km/h", true},
+        {"a longer label", "143 km/h", true},
+        {"back to the first text", "42 km/h", true},
+        {"still again", "42 km/h", false},
+    };
+    std::vector<std::vector<std::uint8_t>> pictures;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        label.text = step.text;
+        w.frames(1);
+        const DriverWork& ui = w.backend.renderer().stats().ui;
+        EXPECT_EQ(ui.uploads > 0, step.uploads);
+        EXPECT_EQ(ui.uploadBytes > 0, step.uploads);
+        EXPECT_GE(ui.drawCalls, 1) << "drawn every frame, uploaded or not";
+        pictures.push_back(w.backend.lastPixels());
+    }
+    // Kept buffers draw the same picture; after changes and back, the label looks as at first.
+    EXPECT_TRUE(pictures[1] == pictures[0]);
+    EXPECT_TRUE(pictures[2] == pictures[0]);
+    EXPECT_FALSE(pictures[3] == pictures[0]);
+    EXPECT_TRUE(pictures[5] == pictures[0]);
+    EXPECT_TRUE(pictures[6] == pictures[0]);
+}
+
 TEST(WindowPictures, CanvasesAreDrawnOverTheScene) {
     WindowRun w;
     ASSERT_TRUE(w.opened);

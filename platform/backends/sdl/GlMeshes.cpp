@@ -10,6 +10,10 @@ namespace tq {
 
 void GlMeshes::init() {
     glGenBuffers(1, &instanceVbo_);
+    const glm::mat4 identity(1.0f);
+    glGenBuffers(1, &identityVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, identityVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof identity, &identity, GL_STATIC_DRAW);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture_);
     glBindTexture(GL_TEXTURE_2D, whiteTexture_);
@@ -29,6 +33,8 @@ void GlMeshes::upload(GpuMesh& g, const Mesh& m) const {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
                  m.indices.data(), GL_STATIC_DRAW);
+    uploads_.upload(static_cast<long>(m.vertices.size() * sizeof(MeshVertex)));
+    uploads_.upload(static_cast<long>(m.indices.size() * sizeof(std::uint32_t)));
     const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
@@ -125,18 +131,6 @@ MeshBatches GlMeshes::collectBatches(const Engine& engine) {
         b.models.push_back(m->node().localToWorld());
     }
     return batches;
-}
-
-void GlMeshes::drawInstanced(const GpuMesh& g, const std::vector<glm::mat4>& models, RenderStats& stats) const {
-    if (models.empty() || g.indexCount == 0) return;
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * sizeof(glm::mat4)), models.data(),
-                 GL_STREAM_DRAW);
-    glBindVertexArray(g.vao);
-    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(models.size()));
-    ++stats.drawCalls;
-    stats.triangles += static_cast<long>(g.indexCount / 3) * static_cast<long>(models.size());
-    stats.instances += static_cast<int>(models.size());
 }
 
 }  // namespace tq

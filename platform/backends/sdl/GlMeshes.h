@@ -66,13 +66,18 @@ public:
     GLuint texture(const TextureRef& t);
     GLuint whiteTexture() const { return whiteTexture_; }
     GLuint instanceBuffer() const { return instanceVbo_; }
+    // One identity matrix, for meshes drawn in place (the terrain).
+    GLuint identityInstanceBuffer() const { return identityVbo_; }
+    // The mesh uploads made since the last call (new or changed meshes), for the frame figures.
+    DriverWork takeUploads() const { return std::exchange(uploads_, DriverWork{}); }
 
     // The live mesh renderers grouped by mesh and material.
     MeshBatches collectBatches(const Engine& engine);
-    void drawInstanced(const GpuMesh& g, const std::vector<glm::mat4>& models, RenderStats& stats) const;
 
 private:
     GLuint instanceVbo_ = 0;
+    GLuint identityVbo_ = 0;
+    mutable DriverWork uploads_;
     GLuint whiteTexture_ = 0;
     std::map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
     std::map<const Texture*, std::pair<std::weak_ptr<const Texture>, GLuint>> textures_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/backends/sdl/GlCalls.h"
+
 namespace tq {
 
 namespace {
@@ -71,21 +73,21 @@ void GlMultisample::ensure(int width, int height, int samples, float scale) {
     }
 }
 
-void GlMultisample::resolveIntoWindow(int width, int height) const {
+void GlMultisample::resolveIntoWindow(int width, int height, DriverWork& work) const {
     if (fbo_ == 0) return;
     GLuint source = fbo_;
     if (resolveFbo_ != 0) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        gl::bindFramebuffer(work, GL_READ_FRAMEBUFFER, fbo_);
+        gl::bindFramebuffer(work, GL_DRAW_FRAMEBUFFER, resolveFbo_);
         glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, sceneWidth_, sceneHeight_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         source = resolveFbo_;
     }
     const bool scaled = sceneWidth_ != width || sceneHeight_ != height;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl::bindFramebuffer(work, GL_READ_FRAMEBUFFER, source);
+    gl::bindFramebuffer(work, GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
                       scaled ? GL_LINEAR : GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::bindFramebuffer(work, GL_FRAMEBUFFER, 0);
 }
 
 }  // namespace tq

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/backends/sdl/RenderStats.h"
+
 namespace tq {
 
 // The frame the scene is drawn into when it is multisampled or drawn at a render scale below
@@ -17,7 +19,7 @@ public:
     // The size the scene is drawn at.
     int sceneWidth() const { return sceneWidth_; }
     int sceneHeight() const { return sceneHeight_; }
-    void resolveIntoWindow(int width, int height) const;
+    void resolveIntoWindow(int width, int height, DriverWork& work) const;
 
 private:
     void release();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/backends/sdl/GlCalls.h"
 #include "platform/backends/sdl/GlShaders.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
@@ -44,23 +45,24 @@ void GlParticles::draw(const Engine& engine, const glm::mat4& viewProjection, co
     std::sort(all.begin(), all.end(), [&eye](const Instance& a, const Instance& b) {
         return glm::distance(glm::vec3(a.centreSize), eye) > glm::distance(glm::vec3(b.centreSize), eye);
     });
-    glUseProgram(program_.id);
+    DriverWork& work = stats.scene;
+    gl::useProgram(work, program_.id);
     program_.set("uViewProjection", viewProjection);
     program_.set("uCameraRight", camera.node().right());
     program_.set("uCameraUp", camera.node().up());
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Instance)), all.data(), GL_STREAM_DRAW);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
+    gl::bufferData(work, GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Instance)), all.data(), GL_STREAM_DRAW);
+    gl::enable(work, GL_BLEND, true);
+    gl::blendFunc(work, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::depthMask(work, false);
+    gl::enable(work, GL_CULL_FACE, false);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(all.size()));
     ++stats.drawCalls;
     stats.triangles += static_cast<long>(all.size()) * 2;
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glEnable(GL_CULL_FACE);
+    gl::depthMask(work, true);
+    gl::enable(work, GL_BLEND, false);
+    gl::enable(work, GL_CULL_FACE, true);
 }
 
 }  // namespace tq

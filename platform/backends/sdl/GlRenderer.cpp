@@ -10,7 +10,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/backends/sdl/GlCalls.h"
 #include "platform/backends/sdl/GlCulling.h"
+#include "platform/backends/sdl/GlInstances.h"
 #include "platform/backends/sdl/GlMeshes.h"
 #include "platform/backends/sdl/GlMultisample.h"
 #include "platform/backends/sdl/GlParticles.h"
@@ -172,6 +174,7 @@ struct GlRenderer::Impl {
         return builds[i];
     }
     GlMeshes meshes;
+    GlInstances instances;
     GlTerrain terrain;
     GlShadows shadows;
     GlSky sky;
@@ -203,6 +206,7 @@ bool GlRenderer::init(std::string& error) {
     }
     if (!r.shadows.init(error) || !r.sky.init(error) || !r.particles.init(error)) return false;
     r.meshes.init();
+    r.instances.init(r.meshes.instanceBuffer());
     constexpr int kNoiseSize = 256;
     const std::vector<std::uint8_t> noise = tilingNoise(kNoiseSize);
     glGenTextures(1, &r.noiseTexture);
@@ -246,6 +250,8 @@ void GlRenderer::render(Engine& engine, int width, int height) {
 
     const MeshBatches batches = r.meshes.collectBatches(engine);
     const GlTerrain::Visible terrains = r.terrain.collect(engine, r.meshes);
+    DriverWork& work = stats_.scene;
+    work = r.meshes.takeUploads();  // meshes seen for the first time or changed
 
     r.msaa.ensure(width, height, quality.antiAliasingSamples, QualitySettings::renderScale());
     // The scene's own size; the window's shape still sets the aspect.
@@ -255,8 +261,8 @@ void GlRenderer::render(Engine& engine, int width, int height) {
     const bool castShadows = sun != nullptr && sun->castShadows && quality.shadowMapSize > 0;
     r.shadows.ensure(castShadows ? quality.shadowMapSize : 0);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, r.msaa.frameBuffer());
-    glViewport(0, 0, sceneWidth, sceneHeight);
+    gl::bindFramebuffer(work, GL_FRAMEBUFFER, r.msaa.frameBuffer());
+    gl::viewport(work, 0, 0, sceneWidth, sceneHeight);
     glClearColor(skyLook.horizonColour.r, skyLook.horizonColour.g, skyLook.horizonColour.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -272,29 +278,32 @@ void GlRenderer::render(Engine& engine, int width, int height) {
         glm::mat4 lightViewProjection(1.0f);
         if (castShadows) {
             lightViewProjection = r.shadows.lightViewProjection(eye, camera->node().forward(), skyAndFog.sunDirection);
-            r.shadows.draw(lightViewProjection, eye, batches, terrains, r.meshes, r.terrain, r.msaa.frameBuffer(),
+            r.shadows.draw(lightViewProjection, eye, batches, terrains, r.instances, r.terrain, r.msaa.frameBuffer(),
                            sceneWidth, sceneHeight, stats_);
         }
 
         if (!camera->clearToSky) glClear(GL_DEPTH_BUFFER_BIT);
 
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glEnable(GL_CULL_FACE);
+        gl::enable(work, GL_DEPTH_TEST, true);
+        gl::depthFunc(work, GL_LESS);
+        gl::enable(work, GL_CULL_FACE, true);
         glCullFace(GL_BACK);
         // The world is left-handed; the view mirrors it, so front faces reach the screen clockwise.
         glFrontFace(GL_CW);
+        work.stateChanges += 2;
 
         const Lamps lit = nearestLamps(lamps, eye);
         const float fogEnd = skyAndFog.fogOn ? std::min(fogComponent->endMeters, drawDistance) : drawDistance * 4.0f;
         const float fogStart = skyAndFog.fogOn ? std::min(fogComponent->startMeters, fogEnd) : fogEnd;
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, castShadows ? r.shadows.texture() : 0);
-        glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, r.noiseTexture);
+        gl::bindTexture(work, GL_TEXTURE1, castShadows ? r.shadows.texture() : 0);
+        gl::bindTexture(work, GL_TEXTURE2, r.noiseTexture);
+        // Unit 0 stays active from here, so textures made on first use do not land on the others.
+        glActiveTexture(GL_TEXTURE0);
+        GLuint boundTexture = 0;
+        bool textureKnown = false;
         // What the terrain and the meshes share: camera, sun, sky light, shadow, fog and lamps.
         auto setShared = [&](const Program& p) {
-            glUseProgram(p.id);
+            gl::useProgram(work, p.id);
             p.set("uViewProjection", viewProjection);
             p.set("uLightViewProjection", lightViewProjection);
             p.set("uSunDirection", skyAndFog.sunDirection);
@@ -331,23 +340,46 @@ void GlRenderer::render(Engine& engine, int width, int height) {
             const Program& ground = r.sceneProgram(true, withLamps ? build : 0);
             setShared(ground);
             if (withLamps) {
-                glEnable(GL_SCISSOR_TEST);
-                glScissor(litRect.x, litRect.y, litRect.z, litRect.w);
+                gl::enable(work, GL_SCISSOR_TEST, true);
+                gl::scissor(work, litRect.x, litRect.y, litRect.z, litRect.w);
             }
             for (const auto& [t, g] : terrains) {
                 const glm::vec3 layers[4] = {t->layers.grassColour, t->layers.dirtColour, t->layers.rockColour, t->layers.snowColour};
                 glUniform3fv(ground.at("uLayers"), 4, glm::value_ptr(layers[0]));
                 if (withLamps) {
-                    r.terrain.draw(*g, planes, eye, r.meshes.instanceBuffer(), stats_,
+                    r.terrain.draw(*g, planes, eye, stats_,
                                    [&lit](const GpuMesh::Tile& tile) { return lit.reaches(tile.centre, tile.radius); });
                 } else {
-                    r.terrain.draw(*g, planes, eye, r.meshes.instanceBuffer(), stats_);
+                    r.terrain.draw(*g, planes, eye, stats_);
                 }
             }
-            if (withLamps) glDisable(GL_SCISSOR_TEST);
+            if (withLamps) gl::enable(work, GL_SCISSOR_TEST, false);
         }
 
-        // Meshes out of the lamps' reach use the build without them.
+        // The batches in view, with their instances uploaded in one go; those out of the lamps'
+        // reach use the build without them.
+        struct InView {
+            const MeshBatch* batch;
+            GlInstances::Run run;
+            bool reached;
+        };
+        std::vector<InView> inView;
+        std::vector<glm::mat4> visible;
+        r.instances.begin();
+        for (const auto& [key, b] : batches) {
+            visible.clear();
+            bool reached = false;
+            for (const glm::mat4& m : b.models) {
+                const glm::vec3 centre(m * glm::vec4(b.mesh->centre, 1.0f));
+                const float radius = b.mesh->radius * largestScale(m);
+                if (!sphereVisible(planes, centre, radius)) continue;
+                visible.push_back(m);
+                reached = reached || lit.reaches(centre, radius);
+            }
+            if (!visible.empty()) inView.push_back({&b, r.instances.add(visible), reached});
+        }
+        r.instances.upload(work);
+
         if (build > 0) setShared(r.sceneProgram(false, 0));
         setShared(r.sceneProgram(false, build));
         const Program* current = &r.sceneProgram(false, build);
@@ -356,32 +388,21 @@ void GlRenderer::render(Engine& engine, int width, int height) {
         for (int pass = 0; pass < 2; ++pass) {
             if (pass == 1) {
                 if (camera->clearToSky) r.sky.draw(viewProjection, skyAndFog, stats_);
-                glUseProgram(current->id);
+                gl::useProgram(work, current->id);
             }
-            for (const auto& [key, b] : batches) {
-                const Material& mat = *b.material;
+            for (const InView& v : inView) {
+                const Material& mat = *v.batch->material;
                 const bool transparent = mat.colour.a < 0.999f;
                 if (transparent != (pass == 1)) continue;
-                std::vector<glm::mat4> visible;
-                visible.reserve(b.models.size());
-                bool reached = false;
-                for (const glm::mat4& m : b.models) {
-                    const glm::vec3 centre(m * glm::vec4(b.mesh->centre, 1.0f));
-                    const float radius = b.mesh->radius * largestScale(m);
-                    if (!sphereVisible(planes, centre, radius)) continue;
-                    visible.push_back(m);
-                    reached = reached || lit.reaches(centre, radius);
-                }
-                if (visible.empty()) continue;
-                const Program& p = r.sceneProgram(false, reached ? build : 0);
+                const Program& p = r.sceneProgram(false, v.reached ? build : 0);
                 if (&p != current) {
-                    glUseProgram(p.id);
+                    gl::useProgram(work, p.id);
                     current = &p;
                 }
                 if (transparent && !blending) {
-                    glEnable(GL_BLEND);
-                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                    glDepthMask(GL_FALSE);
+                    gl::enable(work, GL_BLEND, true);
+                    gl::blendFunc(work, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                    gl::depthMask(work, false);
                     blending = true;
                 }
                 p.set("uColour", mat.colour);
@@ -391,24 +412,35 @@ void GlRenderer::render(Engine& engine, int width, int height) {
                 p.set("uTextureScale", mat.textureScale);
                 const bool textured = mat.texture && mat.texture->valid();
                 p.set("uHasTexture", textured ? 1 : 0);
-                glActiveTexture(GL_TEXTURE0);
-                glBindTexture(GL_TEXTURE_2D, textured ? r.meshes.texture(mat.texture) : r.meshes.whiteTexture());
-                r.meshes.drawInstanced(*b.mesh, visible, stats_);
+                const GLuint texture = textured ? r.meshes.texture(mat.texture) : r.meshes.whiteTexture();
+                if (!textureKnown || texture != boundTexture) {
+                    gl::bindTexture(work, GL_TEXTURE0, texture);
+                    boundTexture = texture;
+                    textureKnown = true;
+                }
+                r.instances.draw(*v.batch->mesh, v.run, stats_);
             }
         }
         if (blending) {
-            glDisable(GL_BLEND);
-            glDepthMask(GL_TRUE);
+            gl::enable(work, GL_BLEND, false);
+            gl::depthMask(work, true);
         }
         r.particles.draw(engine, viewProjection, *camera, stats_);
     }
 
-    r.msaa.resolveIntoWindow(width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    r.msaa.resolveIntoWindow(width, height, work);
+    gl::enable(work, GL_DEPTH_TEST, false);
+    gl::enable(work, GL_CULL_FACE, false);
     glFrontFace(GL_CCW);
+    ++work.stateChanges;
     glBindVertexArray(0);
     glUseProgram(0);
+    work.drawCalls = stats_.drawCalls;
+}
+
+void GlRenderer::addUiWork(const DriverWork& ui) {
+    stats_.ui = ui;
+    stats_.drawCalls += ui.drawCalls;
 }
 
 std::vector<std::uint8_t> GlRenderer::readPixels(int width, int height) const {

@@ -29,8 +29,8 @@ public:
     const RenderStats& stats() const { return stats_; }
     // The window's pixels as RGBA, bottom row first.
     std::vector<std::uint8_t> readPixels(int width, int height) const;
-    // Counts a draw call made elsewhere (the UI), so the frame figures include it.
-    void addDrawCalls(int count) { stats_.drawCalls += count; }
+    // Adds what the UI drawn over the scene asked of the driver, so the frame figures include it.
+    void addUiWork(const DriverWork& ui);
 
 private:
     struct Impl;

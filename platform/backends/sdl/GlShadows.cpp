@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/backends/sdl/GlCalls.h"
 #include "platform/backends/sdl/GlShaders.h"
 #include "platform/render/TerrainRenderer.h"
 
@@ -53,33 +54,40 @@ glm::mat4 GlShadows::lightViewProjection(const glm::vec3& eye, const glm::vec3& 
 }
 
 void GlShadows::draw(const glm::mat4& lightViewProjection, const glm::vec3& eye, const MeshBatches& batches,
-                     const GlTerrain::Visible& terrains, const GlMeshes& meshes, const GlTerrain& terrain,
+                     const GlTerrain::Visible& terrains, GlInstances& instances, const GlTerrain& terrain,
                      GLuint frameBuffer, int width, int height, RenderStats& stats) const {
     const auto lightPlanes = frustumPlanes(lightViewProjection);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, size_, size_);
+    DriverWork& work = stats.scene;
+    gl::bindFramebuffer(work, GL_FRAMEBUFFER, fbo_);
+    gl::viewport(work, 0, 0, size_, size_);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);  // thin parts (leaves, mudguards) cast from both sides
-    glEnable(GL_POLYGON_OFFSET_FILL);
+    gl::enable(work, GL_DEPTH_TEST, true);
+    gl::enable(work, GL_CULL_FACE, false);  // thin parts (leaves, mudguards) cast from both sides
+    gl::enable(work, GL_POLYGON_OFFSET_FILL, true);
     glPolygonOffset(1.5f, 2.0f);
-    glUseProgram(program_.id);
+    ++work.stateChanges;
+    gl::useProgram(work, program_.id);
     program_.set("uLightViewProjection", lightViewProjection);
+    std::vector<std::pair<const GpuMesh*, GlInstances::Run>> draws;
+    instances.begin();
+    std::vector<glm::mat4> visible;
     for (const auto& [key, b] : batches) {
         if (!b.castShadows) continue;
-        std::vector<glm::mat4> visible;
+        visible.clear();
         for (const glm::mat4& m : b.models) {
             if (sphereVisible(lightPlanes, glm::vec3(m * glm::vec4(b.mesh->centre, 1.0f)), b.mesh->radius * largestScale(m)))
                 visible.push_back(m);
         }
-        meshes.drawInstanced(*b.mesh, visible, stats);
+        if (!visible.empty()) draws.emplace_back(b.mesh, instances.add(visible));
     }
+    instances.upload(work);
+    for (const auto& [mesh, run] : draws) instances.draw(*mesh, run, stats);
     for (const auto& [t, g] : terrains) {
-        if (t->castShadows) terrain.draw(*g, lightPlanes, eye, meshes.instanceBuffer(), stats);
+        if (t->castShadows) terrain.draw(*g, lightPlanes, eye, stats);
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
-    glViewport(0, 0, width, height);
+    gl::enable(work, GL_POLYGON_OFFSET_FILL, false);
+    gl::bindFramebuffer(work, GL_FRAMEBUFFER, frameBuffer);
+    gl::viewport(work, 0, 0, width, height);
 }
 
 }  // namespace tq

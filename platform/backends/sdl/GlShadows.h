@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/backends/sdl/GlInstances.h"
 #include "platform/backends/sdl/GlMeshes.h"
 #include "platform/backends/sdl/GlProgram.h"
 #include "platform/backends/sdl/GlTerrain.h"
@@ -28,7 +29,7 @@ public:
     glm::mat4 lightViewProjection(const glm::vec3& eye, const glm::vec3& forward, const glm::vec3& sunDirection) const;
     // Draws the casters into the map; leaves `frameBuffer` bound at `width` x `height`.
     void draw(const glm::mat4& lightViewProjection, const glm::vec3& eye, const MeshBatches& batches,
-              const GlTerrain::Visible& terrains, const GlMeshes& meshes, const GlTerrain& terrain,
+              const GlTerrain::Visible& terrains, GlInstances& instances, const GlTerrain& terrain,
               GLuint frameBuffer, int width, int height, RenderStats& stats) const;
 
 private:

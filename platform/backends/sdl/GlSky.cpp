@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/backends/sdl/GlCalls.h"
 #include "platform/backends/sdl/GlShaders.h"
 
 namespace tq {
@@ -13,10 +14,11 @@ bool GlSky::init(std::string& error) {
 }
 
 void GlSky::draw(const glm::mat4& viewProjection, const SkyAndFog& sky, RenderStats& stats) const {
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(program_.id);
+    DriverWork& work = stats.scene;
+    gl::depthFunc(work, GL_LEQUAL);
+    gl::depthMask(work, false);
+    gl::enable(work, GL_CULL_FACE, false);
+    gl::useProgram(work, program_.id);
     program_.set("uInverseViewProjection", glm::inverse(viewProjection));
     program_.set("uZenith", sky.look.zenithColour);
     program_.set("uHorizon", sky.look.horizonColour);
@@ -29,9 +31,9 @@ void GlSky::draw(const glm::mat4& viewProjection, const SkyAndFog& sky, RenderSt
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_CULL_FACE);
+    gl::depthMask(work, true);
+    gl::depthFunc(work, GL_LESS);
+    gl::enable(work, GL_CULL_FACE, true);
 }
 
 }  // namespace tq

@@ -138,6 +138,12 @@ GpuMesh* GlTerrain::gpuTerrain(TerrainRenderer& t, const GlMeshes& meshes) {
             }
         }
         meshes.upload(*slot, tiled);
+        // The ground is drawn in place: its instance matrix is a kept identity, not uploaded per draw.
+        glBindVertexArray(slot->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, meshes.identityInstanceBuffer());
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(sizeof(glm::vec4) * c));
+        glBindVertexArray(0);
         slot->generation = t.meshGeneration();
     }
     return slot.get();
@@ -146,14 +152,11 @@ GpuMesh* GlTerrain::gpuTerrain(TerrainRenderer& t, const GlMeshes& meshes) {
 // Far tiles use coarser levels, by distance in cells and in metres (fog hides the rest).
 // Every triangle costs software drivers time on the one thread that feeds the others, so
 
-void GlTerrain::draw(const GpuMesh& g, const std::array<Plane, 6>& planes, const glm::vec3& eye, GLuint instanceBuffer,
-                     RenderStats& stats, const std::function<bool(const GpuMesh::Tile&)>& only) const {
+void GlTerrain::draw(const GpuMesh& g, const std::array<Plane, 6>& planes, const glm::vec3& eye, RenderStats& stats,
+                     const std::function<bool(const GpuMesh::Tile&)>& only) const {
     auto drawn = [&](std::size_t i) {
         return sphereVisible(planes, g.tiles[i].centre, g.tiles[i].radius) && (!only || only(g.tiles[i]));
     };
-    const glm::mat4 identity(1.0f);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof identity, &identity, GL_STREAM_DRAW);
     glBindVertexArray(g.vao);
     // Neighbouring visible tiles of one level are contiguous ranges: each run is one call.
     std::size_t i = 0;

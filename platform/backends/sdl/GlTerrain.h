@@ -25,8 +25,7 @@ public:
     // The live terrains with their buffers, rebuilt where a grid changed.
     Visible collect(const Engine& engine, const GlMeshes& meshes);
     // `only`, when given, picks the tiles to draw (those the lamps reach).
-    void draw(const GpuMesh& g, const std::array<Plane, 6>& planes, const glm::vec3& eye, GLuint instanceBuffer,
-              RenderStats& stats, const std::function<bool(const GpuMesh::Tile&)>& only = {}) const;
+    void draw(const GpuMesh& g, const std::array<Plane, 6>& planes, const glm::vec3& eye, RenderStats& stats, const std::function<bool(const GpuMesh::Tile&)>& only = {}) const;
 
 private:
     GpuMesh* gpuTerrain(TerrainRenderer& t, const GlMeshes& meshes);

@@ -48,6 +48,33 @@ bool displayNamed() {
     return false;
 }
 
+void writeWork(std::ostream& s, const char* name, const DriverWork& w) {
+    s << ",\"" << name << "\":{\"draw_calls\":" << w.drawCalls << ",\"uploads\":" << w.uploads
+      << ",\"upload_bytes\":" << w.uploadBytes << ",\"program_switches\":" << w.programSwitches
+      << ",\"texture_binds\":" << w.textureBinds << ",\"state_changes\":" << w.stateChanges << "}";
+}
+
+template <typename T>
+T medianOf(const std::vector<DriverWork>& frames, T DriverWork::*field) {
+    std::vector<T> values;
+    values.reserve(frames.size());
+    for (const DriverWork& w : frames) values.push_back(w.*field);
+    const auto middle = values.begin() + static_cast<long>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+DriverWork medianWork(const std::vector<DriverWork>& frames) {
+    DriverWork m;
+    m.drawCalls = medianOf(frames, &DriverWork::drawCalls);
+    m.uploads = medianOf(frames, &DriverWork::uploads);
+    m.uploadBytes = medianOf(frames, &DriverWork::uploadBytes);
+    m.programSwitches = medianOf(frames, &DriverWork::programSwitches);
+    m.textureBinds = medianOf(frames, &DriverWork::textureBinds);
+    m.stateChanges = medianOf(frames, &DriverWork::stateChanges);
+    return m;
+}
+
 }  // namespace
 
 std::string BenchmarkFigures::toJson() const {
@@ -61,6 +88,8 @@ std::string BenchmarkFigures::toJson() const {
         s << ",\"median_ms_lamps_on\":" << *medianMillisecondsLampsOn << ",\"median_ms_lamps_off\":" << *medianMillisecondsLampsOff;
     }
     if (renderScale) s << ",\"render_scale\":" << *renderScale;
+    if (sceneWork) writeWork(s, "scene", *sceneWork);
+    if (uiWork) writeWork(s, "ui", *uiWork);
     s << "}";
     return s.str();
 }
@@ -94,6 +123,11 @@ void splitByLamps(BenchmarkFigures& figures, const std::vector<double>& ms, cons
     std::sort(off.begin(), off.end());
     figures.medianMillisecondsLampsOn = percentile(on, 0.5);
     figures.medianMillisecondsLampsOff = percentile(off, 0.5);
+}
+
+void addDriverWork(BenchmarkFigures& figures, const std::vector<DriverWork>& scene, const std::vector<DriverWork>& ui) {
+    if (!scene.empty()) figures.sceneWork = medianWork(scene);
+    if (!ui.empty()) figures.uiWork = medianWork(ui);
 }
 
 SdlBackend::~SdlBackend() = default;
@@ -133,7 +167,7 @@ bool SdlBackend::open(Engine& engine, const WindowedOptions& options, std::strin
         figures_.drawCalls = s.drawCalls;
         figures_.triangles = s.triangles;
         figures_.particles = s.particles;
-        renderer_.addDrawCalls(ui_.render(engine, w, h, figures_));
+        renderer_.addUiWork(ui_.render(engine, w, h, figures_));
     });
     return true;
 }
@@ -186,6 +220,7 @@ int SdlBackend::run(Engine& engine, std::ostream& out) {
     std::vector<int> drawCalls;
     std::vector<bool> lampsLit;
     std::vector<long> triangles;
+    std::vector<DriverWork> sceneWork, uiWork;
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     double elapsed = 0.0;
@@ -211,6 +246,8 @@ int SdlBackend::run(Engine& engine, std::ostream& out) {
             drawCalls.push_back(renderer_.stats().drawCalls);
             triangles.push_back(renderer_.stats().triangles);
             lampsLit.push_back(renderer_.stats().lamps > 0);
+            sceneWork.push_back(renderer_.stats().scene);
+            uiWork.push_back(renderer_.stats().ui);
         }
         if (pendingScreenshot_) {
             if (!saveScreenshot(options_.screenshotFile, engine.log())) status = 1;
@@ -222,6 +259,7 @@ int SdlBackend::run(Engine& engine, std::ostream& out) {
     if (options_.benchmarkSeconds) {
         BenchmarkFigures figures = summariseFrames(frameMs, drawCalls, triangles);
         splitByLamps(figures, frameMs, lampsLit);
+        addDriverWork(figures, sceneWork, uiWork);
         if (QualitySettings::automaticRenderScale() || QualitySettings::renderScale() < 1.0f)
             figures.renderScale = QualitySettings::renderScale();
         out << figures.toJson() << std::endl;

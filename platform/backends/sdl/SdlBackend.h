@@ -51,6 +51,8 @@ struct BenchmarkFigures {
     std::optional<double> medianMillisecondsLampsOff;
     // The render scale at the end, when it is not the full size or moves by itself.
     std::optional<double> renderScale;
+    // What the scene and the UI asked of the driver in a median frame (each figure its own median).
+    std::optional<DriverWork> sceneWork, uiWork;
     std::string toJson() const;
 };
 
@@ -61,6 +63,8 @@ BenchmarkFigures summariseFrames(std::vector<double> frameMilliseconds, std::vec
 // had a lamp lit).
 void splitByLamps(BenchmarkFigures& figures, const std::vector<double>& frameMilliseconds,
                   const std::vector<bool>& lampsLit);
+// Adds the median driver work per frame of the scene and of the UI.
+void addDriverWork(BenchmarkFigures& figures, const std::vector<DriverWork>& scene, const std::vector<DriverWork>& ui);
 
 // The windowed run: the window and devices, the renderer, the UI, the audio, and the loop that
 // plays the engine's frames in real time until the player closes the window or the game quits.

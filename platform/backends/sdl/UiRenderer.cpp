@@ -13,10 +13,10 @@
 #include <memory>
 #include <numbers>
 
-#include "backends/imgui_impl_opengl3.h"
 #include "backends/imgui_impl_sdl.h"
 #include "imgui.h"
 #include "platform/app/Paths.h"
+#include "platform/backends/sdl/UiDrawBuffers.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -72,9 +72,10 @@ std::string uiFontPath() {
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 }
 
+UiRenderer::UiRenderer() = default;
+
 UiRenderer::~UiRenderer() {
     if (!ready_) return;
-    ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
     for (auto& [key, t] : uiTextures()) glDeleteTextures(1, &t.second);
@@ -95,10 +96,14 @@ bool UiRenderer::init(SDL_Window* window, void* glContext, Log& log) {
         log.warning("UI font not found at " + path + "; labels use the built-in font");
         font_ = io.Fonts->Fonts[0];
     }
-    if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
-        log.error("The UI could not start its OpenGL drawing");
+    buffers_ = std::make_unique<UiDrawBuffers>();
+    std::string error;
+    if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !buffers_->init(*io.Fonts, error)) {
+        log.error("The UI could not start its OpenGL drawing" + (error.empty() ? std::string() : ": " + error));
         return false;
     }
+    io.BackendRendererName = "trailquads";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     ready_ = true;
     log.setListener([this](const LogLine& line) {
         logLines_.push_back(std::string(logLevelName(line.level)) + " " + line.text);
@@ -270,9 +275,9 @@ void UiRenderer::drawInspector(Engine& engine, const FrameFigures& f) {
     ImGui::End();
 }
 
-int UiRenderer::render(Engine& engine, int width, int height, const FrameFigures& figures) {
-    if (!ready_) return 0;
-    ImGui_ImplOpenGL3_NewFrame();
+DriverWork UiRenderer::render(Engine& engine, int width, int height, const FrameFigures& figures) {
+    DriverWork work;
+    if (!ready_) return work;
     ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
@@ -289,16 +294,8 @@ int UiRenderer::render(Engine& engine, int width, int height, const FrameFigures
     }
     if (inspectorOpen_) drawInspector(engine, figures);
     ImGui::Render();
-    ImDrawData* data = ImGui::GetDrawData();
-    int calls = 0;
-    for (int i = 0; i < data->CmdListsCount; ++i) {
-        for (const ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer) {
-            if (cmd.ElemCount > 0 && cmd.UserCallback == nullptr) ++calls;
-        }
-    }
-    glViewport(0, 0, width, height);
-    ImGui_ImplOpenGL3_RenderDrawData(data);
-    return calls;
+    buffers_->draw(*ImGui::GetDrawData(), width, height, work);
+    return work;
 }
 
 }  // namespace tq

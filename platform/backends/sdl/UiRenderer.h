@@ -1,8 +1,10 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <string>
 
+#include "platform/backends/sdl/RenderStats.h"
 #include "platform/core/Log.h"
 
 struct SDL_Window;
@@ -12,7 +14,7 @@ struct ImFont;
 namespace tq {
 
 class Engine;
-struct RenderStats;
+class UiDrawBuffers;
 
 // Frame figures the overlay and the inspector show.
 struct FrameFigures {
@@ -28,7 +30,7 @@ struct FrameFigures {
 // log, the frame figures).
 class UiRenderer {
 public:
-    UiRenderer() = default;
+    UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
     ~UiRenderer();
@@ -37,8 +39,8 @@ public:
     bool init(SDL_Window* window, void* glContext, Log& log);
     // True when the inspector wants the event for itself (typing into it, dragging its windows).
     bool takeEvent(const SDL_Event& event);
-    // Draws this frame's UI into the window's framebuffer; returns the draw calls it made.
-    int render(Engine& engine, int width, int height, const FrameFigures& figures);
+    // Draws this frame's UI into the window's framebuffer; returns what it asked of the driver.
+    DriverWork render(Engine& engine, int width, int height, const FrameFigures& figures);
 
     void toggleInspector() { inspectorOpen_ = !inspectorOpen_; }
     void toggleFpsOverlay() { fpsOverlay_ = !fpsOverlay_; }
@@ -54,6 +56,7 @@ private:
     bool inspectorOpen_ = false;
     bool fpsOverlay_ = false;
     ImFont* font_ = nullptr;
+    std::unique_ptr<UiDrawBuffers> buffers_;
     float fontPixels_ = 32.0f;
     std::deque<std::string> logLines_;
 };
