@@ -132,6 +132,17 @@ void Node::setRotation(const glm::quat& worldRotation) {
                                                            : worldRotation));
 }
 
+void Node::setPositionAndRotation(const glm::vec3& worldPosition, const glm::quat& worldRotation) {
+    const Node* p = parent();
+    const glm::vec3 position = p != nullptr ? p->inverseTransformPoint(worldPosition) : worldPosition;
+    const glm::quat rotation = glm::normalize(p != nullptr ? glm::inverse(p->rotation()) * worldRotation : worldRotation);
+    const bool moved = !sameBits(position, localPosition_);
+    const bool turned = !sameBits(rotation, localRotation_);
+    localPosition_ = position;
+    localRotation_ = rotation;
+    if (moved || turned) invalidate(turned);
+}
+
 glm::vec3 Node::eulerAngles() const { return eulerFromQuat(rotation()); }
 
 void Node::setEulerAngles(const glm::vec3& degrees) { setRotation(quatFromEuler(degrees)); }

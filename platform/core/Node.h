@@ -33,6 +33,8 @@ public:
     void setPosition(const glm::vec3& worldPosition);
     glm::quat rotation() const;
     void setRotation(const glm::quat& worldRotation);
+    // setPosition then setRotation, telling the children once.
+    void setPositionAndRotation(const glm::vec3& worldPosition, const glm::quat& worldRotation);
     glm::vec3 eulerAngles() const;
     void setEulerAngles(const glm::vec3& degrees);
 

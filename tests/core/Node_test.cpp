@@ -90,6 +90,9 @@ const AncestorChangeCase kAncestorChanges[] = {
          mid.node().rotate({15, 0, 0}, Space::World);
      }},
     {"translate", [](SceneObject& top, SceneObject&, SceneObject&) { top.node().translate({0, 0, 7}); }},
+    {"world position and rotation at once", [](SceneObject&, SceneObject& mid, SceneObject&) {
+         mid.node().setPositionAndRotation({2, 3, -1}, quatFromEuler({0, -30, 4}));
+     }},
     {"look at", [](SceneObject&, SceneObject& mid, SceneObject&) { mid.node().lookAt({30, 4, -2}); }},
     {"another parent, keeping the world pose",
      [](SceneObject&, SceneObject& mid, SceneObject& other) { mid.setParent(&other); }},
@@ -143,6 +146,22 @@ TEST(Node, CachedWorldPoseFollowsEveryChangeOfAnAncestor) {
         EXPECT_TRUE(sameBits(n.rotation(), rotation(n)));
         EXPECT_TRUE(sameBits(n.position(), glm::vec3(world(*n.parent()) * glm::vec4(n.localPosition(), 1.0f))));
     }
+}
+
+TEST(Node, PositionAndRotationAtOnceLeaveTheSamePoseAsOneAfterTheOther) {
+    Harness h;
+    SceneObject& parent = h.engine().createObject("parent");
+    parent.node().setPosition({40, -2, 7});
+    parent.node().setEulerAngles({5, 120, -3});
+    SceneObject& once = h.engine().createObject("once", &parent);
+    SceneObject& apart = h.engine().createObject("apart", &parent);
+    const glm::vec3 at(41.5f, -1.0f, 9.25f);
+    const glm::quat turned = quatFromEuler({-8, 33, 2});
+    once.node().setPositionAndRotation(at, turned);
+    apart.node().setPosition(at);
+    apart.node().setRotation(turned);
+    EXPECT_TRUE(sameBits(once.node().localPosition(), apart.node().localPosition()));
+    EXPECT_TRUE(sameBits(once.node().localRotation(), apart.node().localRotation()));
 }
 
 TEST(Node, LookAtTurnsForwardToTheTarget) {

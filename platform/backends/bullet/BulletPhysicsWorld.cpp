@@ -602,8 +602,7 @@ struct BulletPhysicsWorld::Impl {
             const btTransform shift(btQuaternion::getIdentity(), toBt(-b->centerOfMass));
             const btTransform pose = b->rigid->getWorldTransform() * shift;
             Node& node = body.object().node();
-            node.setPosition(toGlm(pose.getOrigin()));
-            node.setRotation(toGlm(pose.getRotation()));
+            node.setPositionAndRotation(toGlm(pose.getOrigin()), toGlm(pose.getRotation()));
             b->writtenLocalPosition = node.localPosition();
             b->writtenLocalRotation = node.localRotation();
         }
