@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -191,7 +192,8 @@ private:
 
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
     // Before the objects: components leave their registries as the objects go.
-    std::map<std::type_index, ComponentRegistry> registries_;
+    // Hashed: scripts ask for a kind's live components every frame.
+    std::unordered_map<std::type_index, ComponentRegistry> registries_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::uint64_t nextCreationSequence_ = 0;
     std::vector<Component*> components_;  // creation order
