@@ -201,6 +201,9 @@ void addScenery(Engine& engine, const DemoTerrain& t, SceneObject& shared, Scene
         patch.centre.y = t.heights->heightAt(patch.centre.x, patch.centre.z);
         MeshCollider& solid = engine.createObject("Patch", &colliders).addComponent<MeshCollider>();
         solid.layer = PhysicsLayer::Ground;
+        // Exactly a box a tree or rock: grown by doubling, the arrays kept up to half again unused.
+        solid.verticesMeters.reserve(8 * list.size());
+        solid.indices.reserve(36 * list.size());
         for (const DemoObstacle* o : list) {
             // Trunks and rocks as boxes.
             const bool tree = o->kind != Kind::Rock;
@@ -214,26 +217,42 @@ void addScenery(Engine& engine, const DemoTerrain& t, SceneObject& shared, Scene
                                                        2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
             for (std::uint32_t i : kBox) solid.indices.push_back(base + i);
         }
+        // Each kind of tree and rock drawn at its poses in the patch: the poses are the same in
+        // both environments, only the meshes differ.
+        using Poses = std::vector<glm::mat4>;
+        std::array<std::array<Poses, 3>, 3> nearPoses;  // by kind (pine, broadleaf, rock), then variant
+        std::array<Poses, 2> farPoses;                  // pines, broadleaves
+        for (const DemoObstacle* o : list) {
+            const glm::mat4 m = placed(o->position, o->yawDegrees, o->scale);
+            const std::size_t v = o->seed % 3;
+            const std::size_t kind = o->kind == Kind::Pine ? 0 : o->kind == Kind::Broadleaf ? 1 : 2;
+            nearPoses[kind][v].push_back(m);
+            // Rocks hardly show past the near distance.
+            if (kind < 2) farPoses[kind].push_back(m);
+        }
+        auto posesRef = [](Poses& p) { return p.empty() ? MeshInstancesRef{} : std::make_shared<const Poses>(std::move(p)); };
+        std::array<std::array<MeshInstancesRef, 3>, 3> nearInstances;
+        std::array<MeshInstancesRef, 2> farInstances;
+        for (std::size_t kind = 0; kind < 3; ++kind) {
+            for (std::size_t v = 0; v < 3; ++v) nearInstances[kind][v] = posesRef(nearPoses[kind][v]);
+        }
+        for (std::size_t kind = 0; kind < 2; ++kind) farInstances[kind] = posesRef(farPoses[kind]);
         for (int env = 0; env < 2; ++env) {
-            MeshBuilder near, far;
-            for (const DemoObstacle* o : list) {
-                const glm::mat4 m = placed(o->position, o->yawDegrees, o->scale);
-                const std::size_t v = o->seed % 3;
-                if (o->kind == Kind::Pine) {
-                    near.add(*pines[env][v], m);
-                    far.add(*farPines[env], m);
-                } else if (o->kind == Kind::Broadleaf) {
-                    near.add(*broadleaves[env][v], m);
-                    far.add(*farBroadleaves[env], m);
-                } else {
-                    // Rocks hardly show past the near distance.
-                    near.add(*rocks[env][v], m);
+            const std::array<const std::array<MeshRef, 3>*, 3> nearMeshes = {&pines[env], &broadleaves[env], &rocks[env]};
+            const std::array<MeshRef, 2> farMeshes = {farPines[env], farBroadleaves[env]};
+            SceneObject& nearObject = engine.createObject("Near", groups[env]);
+            for (std::size_t kind = 0; kind < 3; ++kind) {
+                for (std::size_t v = 0; v < 3; ++v) {
+                    if (nearInstances[kind][v]) nearObject.addComponent<MeshRenderer>((*nearMeshes[kind])[v], plain).instances = nearInstances[kind][v];
                 }
             }
-            SceneObject& nearObject = engine.createObject("Near", groups[env]);
-            nearObject.addComponent<MeshRenderer>(near.share(), plain);
             SceneObject& farObject = engine.createObject("Far", groups[env]);
-            farObject.addComponent<MeshRenderer>(far.share(), plain).castShadows = false;
+            for (std::size_t kind = 0; kind < 2; ++kind) {
+                if (!farInstances[kind]) continue;
+                MeshRenderer& far = farObject.addComponent<MeshRenderer>(farMeshes[kind], plain);
+                far.instances = farInstances[kind];
+                far.castShadows = false;
+            }
             patch.near.emplace_back(nearObject);
             patch.far.emplace_back(farObject);
         }

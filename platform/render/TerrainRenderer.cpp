@@ -25,24 +25,26 @@ glm::vec4 terrainLayerWeights(const TerrainLayers& layers, float height, const g
     return {grass, dirt, rock, snow};
 }
 
+MeshVertex terrainVertex(const TerrainHeights& g, const TerrainLayers& layers, const std::vector<float>* dirt, int x,
+                         int z) {
+    MeshVertex v;
+    v.position = g.samplePosition(x, z);
+    v.normal = g.normalAt(v.position.x, v.position.z);
+    v.uv = glm::vec2(v.position.x, v.position.z) / layers.textureMeters;
+    v.colour = terrainLayerWeights(layers, v.position.y, v.normal);
+    if (dirt != nullptr && dirt->size() == g.heights.size()) {
+        const float d = std::clamp((*dirt)[static_cast<std::size_t>(z) * static_cast<std::size_t>(g.columns) + static_cast<std::size_t>(x)], 0.0f, 1.0f);
+        v.colour = v.colour * (1.0f - d) + glm::vec4(0.0f, d, 0.0f, 0.0f);
+    }
+    return v;
+}
+
 Mesh buildTerrainMesh(const TerrainHeights& g, const TerrainLayers& layers, const std::vector<float>* dirt) {
     Mesh m;
     if (!g.valid()) return m;
-    if (dirt != nullptr && dirt->size() != g.heights.size()) dirt = nullptr;
     m.vertices.reserve(g.heights.size());
     for (int z = 0; z < g.rows; ++z) {
-        for (int x = 0; x < g.columns; ++x) {
-            MeshVertex v;
-            v.position = g.samplePosition(x, z);
-            v.normal = g.normalAt(v.position.x, v.position.z);
-            v.uv = glm::vec2(v.position.x, v.position.z) / layers.textureMeters;
-            v.colour = terrainLayerWeights(layers, v.position.y, v.normal);
-            if (dirt != nullptr) {
-                const float d = std::clamp((*dirt)[m.vertices.size()], 0.0f, 1.0f);
-                v.colour = v.colour * (1.0f - d) + glm::vec4(0.0f, d, 0.0f, 0.0f);
-            }
-            m.vertices.push_back(v);
-        }
+        for (int x = 0; x < g.columns; ++x) m.vertices.push_back(terrainVertex(g, layers, dirt, x, z));
     }
     const auto stride = static_cast<std::uint32_t>(g.columns);
     for (int z = 0; z + 1 < g.rows; ++z) {
@@ -55,13 +57,12 @@ Mesh buildTerrainMesh(const TerrainHeights& g, const TerrainLayers& layers, cons
     return m;
 }
 
-const Mesh& TerrainRenderer::mesh() {
+unsigned TerrainRenderer::meshGeneration() {
     if (heights != builtFrom_) {
-        mesh_ = heights ? buildTerrainMesh(*heights, layers, dirt.get()) : Mesh{};
         builtFrom_ = heights;
         ++generation_;
     }
-    return mesh_;
+    return generation_;
 }
 
 }  // namespace tq

@@ -40,19 +40,23 @@ public:
     std::shared_ptr<const std::vector<float>> dirt;
     bool castShadows = true;
 
-    // The grid as a mesh in world coordinates; rebuilt when `heights` or `layers` change.
-    const Mesh& mesh();
-    // Bumped whenever mesh() was rebuilt, so a renderer knows to upload it again.
-    unsigned meshGeneration() const { return generation_; }
+    // Bumped whenever `heights` was replaced or markChanged() called, so a renderer knows to
+    // build its buffers again (from terrainVertex()). No mesh is kept here: the renderer's
+    // buffers are the only copy of the ground's vertices.
+    unsigned meshGeneration();
     // Call after changing the heights in place or the layers.
     void markChanged() { builtFrom_.reset(); }
 
 private:
-    Mesh mesh_;
     std::shared_ptr<const TerrainHeights> builtFrom_;
     unsigned generation_ = 0;
 };
 
+// The grid's vertex at sample (x, z), in world coordinates, with the layer weights in its colour;
+// `dirt`, when given, holds one value per sample.
+MeshVertex terrainVertex(const TerrainHeights& heights, const TerrainLayers& layers, const std::vector<float>* dirt,
+                         int x, int z);
+// The whole grid as a mesh, for tools and tests.
 Mesh buildTerrainMesh(const TerrainHeights& heights, const TerrainLayers& layers,
                       const std::vector<float>* dirt = nullptr);
 

@@ -115,6 +115,48 @@ TEST(PhysicsWorld, HeightfieldRaysHitTheGridSamples) {
     EXPECT_NEAR(hit.pointMeters.y, 2.5f, 1e-4f);
 }
 
+TEST(PhysicsWorld, MeshCollidersAreHitWhereTheirTrianglesAreAndBadOnesAreLeftOut) {
+    // A square of two triangles 2 m up at x 10..14, beside a second square sharing its corners.
+    const std::vector<glm::vec3> corners = {{10, 2, -2}, {14, 2, -2}, {14, 2, 2}, {10, 2, 2}, {18, 3, -2}, {18, 3, 2}};
+    // Rays down through a point in each of the four triangles; -1 where none should be met.
+    const std::vector<glm::vec2> points = {{13.5f, -1.5f}, {10.5f, 1.5f}, {17.5f, -1.5f}, {14.5f, 1.5f}};
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> indices;
+        std::vector<float> heights;  // met at each point
+    };
+    const Case cases[] = {
+        {"two squares sharing an edge", {0, 1, 2, 0, 2, 3, 1, 4, 5, 1, 5, 2}, {2.0f, 2.0f, 2.875f, 2.125f}},
+        {"one square", {0, 1, 2, 0, 2, 3}, {2.0f, 2.0f, -1.0f, -1.0f}},
+        {"an index past the vertices leaves it out", {0, 1, 2, 0, 2, 6}, {-1.0f, -1.0f, -1.0f, -1.0f}},
+        {"a broken triangle leaves it out", {0, 1, 2, 0, 2}, {-1.0f, -1.0f, -1.0f, -1.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        MeshCollider& mesh = w.engine().createObject("mesh").addComponent<MeshCollider>();
+        mesh.verticesMeters = corners;
+        mesh.indices = c.indices;
+        w.harness.runFrames(1);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            RaycastHit hit;
+            const bool found = w.world.raycast(Ray{{points[i].x, 20, points[i].y}, {0, -1, 0}}, 50.0f, hit);
+            EXPECT_EQ(found, c.heights[i] >= 0.0f) << "point " << i;
+            if (found) {
+                EXPECT_NEAR(hit.pointMeters.y, c.heights[i], 0.03f) << "point " << i;
+            }
+        }
+    }
+    // A ball dropped on the square comes to rest on it.
+    World w;
+    MeshCollider& mesh = w.engine().createObject("mesh").addComponent<MeshCollider>();
+    mesh.verticesMeters = corners;
+    mesh.indices = {0, 1, 2, 0, 2, 3};
+    SceneObject& b = w.ball("ball", {12, 5, 0});
+    w.harness.runFrames(200);
+    EXPECT_NEAR(b.node().position().y, 2.5f, 0.05f);
+}
+
 TEST(PhysicsWorld, ABodyFallsUnderGravityAndRestsOnTheGround) {
     World w;
     w.box("ground", {0, -0.5f, 0}, {20, 1, 20});

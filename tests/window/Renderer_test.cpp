@@ -1,4 +1,8 @@
 #include <functional>
+#include <memory>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -115,6 +119,26 @@ TEST(WindowPictures, WhatScriptsChangeShowsOnScreen) {
              other.addComponent<Camera>();
          },
          {320, 180}, [](glm::vec3 before, glm::vec3 after) { EXPECT_GT(glm::length(after - before), 5.0f); }},
+        {"instances away from the object draw the wall there, not at the object",
+         [](Engine&, Stage& s) {
+             s.wall->instances = std::make_shared<const std::vector<glm::mat4>>(
+                 std::vector<glm::mat4>{glm::translate(glm::mat4(1.0f), {0, 40, 0}), glm::translate(glm::mat4(1.0f), {0, -40, 0})});
+         },
+         {320, 180}, [](glm::vec3 before, glm::vec3 after) { EXPECT_GT(glm::length(after - before), 5.0f); }},
+        {"an instance at the object's own pose draws the wall as before",
+         [](Engine&, Stage& s) { s.wall->instances = std::make_shared<const std::vector<glm::mat4>>(1, glm::mat4(1.0f)); },
+         {320, 180}, [](glm::vec3 before, glm::vec3 after) { EXPECT_NEAR(glm::length(after - before), 0.0f, 2.0f); }},
+        {"vertex colours above one still brighten the wall",
+         [](Engine&, Stage& s) {
+             s.wall->mesh = MeshBuilder().add(Mesh::box({8, 5, 0.5f}), glm::mat4(1.0f), {1.6f, 1.6f, 1.6f, 1.0f}).share();
+         },
+         {320, 180}, [](glm::vec3 before, glm::vec3 after) { EXPECT_GT(after.r, before.r * 1.3f); }},
+        {"a mesh of more vertices than 16-bit indices reach draws whole",
+         [](Engine&, Stage& s) {
+             // 90,601 vertices of a speck hidden inside the wall, then the wall's own.
+             s.wall->mesh = MeshBuilder().add(Mesh::plane(0.01f, 0.01f, 300)).add(Mesh::box({8, 5, 0.5f})).share();
+         },
+         {320, 180}, [](glm::vec3 before, glm::vec3 after) { EXPECT_NEAR(glm::length(after - before), 0.0f, 2.0f); }},
         {"the high quality level (multisampled) draws the same wall",
          [](Engine&, Stage&) { QualitySettings::setQualityLevel(3); },
          {320, 180}, [](glm::vec3 before, glm::vec3 after) { EXPECT_NEAR(after.r, before.r, 6.0f); }},

@@ -30,6 +30,15 @@ btTransform poseOf(const glm::vec3& position, const glm::quat& rotation) {
     return btTransform(toBt(rotation), toBt(position));
 }
 
+// Bullet's default pools hold 4,096 contact manifolds and pair algorithms (about 4 MB) from
+// the start; a few hundred cover a quad among scenery, and past them Bullet allocates as it goes.
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 }  // namespace
 
 struct BulletPhysicsWorld::Impl {
@@ -41,7 +50,11 @@ struct BulletPhysicsWorld::Impl {
         Handle<Collider> handle;
         BodyEntry* owner = nullptr;
         std::unique_ptr<btCollisionShape> shape;
-        std::unique_ptr<btTriangleMesh> mesh;
+        // Mesh colliders: their triangles, indexed in place by the shape (a triangle list of
+        // Bullet's own keeps three 16-byte corners a triangle, however many it shares).
+        std::unique_ptr<btTriangleIndexVertexArray> mesh;
+        std::vector<btScalar> meshVertices;
+        std::vector<int> meshIndices;
         TerrainHeightsRef grid;  // kept alive: the shape reads it in place
         // Pose of the shape in its collider's object frame.
         btTransform shapeInObject = btTransform::getIdentity();
@@ -93,7 +106,7 @@ struct BulletPhysicsWorld::Impl {
     // Declared first so that they outlive the broadphase and the world.
     PairFilter pairFilter;
     btGhostPairCallback ghostPairCallback;
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{poolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -212,17 +225,21 @@ struct BulletPhysicsWorld::Impl {
                          "' needs whole triangles; it is left out");
                     return false;
                 }
-                auto mesh = std::make_unique<btTriangleMesh>();
-                for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
-                    if (idx[i] >= v.size() || idx[i + 1] >= v.size() || idx[i + 2] >= v.size()) {
+                for (std::uint32_t i : idx) {
+                    if (i >= v.size()) {
                         warn("Physics: mesh collider on '" + collider.object().name() +
                              "' has an index past its vertices; it is left out");
                         return false;
                     }
-                    mesh->addTriangle(toBt(v[idx[i]]), toBt(v[idx[i + 1]]), toBt(v[idx[i + 2]]));
                 }
-                c.shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
-                c.mesh = std::move(mesh);
+                c.meshVertices.clear();
+                c.meshVertices.reserve(v.size() * 3);
+                for (const glm::vec3& p : v) c.meshVertices.insert(c.meshVertices.end(), {p.x, p.y, p.z});
+                c.meshIndices.assign(idx.begin(), idx.end());
+                c.mesh = std::make_unique<btTriangleIndexVertexArray>(
+                    static_cast<int>(idx.size() / 3), c.meshIndices.data(), static_cast<int>(3 * sizeof(int)),
+                    static_cast<int>(v.size()), c.meshVertices.data(), static_cast<int>(3 * sizeof(btScalar)));
+                c.shape = std::make_unique<btBvhTriangleMeshShape>(c.mesh.get(), true);
                 return true;
             }
             case ColliderKind::Heightfield: {

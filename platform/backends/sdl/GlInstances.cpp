@@ -31,9 +31,9 @@ void GlInstances::draw(const GpuMesh& g, Run run, RenderStats& stats) const {
     }
     glBindVertexArray(g.vao);
     if (baseInstance_) {
-        glDrawElementsInstancedBaseInstance(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, run.count, run.first);
+        glDrawElementsInstancedBaseInstance(GL_TRIANGLES, g.indexCount, g.indexType, nullptr, run.count, run.first);
     } else {
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, run.count);
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, g.indexType, nullptr, run.count);
     }
     ++stats.drawCalls;
     stats.triangles += static_cast<long>(g.indexCount / 3) * static_cast<long>(run.count);

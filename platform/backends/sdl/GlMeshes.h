@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <utility>
@@ -21,12 +22,25 @@ class Engine;
 class TerrainRenderer;
 struct Material;
 
+// A vertex as the GPU keeps it, two thirds of a MeshVertex: the driver holds a copy of every
+// buffer in main memory, so the size counts twice on a machine without a GPU.
+struct GpuVertex {
+    glm::vec3 position{0.0f};
+    std::array<std::int16_t, 4> normal{};  // signed normalised; w unused
+    glm::vec2 uv{0.0f};
+    std::array<std::uint8_t, 4> colour{};  // normalised
+};
+// False when a colour lies outside 0..1, which the packed colour cannot hold.
+bool packable(const MeshVertex& v);
+GpuVertex packVertex(const MeshVertex& v);
+
 // A mesh's vertex and index buffers on the GPU, with its bounds for culling.
 struct GpuMesh {
     std::weak_ptr<const Mesh> source;
     Handle<TerrainRenderer> terrain;  // terrain only: whose grid it is
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    GLenum indexType = GL_UNSIGNED_INT;  // 16-bit for meshes of fewer than 65,536 vertices
     glm::vec3 centre{0.0f};
     float radius = 0.0f;
     unsigned generation = 0;
@@ -59,6 +73,8 @@ public:
     // Buffers for `mesh`, filling `g` (made if it has none); instance matrices come from the
     // shared instance buffer.
     void upload(GpuMesh& g, const Mesh& mesh) const;
+    // The same for vertices already packed, with 32-bit indices; bounds from the vertices.
+    void upload(GpuMesh& g, const std::vector<GpuVertex>& vertices, const std::vector<std::uint32_t>& indices) const;
     static void release(GpuMesh& g);
     // Frees what belongs to meshes and textures that are gone (an unloaded scene's).
     void evictUnused();
@@ -75,6 +91,8 @@ public:
     MeshBatches collectBatches(const Engine& engine);
 
 private:
+    // Buffers bound and filled by the caller; sets the attributes for `packed` or MeshVertex.
+    void describeVertices(bool packed) const;
     GLuint instanceVbo_ = 0;
     GLuint identityVbo_ = 0;
     mutable DriverWork uploads_;

@@ -42,7 +42,6 @@ GlTerrain::Visible GlTerrain::collect(const Engine& engine, const GlMeshes& mesh
 }
 
 GpuMesh* GlTerrain::gpuTerrain(TerrainRenderer& t, const GlMeshes& meshes) {
-    const Mesh& m = t.mesh();
     auto& slot = terrains_[&t];
     if (slot && slot->terrain.get() != &t) {
         // A new renderer where a destroyed one was.
@@ -55,21 +54,42 @@ GpuMesh* GlTerrain::gpuTerrain(TerrainRenderer& t, const GlMeshes& meshes) {
     }
     if (slot->generation != t.meshGeneration()) {
         // The grid's triangles regrouped tile by tile, so each tile is one range to draw; each
-        // level of detail keeps its tiles in order, so neighbours of one level join up.
+        // level of detail keeps its tiles in order, so neighbours of one level join up. The
+        // vertices are packed as they are made and dropped once uploaded: the buffers are the
+        // ground's only copy.
         constexpr int kTileCells = 32;
-        const int columns = t.heights->columns, rows = t.heights->rows;
-        Mesh tiled;
-        tiled.vertices = m.vertices;
+        const TerrainHeights& grid = *t.heights;
+        const int columns = grid.columns, rows = grid.rows;
+        auto steps = [](int from, int to, int step) { return static_cast<std::size_t>((to - from + step - 1) / step); };
+        std::size_t skirtCount = 0, indexCount = 0;
+        for (int level = 0; level < 3; ++level) {
+            for (int tz = 0; tz + 1 < rows; tz += kTileCells) {
+                for (int tx = 0; tx + 1 < columns; tx += kTileCells) {
+                    const std::size_t across = steps(tx, std::min(tx + kTileCells, columns - 1), 1 << level);
+                    const std::size_t down = steps(tz, std::min(tz + kTileCells, rows - 1), 1 << level);
+                    skirtCount += 2 * (across + down);
+                    indexCount += 6 * across * down;
+                }
+            }
+        }
+        std::vector<GpuVertex> vertices;
+        vertices.reserve(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows) + 2 * skirtCount);
+        for (int z = 0; z < rows; ++z) {
+            for (int x = 0; x < columns; ++x) vertices.push_back(packVertex(terrainVertex(grid, t.layers, t.dirt.get(), x, z)));
+        }
+        std::vector<std::uint32_t> indices;
+        indices.reserve(indexCount + 12 * skirtCount);
+        auto sampleAt = [&](int x, int z) -> const GpuVertex& { return vertices[static_cast<std::size_t>(z * columns + x)]; };
         slot->tiles.clear();
-        slot->cellMeters = t.heights->cellMeters;
+        slot->cellMeters = grid.cellMeters;
         for (int tz = 0; tz + 1 < rows; tz += kTileCells) {
             for (int tx = 0; tx + 1 < columns; tx += kTileCells) {
                 GpuMesh::Tile tile;
                 glm::vec3 lo(1e30f), hi(-1e30f);
                 for (int z = tz; z <= std::min(tz + kTileCells, rows - 1); ++z) {
                     for (int x = tx; x <= std::min(tx + kTileCells, columns - 1); ++x) {
-                        lo = glm::min(lo, m.vertices[static_cast<std::size_t>(z * columns + x)].position);
-                        hi = glm::max(hi, m.vertices[static_cast<std::size_t>(z * columns + x)].position);
+                        lo = glm::min(lo, sampleAt(x, z).position);
+                        hi = glm::max(hi, sampleAt(x, z).position);
                     }
                 }
                 tile.centre = (lo + hi) * 0.5f;
@@ -83,7 +103,7 @@ GpuMesh* GlTerrain::gpuTerrain(TerrainRenderer& t, const GlMeshes& meshes) {
             for (int tz = 0; tz + 1 < rows; tz += kTileCells) {
                 for (int tx = 0; tx + 1 < columns; tx += kTileCells, ++n) {
                     GpuMesh::Tile& tile = slot->tiles[n];
-                    tile.firstIndex[level] = static_cast<GLsizei>(tiled.indices.size());
+                    tile.firstIndex[level] = static_cast<GLsizei>(indices.size());
                     const int zEnd = std::min(tz + kTileCells, rows - 1);
                     const int xEnd = std::min(tx + kTileCells, columns - 1);
                     for (int z = tz; z < zEnd; z += step) {
@@ -94,36 +114,33 @@ GpuMesh* GlTerrain::gpuTerrain(TerrainRenderer& t, const GlMeshes& meshes) {
                             const auto b = static_cast<std::uint32_t>(z1 * columns + x);
                             const auto c = static_cast<std::uint32_t>(z * columns + x1);
                             const auto d = static_cast<std::uint32_t>(z1 * columns + x1);
-                            tiled.indices.insert(tiled.indices.end(), {a, b, c, c, b, d});
+                            indices.insert(indices.end(), {a, b, c, c, b, d});
                         }
                     }
                     // A skirt hangs down from the tile's edges, so where a neighbour of another
                     // level meets it with more or fewer samples no gap shows the sky. It is as deep
                     // as the ground varies near it: on flat ground hardly at all.
-                    auto heightAt = [&](int x, int z) {
-                        return m.vertices[static_cast<std::size_t>(z * columns + x)].position.y;
-                    };
                     auto skirt = [&](int x0, int z0, int x1, int z1) {
                         float lo = 1e30f, hi = -1e30f;
                         const int dx = x1 > x0 ? 1 : 0, dz = z1 > z0 ? 1 : 0;
                         for (int k = -4; k <= std::max(x1 - x0, z1 - z0) + 4; ++k) {
                             const int x = std::clamp(x0 + dx * k, 0, columns - 1);
                             const int z = std::clamp(z0 + dz * k, 0, rows - 1);
-                            lo = std::min(lo, heightAt(x, z));
-                            hi = std::max(hi, heightAt(x, z));
+                            lo = std::min(lo, sampleAt(x, z).position.y);
+                            hi = std::max(hi, sampleAt(x, z).position.y);
                         }
                         const float drop = hi - lo + 0.05f;
                         const auto a = static_cast<std::uint32_t>(z0 * columns + x0);
                         const auto b = static_cast<std::uint32_t>(z1 * columns + x1);
-                        const auto base = static_cast<std::uint32_t>(tiled.vertices.size());
-                        MeshVertex lowA = tiled.vertices[a], lowB = tiled.vertices[b];
+                        const auto base = static_cast<std::uint32_t>(vertices.size());
+                        GpuVertex lowA = vertices[a], lowB = vertices[b];
                         lowA.position.y -= drop;
                         lowB.position.y -= drop;
-                        tiled.vertices.push_back(lowA);
-                        tiled.vertices.push_back(lowB);
+                        vertices.push_back(lowA);
+                        vertices.push_back(lowB);
                         // Both windings: seen from either side, with back faces culled as elsewhere.
-                        tiled.indices.insert(tiled.indices.end(), {a, b, base + 1, a, base + 1, base,
-                                                                   a, base + 1, b, a, base, base + 1});
+                        indices.insert(indices.end(), {a, b, base + 1, a, base + 1, base,
+                                                       a, base + 1, b, a, base, base + 1});
                     };
                     for (int x = tx; x < xEnd; x += step) {
                         skirt(x, tz, std::min(x + step, xEnd), tz);
@@ -133,11 +150,11 @@ GpuMesh* GlTerrain::gpuTerrain(TerrainRenderer& t, const GlMeshes& meshes) {
                         skirt(tx, z, tx, std::min(z + step, zEnd));
                         skirt(xEnd, z, xEnd, std::min(z + step, zEnd));
                     }
-                    tile.indexCount[level] = static_cast<GLsizei>(tiled.indices.size()) - tile.firstIndex[level];
+                    tile.indexCount[level] = static_cast<GLsizei>(indices.size()) - tile.firstIndex[level];
                 }
             }
         }
-        meshes.upload(*slot, tiled);
+        meshes.upload(*slot, vertices, indices);
         // The ground is drawn in place: its instance matrix is a kept identity, not uploaded per draw.
         glBindVertexArray(slot->vao);
         glBindBuffer(GL_ARRAY_BUFFER, meshes.identityInstanceBuffer());
@@ -148,9 +165,6 @@ GpuMesh* GlTerrain::gpuTerrain(TerrainRenderer& t, const GlMeshes& meshes) {
     }
     return slot.get();
 }
-
-// Far tiles use coarser levels, by distance in cells and in metres (fog hides the rest).
-// Every triangle costs software drivers time on the one thread that feeds the others, so
 
 void GlTerrain::draw(const GpuMesh& g, const std::array<Plane, 6>& planes, const glm::vec3& eye, RenderStats& stats,
                      const std::function<bool(const GpuMesh::Tile&)>& only) const {
