@@ -1,6 +1,7 @@
 #include "scenes/WorldLook.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/geometric.hpp>
 
@@ -38,12 +39,35 @@ void SceneryDistance::onFrame() {
     const float fogEnd = fog ? fog->endMeters : 500.0f;
     camera->farMeters = fogEnd + 20.0f;
     const glm::vec3 eye = camera->node().position();
-    shown_.resize(patches.size(), kUnknown);
-    for (std::size_t i = 0; i < patches.size(); ++i) {
+    const float farLimit = std::min(fogEnd, farMeters);
+    const glm::vec2 eyeOnMap(eye.x, eye.z);
+    due_.clear();
+    if (shown_.size() != patches.size() || farLimit != checkedFarLimit_ || nearMeters != checkedNearMeters_) {
+        // Everything afresh: the patches or the distances changed.
+        shown_.assign(patches.size(), kUnknown);
+        checks_ = {};
+        travelMeters_ = 0.0;
+        checkedFarLimit_ = farLimit;
+        checkedNearMeters_ = nearMeters;
+        for (std::size_t i = 0; i < patches.size(); ++i) due_.push_back(i);
+    } else {
+        travelMeters_ += glm::distance(eyeOnMap, lastEye_);
+        while (!checks_.empty() && checks_.top().atTravelMeters <= travelMeters_) {
+            due_.push_back(checks_.top().patch);
+            checks_.pop();
+        }
+        // In the patches' order, as a pass through them all would switch them.
+        std::sort(due_.begin(), due_.end());
+    }
+    lastEye_ = eyeOnMap;
+    for (const std::size_t i : due_) {
         Patch& p = patches[i];
-        const float d = glm::distance(glm::vec2(eye.x, eye.z), glm::vec2(p.centre.x, p.centre.z));
-        const bool near = d < nearMeters, far = !near && d < std::min(fogEnd, farMeters);
-        // Only a patch that crossed a distance is gone through: a world has thousands of pieces.
+        const float d = glm::distance(eyeOnMap, glm::vec2(p.centre.x, p.centre.z));
+        // The patch cannot cross a distance before the camera has travelled as far as the patch
+        // is from the nearer one (less a margin for rounding): until then it is not looked at.
+        const float slack = std::min(std::fabs(d - nearMeters), std::fabs(d - farLimit)) - kRoundingMeters;
+        checks_.push({travelMeters_ + std::max(slack, 0.0f), i});
+        const bool near = d < nearMeters, far = !near && d < farLimit;
         const int shown = (near ? kNear : 0) | (far ? kFar : 0);
         if (shown_[i] == shown) continue;
         shown_[i] = shown;

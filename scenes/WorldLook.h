@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <queue>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -54,7 +58,22 @@ public:
 
 private:
     static constexpr int kUnknown = -1, kNear = 1, kFar = 2;
+    static constexpr float kRoundingMeters = 0.01f;
     std::vector<int> shown_;  // by patch: what was last shown of it
+    // A world has thousands of patches and the camera crosses few of their distances a frame:
+    // each patch is looked at again only once the camera has travelled far enough for it to
+    // cross one, counted along the camera's path since the distances last changed.
+    struct Check {
+        double atTravelMeters;
+        std::size_t patch;
+        bool operator>(const Check& other) const { return atTravelMeters > other.atTravelMeters; }
+    };
+    std::priority_queue<Check, std::vector<Check>, std::greater<>> checks_;
+    std::vector<std::size_t> due_;
+    double travelMeters_ = 0.0;
+    glm::vec2 lastEye_{0.0f};
+    float checkedFarLimit_ = 0.0f;
+    float checkedNearMeters_ = 0.0f;
 };
 
 // Keeps its object (the falling snow) above and ahead of the camera the player looks through.

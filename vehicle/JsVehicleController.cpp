@@ -125,8 +125,7 @@ void JsVehicleController::UpdateWheelPose(const Handle<PhysicsWheel>& collider, 
     collider->getWorldPose(position, rotation);
     // The right-hand models are the left ones turned about their own up axis.
     if (flip) rotation = rotation * glm::angleAxis(kPi, glm::vec3(0.0f, 1.0f, 0.0f));
-    transform->node().setPosition(position);
-    transform->node().setRotation(rotation);
+    transform->node().setPositionAndRotation(position, rotation);
 }
 
 bool JsVehicleController::IsWheelSlipping(const Handle<PhysicsWheel>& wheel) const {

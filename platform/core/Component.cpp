@@ -20,6 +20,7 @@ void Component::setEnabled(bool enabled) {
 
 void Component::stopBeingLive() {
     live_ = false;
+    if (!skipsFrame_ || !skipsPhysicsStep_) engine().updatersDirty_ = true;
     onDisable();
     liveChanged(false);
 }

@@ -95,6 +95,7 @@ void Engine::activate(Component& c) {
     if (c.enabled_ && !c.live_ && c.object().activeInHierarchy() && !c.destroyRequested_) {
         c.live_ = true;
         startsPending_ = true;
+        if (c.started_ && (!c.skipsFrame_ || !c.skipsPhysicsStep_)) joinRunningPass(c);
         c.liveChanged(true);
         c.onEnable();
     }
@@ -307,6 +308,7 @@ void Engine::frame(float frameSeconds) {
             Component* c = components_[i];
             if (c->live_ && !c->started_ && !c->destroyRequested_) {
                 c->started_ = true;
+                updatersDirty_ = true;
                 c->onFirstFrame();
             }
         }
@@ -319,14 +321,7 @@ void Engine::frame(float frameSeconds) {
         time_.inPhysicsStep = true;
         time_.deltaSeconds = step;
         refreshUpdaters();
-        const std::size_t count = updaters_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            Component* c = updaters_[i];
-            if (!c->skipsPhysicsStep_ && c->live_ && c->started_ && !c->destroyRequested_) {
-                c->onPhysicsStep();
-                if (c->skipsPhysicsStep_) updatersDirty_ = true;
-            }
-        }
+        runUpdaters(stepUpdaters_, true);
         if (physics_ != nullptr) physics_->stepPhysics(step);
         time_.fixedTimeSeconds += step;
         time_.inPhysicsStep = false;
@@ -334,14 +329,7 @@ void Engine::frame(float frameSeconds) {
     }
 
     refreshUpdaters();
-    const std::size_t count = updaters_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = updaters_[i];
-        if (!c->skipsFrame_ && c->live_ && c->started_ && !c->destroyRequested_) {
-            c->onFrame();
-            if (c->skipsFrame_) updatersDirty_ = true;
-        }
-    }
+    runUpdaters(frameUpdaters_, false);
 
     delayedCalls_.run(time_);
     routines_.run(time_);
@@ -352,10 +340,47 @@ void Engine::frame(float frameSeconds) {
 void Engine::refreshUpdaters() {
     if (!updatersDirty_) return;
     updatersDirty_ = false;
-    updaters_.clear();
+    stepUpdaters_.clear();
+    frameUpdaters_.clear();
     for (Component* c : components_) {
-        if (!c->skipsFrame_ || !c->skipsPhysicsStep_) updaters_.push_back(c);
+        if (!c->live_ || !c->started_ || c->destroyRequested_) continue;
+        if (!c->skipsPhysicsStep_) stepUpdaters_.push_back(c);
+        if (!c->skipsFrame_) frameUpdaters_.push_back(c);
     }
+}
+
+// Index loop: a call may add components (they wait for their first frame) or bring a started
+// one back to life (joinRunningPass puts it in its place).
+void Engine::runUpdaters(std::vector<Component*>& list, bool physicsStep) {
+    const UpdaterPass outer = runningPass_;
+    runningPass_ = {&list, 0, physicsStep};
+    for (; runningPass_.index < list.size(); ++runningPass_.index) {
+        Component* c = list[runningPass_.index];
+        if (!c->live_ || !c->started_ || c->destroyRequested_) continue;
+        if (physicsStep) {
+            if (c->skipsPhysicsStep_) continue;
+            c->onPhysicsStep();
+            if (c->skipsPhysicsStep_) updatersDirty_ = true;
+        } else {
+            if (c->skipsFrame_) continue;
+            c->onFrame();
+            if (c->skipsFrame_) updatersDirty_ = true;
+        }
+    }
+    runningPass_ = outer;
+}
+
+void Engine::joinRunningPass(Component& c) {
+    updatersDirty_ = true;
+    if (runningPass_.list == nullptr) return;
+    if (runningPass_.physicsStep ? c.skipsPhysicsStep_ : c.skipsFrame_) return;
+    std::vector<Component*>& list = *runningPass_.list;
+    const auto at = std::lower_bound(list.begin(), list.end(), c.creationSequence_,
+                                     [](const Component* a, std::uint64_t s) { return a->creationSequence_ < s; });
+    if (at != list.end() && *at == &c) return;
+    const auto offset = static_cast<std::size_t>(at - list.begin());
+    list.insert(at, &c);
+    if (offset <= runningPass_.index) ++runningPass_.index;
 }
 
 void Engine::endOfFrame() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -191,15 +192,28 @@ private:
 
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
     // Before the objects: components leave their registries as the objects go.
-    std::map<std::type_index, ComponentRegistry> registries_;
+    // Hashed: scripts ask for a kind's live components every frame.
+    std::unordered_map<std::type_index, ComponentRegistry> registries_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::uint64_t nextCreationSequence_ = 0;
     std::vector<Component*> components_;  // creation order
     std::vector<Component*> batched_;
-    // The components whose onPhysicsStep or onFrame does something (creation order), rebuilt
-    // when components come or go: most of a world's components have neither.
+    // The started, live components whose onPhysicsStep or onFrame does something (creation
+    // order), rebuilt when components come, go, start or change liveness: most of a world's
+    // components have neither, or sit on objects switched off far from the player.
     void refreshUpdaters();
-    std::vector<Component*> updaters_;
+    void runUpdaters(std::vector<Component*>& list, bool physicsStep);
+    // A started component went live during a pass over the updaters: it gets its call in this
+    // pass when it comes after the one being called, as if the list had held it all along.
+    void joinRunningPass(Component& component);
+    std::vector<Component*> stepUpdaters_;
+    std::vector<Component*> frameUpdaters_;
+    struct UpdaterPass {
+        std::vector<Component*>* list = nullptr;
+        std::size_t index = 0;
+        bool physicsStep = false;
+    };
+    UpdaterPass runningPass_;
     bool updatersDirty_ = false;
     bool startsPending_ = false;  // a component was created or went live since the last starts
     int batchDepth_ = 0;

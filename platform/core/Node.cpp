@@ -1,6 +1,7 @@
 #include "platform/core/Node.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/SceneObject.h"
 
@@ -9,6 +10,12 @@ namespace tq {
 namespace {
 
 constexpr float kGimbalLimit = 0.99999f;
+
+// Bit for bit, so that writing -0 over 0 still counts as a change.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 }  // namespace
 
@@ -67,9 +74,38 @@ Node* Node::parent() const {
     return p != nullptr ? &p->node() : nullptr;
 }
 
+void Node::invalidate(bool rotationChanged) {
+    const bool rotationNews = rotationChanged && !rotationStale_;
+    if (worldStale_ && !rotationNews) return;
+    worldStale_ = true;
+    inverseStale_ = true;
+    if (rotationChanged) rotationStale_ = true;
+    for (SceneObject* child : owner_.children()) child->node().invalidate(rotationChanged);
+}
+
+void Node::setLocalPosition(const glm::vec3& p) {
+    if (sameBits(p, localPosition_)) return;
+    localPosition_ = p;
+    invalidate(false);
+}
+
+void Node::setLocalRotationNormalized(const glm::quat& q) {
+    if (sameBits(q, localRotation_)) return;
+    localRotation_ = q;
+    invalidate(true);
+}
+
+void Node::setLocalRotation(const glm::quat& q) { setLocalRotationNormalized(glm::normalize(q)); }
+
+void Node::setLocalScale(const glm::vec3& s) {
+    if (sameBits(s, localScale_)) return;
+    localScale_ = s;
+    invalidate(false);
+}
+
 glm::vec3 Node::localEulerAngles() const { return eulerFromQuat(localRotation_); }
 
-void Node::setLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = quatFromEuler(degrees); }
+void Node::setLocalEulerAngles(const glm::vec3& degrees) { setLocalRotationNormalized(quatFromEuler(degrees)); }
 
 glm::vec3 Node::position() const {
     const Node* p = parent();
@@ -78,18 +114,33 @@ glm::vec3 Node::position() const {
 
 void Node::setPosition(const glm::vec3& worldPosition) {
     const Node* p = parent();
-    localPosition_ = p != nullptr ? p->inverseTransformPoint(worldPosition) : worldPosition;
+    setLocalPosition(p != nullptr ? p->inverseTransformPoint(worldPosition) : worldPosition);
 }
 
 glm::quat Node::rotation() const {
-    const Node* p = parent();
-    return p != nullptr ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+    if (rotationStale_) {
+        const Node* p = parent();
+        worldRotation_ = p != nullptr ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+        rotationStale_ = false;
+    }
+    return worldRotation_;
 }
 
 void Node::setRotation(const glm::quat& worldRotation) {
     const Node* p = parent();
-    localRotation_ = glm::normalize(p != nullptr ? glm::inverse(p->rotation()) * worldRotation
-                                                 : worldRotation);
+    setLocalRotationNormalized(glm::normalize(p != nullptr ? glm::inverse(p->rotation()) * worldRotation
+                                                           : worldRotation));
+}
+
+void Node::setPositionAndRotation(const glm::vec3& worldPosition, const glm::quat& worldRotation) {
+    const Node* p = parent();
+    const glm::vec3 position = p != nullptr ? p->inverseTransformPoint(worldPosition) : worldPosition;
+    const glm::quat rotation = glm::normalize(p != nullptr ? glm::inverse(p->rotation()) * worldRotation : worldRotation);
+    const bool moved = !sameBits(position, localPosition_);
+    const bool turned = !sameBits(rotation, localRotation_);
+    localPosition_ = position;
+    localRotation_ = rotation;
+    if (moved || turned) invalidate(turned);
 }
 
 glm::vec3 Node::eulerAngles() const { return eulerFromQuat(rotation()); }
@@ -97,13 +148,25 @@ glm::vec3 Node::eulerAngles() const { return eulerFromQuat(rotation()); }
 void Node::setEulerAngles(const glm::vec3& degrees) { setRotation(quatFromEuler(degrees)); }
 
 glm::mat4 Node::localToWorld() const {
-    glm::mat4 local = glm::mat4_cast(localRotation_);
-    local[0] *= localScale_.x;
-    local[1] *= localScale_.y;
-    local[2] *= localScale_.z;
-    local[3] = glm::vec4(localPosition_, 1.0f);
-    const Node* p = parent();
-    return p != nullptr ? p->localToWorld() * local : local;
+    if (worldStale_) {
+        glm::mat4 local = glm::mat4_cast(localRotation_);
+        local[0] *= localScale_.x;
+        local[1] *= localScale_.y;
+        local[2] *= localScale_.z;
+        local[3] = glm::vec4(localPosition_, 1.0f);
+        const Node* p = parent();
+        world_ = p != nullptr ? p->localToWorld() * local : local;
+        worldStale_ = false;
+    }
+    return world_;
+}
+
+glm::mat4 Node::worldToLocal() const {
+    if (inverseStale_ || worldStale_) {
+        inverseWorld_ = glm::inverse(localToWorld());
+        inverseStale_ = false;
+    }
+    return inverseWorld_;
 }
 
 glm::vec3 Node::transformPoint(const glm::vec3& local) const {
@@ -121,7 +184,7 @@ void Node::translate(const glm::vec3& delta, Space space) {
 void Node::rotate(const glm::vec3& eulerDegrees, Space space) {
     const glm::quat turn = quatFromEuler(eulerDegrees);
     if (space == Space::Self) {
-        localRotation_ = glm::normalize(localRotation_ * turn);
+        setLocalRotationNormalized(glm::normalize(localRotation_ * turn));
     } else {
         setRotation(turn * rotation());
     }

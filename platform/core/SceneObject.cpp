@@ -41,6 +41,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
     }
     parent_ = parent;
     if (parent_ != nullptr) parent_->children_.push_back(this);
+    node_.parentChanged();
     if (keepWorldPose) {
         node_.setPosition(worldPosition);
         node_.setRotation(worldRotation);

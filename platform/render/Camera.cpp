@@ -48,9 +48,13 @@ std::vector<Camera*> Camera::drawingOrder(const Engine& engine) {
     return cameras;
 }
 
+// The last in drawing order, found without sorting: scripts ask for it every frame.
 Camera* Camera::main(const Engine& engine) {
-    auto cameras = drawingOrder(engine);
-    return cameras.empty() ? nullptr : cameras.back();
+    Camera* last = nullptr;
+    for (Camera* c : engine.liveComponents<Camera>()) {
+        if (last == nullptr || !(c->depth < last->depth)) last = c;
+    }
+    return last;
 }
 
 }  // namespace tq

@@ -77,7 +77,11 @@ void ParticleEmitter::onFrame() {
         p.velocity *= keep;
         p.velocity += gravityMps2 * dt;
     }
-    std::erase_if(particles_, [life](const Particle& p) { return p.ageSeconds >= life; });
+    // Particles are kept oldest first and all age alike (float addition keeps the order), so those
+    // past their life are the front of the list.
+    const auto firstYoung = std::find_if(particles_.begin(), particles_.end(),
+                                         [life](const Particle& p) { return p.ageSeconds < life; });
+    particles_.erase(particles_.begin(), firstYoung);
     if (!playing_) {
         owed_ = 0.0f;
         return;

@@ -189,6 +189,38 @@ const LifecycleCase kLifecycleCases[] = {
       "-- off", "P:disable", "C:disable",
       "-- on", "P:enable", "C:enable",
       "P:first", "C:first", "P:physics", "C:physics", "P:frame", "C:frame"}},
+
+    {"switched back on during the every-frame calls: called that frame only if it comes later",
+     0.01f,
+     [](Harness& h, Events& ev) {
+         static Handle<SceneObject> early;
+         static Handle<SceneObject> late;
+         registerScene(h, "one", [&ev](Engine& e) {
+             early = &addRecorder(e, ev, "A").object();
+             Recorder& b = addRecorder(e, ev, "B");
+             late = &addRecorder(e, ev, "C").object();
+             b.atFrame = [](Recorder&) {
+                 if (early->activeSelf()) return;
+                 early->setActive(true);
+                 late->setActive(true);
+             };
+         });
+         h.engine().startScene("one");
+         h.runFrames(1);
+         ev.push_back("-- off");
+         early->setActive(false);
+         late->setActive(false);
+         h.runFrames(1);
+         ev.push_back("-- next");
+         h.runFrames(1);
+         early.reset();
+         late.reset();
+     },
+     {"A:create", "A:enable", "B:create", "B:enable", "C:create", "C:enable",
+      "A:first", "B:first", "C:first", "A:frame", "B:frame", "C:frame",
+      "-- off", "A:disable", "C:disable",
+      "B:physics", "B:frame", "A:enable", "C:enable", "C:frame",
+      "-- next", "A:frame", "B:frame", "C:frame"}},
 };
 
 TEST(Lifecycle, FollowsTheFrameOrder) {

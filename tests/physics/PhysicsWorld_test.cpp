@@ -228,6 +228,29 @@ TEST(PhysicsWorld, TriggersReportEnterAndExitOnceToBothSides) {
     EXPECT_TRUE(zoneProbe.beforeThatFramesCalls);
 }
 
+// Triggers that move, come and go after the first step still report where they are now.
+TEST(PhysicsWorld, TriggersMovedOrAddedLaterReportWhereTheyAre) {
+    World w;
+    w.box("ground", {0, -0.5f, 0}, {40, 1, 40});
+    SceneObject& ball = w.ball("ball", {10, 0.5f, 0});
+    ball.setTag("Player");
+    SceneObject& zone = w.box("zone", {0, 0.5f, 0}, {2, 2, 2}, 0, true);
+    TriggerProbe& zoneProbe = zone.addComponent<TriggerProbe>();
+    w.harness.runFrames(20);
+    EXPECT_TRUE(zoneProbe.calls.empty());
+    zone.node().setPosition({10, 0.5f, 0});
+    w.harness.runFrames(2);
+    EXPECT_EQ(zoneProbe.calls, (std::vector<std::string>{"enter Player"}));
+
+    SceneObject& later = w.box("later", {10, 0.5f, 0}, {3, 3, 3}, 0, true);
+    TriggerProbe& laterProbe = later.addComponent<TriggerProbe>();
+    w.harness.runFrames(2);
+    EXPECT_EQ(laterProbe.calls, (std::vector<std::string>{"enter Player"}));
+    later.node().setPosition({-10, 0.5f, 0});
+    w.harness.runFrames(2);
+    EXPECT_EQ(laterProbe.calls, (std::vector<std::string>{"enter Player", "exit Player"}));
+}
+
 TEST(PhysicsWorld, TwoRunsGiveBitIdenticalPositions) {
     auto run = [] {
         World w;

@@ -118,5 +118,30 @@ TEST(Particles, AgeOutMoveWithTheirVelocityAndStopComingWhenStopped) {
     EXPECT_TRUE(samePositions(frozen, snow.particles()));
 }
 
+// Whatever the frame times, and with the lifetime cut short on the way, exactly the particles
+// younger than their lifetime stay, oldest first.
+TEST(Particles, OnlyThoseYoungerThanTheirLifetimeStayOldestFirst) {
+    Harness h;
+    SceneObject& o = h.engine().createObject("dust");
+    ParticleEmitter& dust = o.addComponent<ParticleEmitter>();
+    dust.particlesPerSecond = 90.0f;
+    dust.lifetimeSeconds = 1.3f;
+    dust.play();
+    const float frames[] = {1.0f / 60.0f, 0.1f, 0.0003f, 1.0f / 30.0f, 0.07f, 1.0f / 144.0f};
+    for (int f = 0; f < 300; ++f) {
+        if (f == 150) dust.lifetimeSeconds = 0.4f;
+        h.setFrameSeconds(frames[f % 6]);
+        h.runFrames(1);
+        const std::vector<Particle>& all = dust.particles();
+        ASSERT_FALSE(all.empty()) << "frame " << f;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            ASSERT_LT(all[i].ageSeconds, dust.lifetimeSeconds) << "frame " << f << ", particle " << i;
+            if (i > 0) {
+                ASSERT_LE(all[i].ageSeconds, all[i - 1].ageSeconds) << "frame " << f << ", particle " << i;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tq

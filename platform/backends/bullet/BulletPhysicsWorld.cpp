@@ -69,6 +69,9 @@ struct BulletPhysicsWorld::Impl {
         std::unique_ptr<btCompoundShape> compound;
         std::unique_ptr<btRigidBody> rigid;
         std::vector<ColliderEntry*> parts;  // compound child i is parts[i]
+        // The colliders this body owns, in the colliders' order, as of ownersGeneration.
+        std::vector<ColliderEntry*> owned;
+        std::uint64_t ownedGeneration = 0;
         glm::vec3 centerOfMass{0.0f};
         glm::vec3 writtenLocalPosition{0.0f};
         glm::quat writtenLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -112,6 +115,13 @@ struct BulletPhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyEntry>> bodies;
     std::vector<std::unique_ptr<ColliderEntry>> colliders;
     std::vector<WheelEntry> wheels;
+    // Counts changes of the colliders or their owners: a body rebuilt for a new centre of mass
+    // need not look through every collider of the world for its own.
+    std::uint64_t ownersGeneration = 1;
+    // The colliders that stand as triggers of their own (in the colliders' order): every step goes
+    // through them, and a world has hundreds of other colliders.
+    std::vector<ColliderEntry*> triggers;
+    bool triggersDirty = true;
     bool structureDirty = false;
     PhysicsWorld& owner;
 
@@ -131,6 +141,18 @@ struct BulletPhysicsWorld::Impl {
     void dropObject(ColliderEntry& c) {
         if (c.object) world.removeCollisionObject(c.object.get());
         c.object.reset();
+        triggersDirty = true;
+    }
+
+    const std::vector<ColliderEntry*>& triggerEntries() {
+        if (triggersDirty) {
+            triggersDirty = false;
+            triggers.clear();
+            for (auto& c : colliders) {
+                if (c->object && c->collider->isTrigger) triggers.push_back(c.get());
+            }
+        }
+        return triggers;
     }
 
     void dropBody(BodyEntry& b) {
@@ -273,13 +295,21 @@ struct BulletPhysicsWorld::Impl {
         object->setUserIndex(c.owner == nullptr ? kResting : 0);
         world.addCollisionObject(object.get(), filterGroup(collider.layer), filterMask(collider.layer));
         c.object = std::move(object);
+        triggersDirty = true;
     }
 
     void buildBody(BodyEntry& b) {
         dropBody(b);
+        if (b.ownedGeneration != ownersGeneration) {
+            b.ownedGeneration = ownersGeneration;
+            b.owned.clear();
+            for (auto& c : colliders) {
+                if (c->owner == &b) b.owned.push_back(c.get());
+            }
+        }
         b.parts.clear();
-        for (auto& c : colliders) {
-            if (c->owner == &b && c->shape && !c->collider->isTrigger) b.parts.push_back(c.get());
+        for (ColliderEntry* c : b.owned) {
+            if (c->shape && !c->collider->isTrigger) b.parts.push_back(c);
         }
         PhysicsBody& body = *b.body;
         SceneObject& object = body.object();
@@ -345,12 +375,14 @@ struct BulletPhysicsWorld::Impl {
                     c->shape.reset();
                 }
                 c->owner = newOwner;
+                ++ownersGeneration;
                 if (c->shape && wantsStandalone) buildStandalone(*c);
                 if (newOwner != nullptr) newOwner->dirty = true;
             } else if (c->owner != newOwner) {
                 if (c->owner != nullptr) c->owner->dirty = true;
                 if (newOwner != nullptr) newOwner->dirty = true;
                 c->owner = newOwner;
+                ++ownersGeneration;
                 dropObject(*c);
                 if (c->shape && wantsStandalone) buildStandalone(*c);
             }
@@ -399,7 +431,7 @@ struct BulletPhysicsWorld::Impl {
             }
             if (body.useGravity) b->rigid->setGravity(toBt(owner.gravity()));
         }
-        for (auto& c : colliders) {
+        for (ColliderEntry* c : triggerEntries()) {
             if (c->object && c->collider->isTrigger && c->handle) {
                 c->object->setWorldTransform(objectPose(c->collider->object()) * c->shapeInObject);
             }
@@ -587,8 +619,7 @@ struct BulletPhysicsWorld::Impl {
             const btTransform shift(btQuaternion::getIdentity(), toBt(-b->centerOfMass));
             const btTransform pose = b->rigid->getWorldTransform() * shift;
             Node& node = body.object().node();
-            node.setPosition(toGlm(pose.getOrigin()));
-            node.setRotation(toGlm(pose.getRotation()));
+            node.setPositionAndRotation(toGlm(pose.getOrigin()), toGlm(pose.getRotation()));
             b->writtenLocalPosition = node.localPosition();
             b->writtenLocalRotation = node.localRotation();
         }
@@ -615,7 +646,7 @@ struct BulletPhysicsWorld::Impl {
             Handle<SceneObject> other;
         };
         std::vector<Contact> contacts;
-        for (auto& c : colliders) {
+        for (ColliderEntry* c : triggerEntries()) {
             if (!c->object || !c->collider->isTrigger || !c->handle) continue;
             auto* ghost = static_cast<btPairCachingGhostObject*>(c->object.get());
             SceneObject& self = c->collider->object();
@@ -722,6 +753,7 @@ void BulletPhysicsWorld::removeBody(PhysicsBody& body) {
         for (auto& c : impl_->colliders) {
             if (c->owner == it->get()) {
                 c->owner = nullptr;
+                ++impl_->ownersGeneration;
                 c->built = false;  // rebuilt as a static collider or into another body
                 c->shape.reset();
                 c->mesh.reset();
@@ -745,7 +777,9 @@ void BulletPhysicsWorld::addCollider(Collider& collider) {
     entry->collider = &collider;
     entry->handle = Handle<Collider>(&collider);
     impl_->colliders.push_back(std::move(entry));
+    ++impl_->ownersGeneration;
     impl_->structureDirty = true;
+    impl_->triggersDirty = true;
 }
 
 void BulletPhysicsWorld::removeCollider(Collider& collider) {
@@ -758,6 +792,8 @@ void BulletPhysicsWorld::removeCollider(Collider& collider) {
         Impl::BodyEntry* owner = (*it)->owner;
         std::unique_ptr<Impl::ColliderEntry> gone = std::move(*it);
         colliders.erase(it);
+        ++impl_->ownersGeneration;
+        impl_->triggersDirty = true;
         if (owner != nullptr) {
             gone->owner = nullptr;
             impl_->buildBody(*owner);
