@@ -8,12 +8,13 @@
 namespace tq {
 
 namespace {
-constexpr float kCenterOfMassToleranceMeters = 1e-5f;
+constexpr float kCenterOfMassToleranceMeters = 1e-3f;
 }
 
 void PhysicsBody::setCenterOfMass(const glm::vec3& localMeters) {
-    // A centre of mass worked out every frame from a moving marker carries rounding; moves below
-    // a hundredth of a millimetre are not a change.
+    // A centre of mass worked out every frame from a moving marker carries rounding (a tenth of a
+    // millimetre a kilometre from the origin), and each change rebuilds the body, losing its
+    // contacts: moves below a millimetre are not a change.
     if (glm::length(localMeters - centerOfMass_) < kCenterOfMassToleranceMeters) return;
     centerOfMass_ = localMeters;
     pending_.centerOfMassChanged = true;

@@ -329,6 +329,24 @@ TEST(PhysicsWorld, MovingTheCentreOfMassLeavesTheBodyWhereItIs) {
     EXPECT_NEAR(glm::distance(crate.node().position(), before), 0.0f, 1e-2f);
 }
 
+// A centre of mass taken from a marker through world coordinates rounds by about a tenth of a
+// millimetre a kilometre out; that must not rebuild the body every frame, a real shift must.
+TEST(PhysicsBody, TakesACentreOfMassShiftOfAMillimetreOrMoreAsAChange) {
+    struct Case {
+        float shiftMeters;
+        bool change;
+    };
+    for (const Case c : {Case{0.0002f, false}, Case{0.0009f, false}, Case{0.0011f, true}, Case{0.05f, true}}) {
+        SCOPED_TRACE(c.shiftMeters);
+        Harness h;
+        PhysicsBody& body = h.engine().createObject("Quad").addComponent<PhysicsBody>();
+        body.setCenterOfMass({0.0f, -0.3f, 0.2f});
+        (void)body.takePending();
+        body.setCenterOfMass(glm::vec3(0.0f, -0.3f, 0.2f) + glm::normalize(glm::vec3(1.0f, 1.0f, -1.0f)) * c.shiftMeters);
+        EXPECT_EQ(body.takePending().centerOfMassChanged, c.change);
+    }
+}
+
 TEST(PhysicsWorld, RaysOnABodyNameTheColliderThatWasHit) {
     World w;
     auto batch = std::make_unique<Engine::Batch>(w.engine().batch());
