@@ -9,7 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fstream>
+#include <optional>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "platform/core/Engine.h"
 #include "platform/core/PrintableText.h"
@@ -29,6 +34,26 @@ double percentile(const std::vector<double>& sorted, double p) {
     const auto lo = static_cast<std::size_t>(std::floor(rank));
     const auto hi = std::min(lo + 1, sorted.size() - 1);
     return sorted[lo] + (sorted[hi] - sorted[lo]) * (rank - static_cast<double>(lo));
+}
+
+// Seconds since the process started, as the kernel counts it (its start in clock ticks since
+// boot), so the loading of libraries before main counts too.
+std::optional<double> processAgeSeconds() {
+    std::ifstream file("/proc/self/stat");
+    std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The command name in brackets may hold spaces: the fields are counted after its ')'.
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    for (int i = 3; i < 22 && fields >> field; ++i) {
+    }
+    unsigned long long startTicks = 0;
+    timespec now{};
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    if (!(fields >> startTicks) || ticksPerSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return std::nullopt;
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 -
+           static_cast<double>(startTicks) / static_cast<double>(ticksPerSecond);
 }
 
 // SDL falls back to a driver without a screen when there is no display; a player would see
@@ -180,6 +205,14 @@ void SdlBackend::frame(Engine& engine, float frameSeconds) {
     audio_.update(engine);
     if (pendingScreenshot_ || keepPixels_) lastPixels_ = renderer_.readPixels(window_.drawableWidth(), window_.drawableHeight());
     window_.swap();
+    if (!firstFrameShown_) {
+        firstFrameShown_ = true;
+        if (const auto age = processAgeSeconds()) {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.3f", *age);
+            engine.log().info(std::string("First frame drawn ") + seconds + " s after the process started");
+        }
+    }
 }
 
 bool SdlBackend::saveScreenshot(const std::filesystem::path& file, Log& log) {

@@ -103,6 +103,7 @@ private:
     bool pendingScreenshot_ = false;
     std::vector<std::uint8_t> lastPixels_;
     bool keepPixels_ = false;
+    bool firstFrameShown_ = false;
 };
 
 // The whole windowed run of the game: opens the window, starts `firstScene` and plays. Where no
