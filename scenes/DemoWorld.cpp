@@ -192,6 +192,10 @@ void addScenery(Engine& engine, const DemoTerrain& t, SceneObject& shared, Scene
         patches[{static_cast<int>(std::floor(o.position.x / kPatchMeters)), static_cast<int>(std::floor(o.position.z / kPatchMeters))}].push_back(&o);
     }
     auto plain = makeMaterial(glm::vec4(1.0f), "Scenery");
+    // Near trees and rocks between the follow camera and the quad (about 8 m ahead of it) step
+    // out of its view.
+    auto near = makeMaterial(glm::vec4(1.0f), "NearScenery");
+    near->clearsViewMeters = 10.0f;
     SceneObject& colliders = engine.createObject("SceneryColliders", &shared);
     SceneObject* groups[2] = {&engine.createObject("Trees", &mountain), &engine.createObject("Trees", &snow)};
     SceneryDistance& distance = shared.addComponent<SceneryDistance>();
@@ -243,7 +247,7 @@ void addScenery(Engine& engine, const DemoTerrain& t, SceneObject& shared, Scene
             SceneObject& nearObject = engine.createObject("Near", groups[env]);
             for (std::size_t kind = 0; kind < 3; ++kind) {
                 for (std::size_t v = 0; v < 3; ++v) {
-                    if (nearInstances[kind][v]) nearObject.addComponent<MeshRenderer>((*nearMeshes[kind])[v], plain).instances = nearInstances[kind][v];
+                    if (nearInstances[kind][v]) nearObject.addComponent<MeshRenderer>((*nearMeshes[kind])[v], near).instances = nearInstances[kind][v];
                 }
             }
             SceneObject& farObject = engine.createObject("Far", groups[env]);

@@ -20,6 +20,10 @@ struct Material {
     bool unlit = false;
     // Light given off by itself, added after lighting (lamps, lit signals).
     glm::vec4 emission{0.0f};
+    // Scenery a following camera may look through (tree crowns, rocks): not drawn while its
+    // bounds meet the first this many metres of the camera's line of sight, where the followed
+    // vehicle is, so it does not hide the vehicle or fill the view; its shadow stays. 0: always.
+    float clearsViewMeters = 0.0f;
 };
 
 using MaterialRef = std::shared_ptr<Material>;

@@ -43,6 +43,17 @@ Stage buildStage(Engine& e) {
     return s;
 }
 
+// A red block `ahead` metres in front of the camera, in its line of sight, kept out of the
+// first `clears` metres of it.
+void addCrown(Engine& e, float ahead, float clears) {
+    SceneObject& crown = e.createObject("Crown");
+    crown.node().setPosition({0, 0, ahead});
+    MaterialRef red = makeMaterial({1.0f, 0.1f, 0.1f, 1.0f});
+    red->unlit = true;
+    red->clearsViewMeters = clears;
+    crown.addComponent<MeshRenderer>(std::make_shared<const Mesh>(Mesh::box({1.5f, 1.5f, 1.5f})), red);
+}
+
 // Mean of red, green and blue over a square of the picture around (x, y).
 glm::vec3 meanAround(const WindowRun& w, int x, int y) {
     glm::vec3 sum(0.0f);
@@ -120,6 +131,12 @@ TEST(WindowPictures, WhatScriptsChangeShowsOnScreen) {
          },
          // 19 degrees up: sky before, the raised wall after.
          {320, 290}, [](glm::vec3 before, glm::vec3 after) { EXPECT_LT(glm::length(after - before), 24.0f); }},
+        {"scenery in the first metres of the camera's sight that it keeps clear is not drawn",
+         [](Engine& e, Stage&) { addCrown(e, 4.0f, 8.0f); },
+         {320, 180}, [](glm::vec3 before, glm::vec3 after) { EXPECT_NEAR(glm::length(after - before), 0.0f, 2.0f); }},
+        {"scenery beyond the metres it keeps clear is drawn",
+         [](Engine& e, Stage&) { addCrown(e, 6.0f, 3.0f); },
+         {320, 180}, [](glm::vec3, glm::vec3 after) { EXPECT_GT(after.r, after.g + 100); }},
         {"a disabled camera draws nothing, the other one draws",
          [](Engine& e, Stage& s) {
              s.camera->setEnabled(false);

@@ -369,6 +369,7 @@ void GlRenderer::render(Engine& engine, int width, int height) {
         };
         std::vector<InView> inView;
         std::vector<glm::mat4> visible;
+        const glm::vec3 sight = camera->node().forward();
         r.instances.begin();
         for (const auto& [key, b] : batches) {
             visible.clear();
@@ -377,6 +378,10 @@ void GlRenderer::render(Engine& engine, int width, int height) {
                 const glm::vec3 centre(m * glm::vec4(b.mesh->centre, 1.0f));
                 const float radius = b.mesh->radius * largestScale(m);
                 if (!sphereVisible(planes, centre, radius)) continue;
+                if (b.material->clearsViewMeters > 0.0f) {
+                    const float along = std::clamp(glm::dot(centre - eye, sight), 0.0f, b.material->clearsViewMeters);
+                    if (glm::distance(centre, eye + sight * along) < radius) continue;
+                }
                 visible.push_back(m);
                 reached = reached || lit.reaches(centre, radius);
             }
