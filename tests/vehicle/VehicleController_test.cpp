@@ -371,8 +371,8 @@ TEST(QuadRighting, RightsAQuadLyingTiltedAndStillForThreeSeconds) {
         body.storeSimulatedVelocity(glm::vec3(c.speedMps, 0.0f, 0.0f), glm::vec3(0.0f));
         h.runGameSeconds(c.seconds);
         EXPECT_EQ(quad.node().up().y > 0.999f, c.righted) << quad.node().up().y;
-        // Set down from a metre above where it lay, or left where it was.
-        EXPECT_NEAR(quad.node().position().y, c.righted ? 1.5f : 0.5f, 1e-4f);
+        // Set down a metre above where it lay, or left where it was.
+        EXPECT_NEAR(glm::distance(quad.node().position(), glm::vec3(5.0f, c.righted ? 1.5f : 0.5f, 2.0f)), 0.0f, 1e-4f);
     }
 }
 

@@ -212,6 +212,16 @@ TEST(JSLockRotation, FollowsTheWheelAlongItsForwardAxisWithoutTakingItsTurn) {
     }
 }
 
+// An axis of no length names no turn: the object stays as it was rather than taking a rotation
+// of not-a-number.
+TEST(JSObjectRotator, AZeroAxisLeavesTheObjectAsItWas) {
+    auto h = harness();
+    SceneObject& sign = h->engine().createObject("Sign");
+    sign.addComponent<JSObjectRotator>().rotationAxis = glm::vec3(0.0f);
+    h->runGameSeconds(1.0);
+    EXPECT_EQ(sign.node().localRotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
 TEST(JSObjectRotator, TurnsTenDegreesASecondAboutTheLocalUpAxisAtAnyFrameRate) {
     for (float dt : {1.0f / 60.0f, 0.1f, 0.25f}) {
         SCOPED_TRACE(dt);
