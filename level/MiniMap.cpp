@@ -21,6 +21,12 @@ void MiniMap::onFrame() {
     const glm::vec3 centre = vehicle != nullptr ? vehicle->node().position() : glm::vec3(0.0f);
     const float radius = map->sizeDelta.x * 0.5f - 6.0f;
     const float scale = radius / rangeMeters;
+    if (picture && radius > 0.0f && worldHalfMeters > 0.0f) {
+        // The panel's half width in world metres, as a part of the picture's width.
+        const float half = map->sizeDelta.x * 0.5f / scale / (2.0f * worldHalfMeters);
+        const glm::vec2 middle = (glm::vec2(centre.x, centre.z) + worldHalfMeters) / (2.0f * worldHalfMeters);
+        picture->uvRect = {middle.x - half, middle.y - half, 2.0f * half, 2.0f * half};
+    }
     if (heading && vehicle != nullptr) {
         glm::vec2 f(vehicle->node().forward().x, vehicle->node().forward().z);
         if (glm::length(f) > 1e-3f) heading->anchoredPosition = glm::normalize(f) * 10.0f;

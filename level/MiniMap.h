@@ -22,6 +22,10 @@ public:
     std::vector<Handle<Widget>> dots;
     // World metres from the centre to the map's edge.
     float rangeMeters = 250.0f;
+    // The world's map under the dots, its texture spanning the square of `worldHalfMeters` about
+    // the origin; it slides so the vehicle stays in the middle.
+    Handle<Image> picture;
+    float worldHalfMeters = 1000.0f;
 
     void onFrame() override;
 };

@@ -196,13 +196,21 @@ void buildPauseMenu(Engine& engine, Hud& h, Pause& pause) {
     h.pauseButton = &pauseButton.object();
 }
 
-void buildMiniMap(Engine& engine, const std::vector<Handle<SceneObject>>& quads) {
+void buildMiniMap(Engine& engine, const std::vector<Handle<SceneObject>>& quads, const TextureRef& picture) {
     SceneObject* hud = engine.findByName("Hud");
     Panel& map = panel(engine, *hud, "MiniMap", kTopRight, {-40.0f, -110.0f}, {200.0f, 200.0f},
                        {0.05f, 0.09f, 0.06f, 0.6f});
     MiniMap& script = hud->addComponent<MiniMap>();
     script.vehicles = quads;
     script.map = map;
+    if (picture) {
+        Image& ground = engine.createObject("MiniMapPicture", &map.object()).addComponent<Image>();
+        ground.stretch();
+        ground.texture = picture;
+        ground.colour = {1.0f, 1.0f, 1.0f, 0.85f};
+        ground.raycastTarget = false;
+        script.picture = ground;
+    }
     for (int i = 0; i < kMapDots; ++i) {
         Panel& dot = panel(engine, map.object(), "MiniMapCheckpoint", kCentre, {0.0f, 0.0f}, {9.0f, 9.0f},
                            {1.0f, 0.85f, 0.1f, 1.0f});
@@ -344,7 +352,7 @@ void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
     OpenObj& reveal = pauseObject.addComponent<OpenObj>();
     reveal.NameObj = hud.pauseButton;
 
-    buildMiniMap(engine, quads);
+    buildMiniMap(engine, quads, world.mapPicture);
     buildSpeedometer(engine, quads);
 
     LevelAutopilot& autopilot = engine.createObject("Autopilot").addComponent<LevelAutopilot>();

@@ -1,3 +1,4 @@
+#include "scenes/MapPicture.h"
 #include "scenes/DemoWorld.h"
 
 #include <algorithm>
@@ -384,6 +385,7 @@ DemoWorld buildDemoWorld(Engine& engine, const std::filesystem::path& levelsDir)
     }
     const DemoTerrain t = buildDemoTerrain(paths);
     world.ground = t.heights;
+    world.mapPicture = paintMapPicture(t);
     world.freeModeStart = {kHub.x, kHubHeight + 0.8f, kHub.y - 12.0f};
     world.freeModeStartYawDegrees = 0.0f;
 

@@ -10,6 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/render/Sky.h"              // SkyMaterialRef
+#include "platform/render/Texture.h"
 #include "platform/render/TerrainRenderer.h"  // TerrainHeightsRef
 
 namespace tq {
@@ -43,6 +44,7 @@ struct DemoWorld {
     glm::vec3 freeModeStart{0.0f};        // the start of the free mode ("Open World")
     float freeModeStartYawDegrees = 0.0f;
     TerrainHeightsRef ground;             // the one height grid the physics and the renderer share
+    TextureRef mapPicture;                // the whole terrain as a north-up map, for the minimap
 };
 
 // Builds the terrain, scenery, the two environments (mountain active, snow inactive as built), the

@@ -33,6 +33,9 @@ public:
     TextureRef texture;  // optional; none draws the colour alone
     FillMethod fillMethod = FillMethod::Horizontal;
     float fillAmount = 1.0f;  // [0, 1]
+    // The part of the texture shown: the lower left corner (u, v) and the width and height, in
+    // texture units. A map shows the part around a point this way.
+    glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};
     // Horizontal and Vertical fill from the left or bottom; Radial360 clockwise from the top.
     void setFillAmount(float amount);
 };

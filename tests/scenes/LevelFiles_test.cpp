@@ -10,6 +10,7 @@
 #include "platform/app/Paths.h"
 #include "scenes/DemoTerrain.h"
 #include "scenes/DemoWorld.h"
+#include "scenes/MapPicture.h"
 
 namespace tq {
 namespace {
@@ -210,6 +211,33 @@ TEST_F(ShippedLevels, FreeModeLevelsKeepTheirCheckpointsApart) {
             }
         }
     }
+}
+
+// The minimap's picture puts the river and the roads where they are, north up: a flipped or
+// shifted picture would show land there.
+TEST_F(ShippedLevels, TheMapPictureShowsTheRiverAndTheRoadsWhereTheyLie) {
+    const DemoTerrain& t = *terrain_;
+    const int size = 512;
+    const TextureRef picture = paintMapPicture(t, size);
+    ASSERT_TRUE(picture->valid());
+    const auto colourAt = [&](float x, float z) {
+        const auto pixel = [&](float metres) { return static_cast<std::size_t>((metres + 1000.0f) / 2000.0f * size); };
+        const std::uint8_t* p = &picture->rgba[(pixel(z) * size + pixel(x)) * 4];
+        return glm::vec3(p[0], p[1], p[2]);
+    };
+    int river = 0;
+    for (float z = -600.0f; z <= 600.0f; z += 200.0f) {
+        if (!t.underWater(DemoLayout::riverX(z), z)) continue;
+        ++river;
+        const glm::vec3 c = colourAt(DemoLayout::riverX(z), z);
+        EXPECT_GT(c.b, c.r + 60.0f) << "river at z " << z;
+    }
+    EXPECT_GE(river, 3);
+    ASSERT_FALSE(t.roads.empty());
+    const std::vector<glm::vec3>& road = t.roads.front().points;
+    const glm::vec3 mid = road[road.size() / 2];
+    const glm::vec3 onRoad = colourAt(mid.x, mid.z);
+    EXPECT_GT(onRoad.r, onRoad.g) << "the road's brown at " << mid.x << ", " << mid.z;
 }
 
 }  // namespace

@@ -420,6 +420,50 @@ TEST(WindowPictures, ImagesAreFilledAsFarAsTheirFillAmount) {
     }
 }
 
+// A picture of four texels (red and green below, blue and white above) shown in part: the image
+// shows only the part of the texture its rectangle names, stretched over it. Each point looked
+// at falls on a texel's centre, clear of the blend between texels.
+TEST(WindowPictures, AnImageShowsThePartOfItsTextureItNames) {
+    struct Look {
+        glm::vec2 at;  // in the image, 0-1 from its lower left corner
+        glm::ivec3 colour;
+    };
+    struct Case {
+        const char* name;
+        glm::vec4 part;
+        Look first, second;
+    };
+    const glm::ivec3 red(255, 0, 0), green(0, 255, 0), blue(0, 0, 255), white(255, 255, 255);
+    const Case cases[] = {
+        {"the whole", {0.0f, 0.0f, 1.0f, 1.0f}, {{0.25f, 0.25f}, red}, {{0.75f, 0.75f}, white}},
+        {"the right half", {0.5f, 0.0f, 0.5f, 1.0f}, {{0.5f, 0.25f}, green}, {{0.5f, 0.75f}, white}},
+        {"the upper left quarter", {0.0f, 0.5f, 0.5f, 0.5f}, {{0.5f, 0.5f}, blue}, {{0.5f, 0.5f}, blue}},
+    };
+    auto texels = std::make_shared<Texture>();
+    texels->width = texels->height = 2;
+    // Row 0 is the picture's bottom.
+    texels->rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowRun w;
+        ASSERT_TRUE(w.opened);
+        SceneObject& canvas = testing::makeCanvas(w.h.engine());
+        Image& image = w.h.engine().createObject("Map", &canvas).addComponent<Image>();
+        image.place({0, 0}, {0, 0}, {100, 100}, {400, 400});
+        image.texture = texels;
+        image.uvRect = c.part;
+        image.colour = {1.0f, 1.0f, 1.0f, 1.0f};
+        w.backend.keepPixels(true);
+        w.frames(2);
+        const UiRect r = image.screenRect();
+        for (const Look& look : {c.first, c.second}) {
+            const glm::vec2 p = r.min + look.at * r.size();
+            const glm::ivec3 seen(w.pixel(w.backend.lastPixels(), static_cast<int>(p.x), static_cast<int>(p.y)));
+            EXPECT_LE(glm::length(glm::vec3(seen - look.colour)), 12.0f) << look.at.x << ", " << look.at.y;
+        }
+    }
+}
+
 TEST(WindowPictures, LabelsAreWrittenInTheirColour) {
     WindowRun w;
     ASSERT_TRUE(w.opened);

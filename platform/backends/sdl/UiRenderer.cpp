@@ -208,7 +208,9 @@ void UiRenderer::drawCanvases(Engine& engine, int height) {
             } else if (shown.size().x > 0.0f && shown.size().y > 0.0f) {
                 if (image->texture && image->texture->valid()) {
                     const glm::vec2 uv = (shown.max - r.min) / r.size();
-                    draw->AddImage(textureId(image->texture), top(shown), bottom(shown), ImVec2(0, uv.y), ImVec2(uv.x, 0),
+                    const glm::vec4& part = image->uvRect;
+                    draw->AddImage(textureId(image->texture), top(shown), bottom(shown),
+                                   ImVec2(part.x, part.y + uv.y * part.w), ImVec2(part.x + uv.x * part.z, part.y),
                                    colourOf(image->colour));
                 } else {
                     draw->AddRectFilled(top(shown), bottom(shown), colourOf(image->colour));
