@@ -431,20 +431,26 @@ TEST(WindowPictures, AnImageShowsThePartOfItsTextureItNames) {
     struct Case {
         const char* name;
         glm::vec4 part;
+        bool repeat;
         Look first, second;
     };
     const glm::ivec3 red(255, 0, 0), green(0, 255, 0), blue(0, 0, 255), white(255, 255, 255);
     const Case cases[] = {
-        {"the whole", {0.0f, 0.0f, 1.0f, 1.0f}, {{0.25f, 0.25f}, red}, {{0.75f, 0.75f}, white}},
-        {"the right half", {0.5f, 0.0f, 0.5f, 1.0f}, {{0.5f, 0.25f}, green}, {{0.5f, 0.75f}, white}},
-        {"the upper left quarter", {0.0f, 0.5f, 0.5f, 0.5f}, {{0.5f, 0.5f}, blue}, {{0.5f, 0.5f}, blue}},
+        {"the whole", {0.0f, 0.0f, 1.0f, 1.0f}, true, {{0.25f, 0.25f}, red}, {{0.75f, 0.75f}, white}},
+        {"the right half", {0.5f, 0.0f, 0.5f, 1.0f}, true, {{0.5f, 0.25f}, green}, {{0.5f, 0.75f}, white}},
+        {"the upper left quarter", {0.0f, 0.5f, 0.5f, 0.5f}, true, {{0.5f, 0.5f}, blue}, {{0.5f, 0.5f}, blue}},
+        // Past the right edge a picture that does not repeat goes on in its edge texels.
+        {"past the edge of one that does not repeat", {0.5f, 0.0f, 1.0f, 1.0f}, false, {{0.9f, 0.25f}, green},
+         {{0.9f, 0.75f}, white}},
     };
-    auto texels = std::make_shared<Texture>();
-    texels->width = texels->height = 2;
-    // Row 0 is the picture's bottom.
-    texels->rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // A picture of each window's own: the UI's textures belong to the window that drew them.
+        auto texels = std::make_shared<Texture>();
+        texels->width = texels->height = 2;
+        texels->repeat = c.repeat;
+        // Row 0 is the picture's bottom.
+        texels->rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
         WindowRun w;
         ASSERT_TRUE(w.opened);
         SceneObject& canvas = testing::makeCanvas(w.h.engine());
