@@ -80,16 +80,12 @@ std::filesystem::path servicesFileOf(const Options& options) {
     return gameDataDir() / "services.json";
 }
 
-// The simulated services of a run, headless or windowed, from the services file; a headless or
-// benchmark run acts for the player (shown ads close, the consent form is answered), so a
-// benchmark measures the game being played rather than a form waiting over it.
+// The simulated services of a run, headless or windowed, from the services file.
 Services& createServices(Engine& engine, const Options& options) {
     ServicesSetup setup;
     setup.configFile = servicesFileOf(options);
     setup.offline = options.offline;
-    // A play file is the player: its steps close the ads and answer the forms, headless as in
-    // a window.
-    setup.automaticPolicy = (options.headless || options.benchmarkSeconds) && options.playFile.empty();
+    setup.automaticPolicy = servicesActForThePlayer(options);
     setup.installCrashReporter = true;
     return installServices(engine, setup);
 }
@@ -106,6 +102,12 @@ SceneOptions sceneOptionsOf(const Options& options) {
 }
 
 }  // namespace
+
+// A benchmark measures the game being played, not a form waiting over it. A play file is the
+// player: its steps close the ads and answer the forms, headless as in a window.
+bool servicesActForThePlayer(const Options& options) {
+    return (options.headless || options.benchmarkSeconds) && options.playFile.empty();
+}
 
 // The command line's render scale, else the player's stored choice, else automatic where a
 // player plays in a window; pictures, benchmarks and play files keep the full size unless asked.

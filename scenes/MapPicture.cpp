@@ -21,6 +21,7 @@ TextureRef paintMapPicture(const DemoTerrain& terrain, int size) {
     const glm::vec3 light = glm::normalize(glm::vec3(-1.0f, 1.6f, 1.0f));  // from the north-west, high
     const glm::vec3 low(0.55f, 0.66f, 0.42f), high(0.72f, 0.68f, 0.60f), road(0.62f, 0.45f, 0.28f);
     const glm::vec3 water(0.25f, 0.45f, 0.75f);
+    const glm::vec3 firstSample = g.samplePosition(0, 0);
     std::vector<float> shade(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 1.0f);
     for (const DemoObstacle& o : terrain.obstacles) {
         if (o.kind != DemoObstacle::Kind::Pine && o.kind != DemoObstacle::Kind::Broadleaf) continue;
@@ -35,8 +36,8 @@ TextureRef paintMapPicture(const DemoTerrain& terrain, int size) {
             const float z = worldOf(pz);
             const float height01 = std::clamp((g.heightAt(x, z) - g.centre.y) / 160.0f, 0.0f, 1.0f);
             glm::vec3 c = glm::mix(low, high, height01);
-            const int col = std::clamp(static_cast<int>(std::lround((x - g.samplePosition(0, 0).x) / g.cellMeters)), 0, g.columns - 1);
-            const int row = std::clamp(static_cast<int>(std::lround((z - g.samplePosition(0, 0).z) / g.cellMeters)), 0, g.rows - 1);
+            const int col = std::clamp(static_cast<int>(std::lround((x - firstSample.x) / g.cellMeters)), 0, g.columns - 1);
+            const int row = std::clamp(static_cast<int>(std::lround((z - firstSample.z) / g.cellMeters)), 0, g.rows - 1);
             const std::size_t k = static_cast<std::size_t>(row) * static_cast<std::size_t>(g.columns) + static_cast<std::size_t>(col);
             if (terrain.roadDirt && k < terrain.roadDirt->size()) c = glm::mix(c, road, std::clamp((*terrain.roadDirt)[k], 0.0f, 1.0f));
             c *= 0.55f + 0.55f * std::max(glm::dot(g.normalAt(x, z), light), 0.0f);

@@ -248,6 +248,27 @@ namespace {
 
 // Where a run's render scale comes from: the command line, the player's stored choice, or the
 // default of the kind of run.
+TEST(CommandLine, TheServicesActForThePlayerOnlyWhereNoOneElseDoes) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool automatic;
+    };
+    const Case cases[] = {
+        {"a player's window", {}, false},
+        {"headless", {"--headless"}, true},
+        {"a benchmark in a window", {"--benchmark", "5"}, true},
+        {"a play file headless", {"--headless", "--play", "a.play"}, false},
+        {"a play file in a window", {"--play", "a.play"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome o = parse(c.args);
+        ASSERT_FALSE(o.parsed.exitNow) << o.err;
+        EXPECT_EQ(servicesActForThePlayer(o.parsed.options), c.automatic);
+    }
+}
+
 TEST(CommandLine, TheRenderScaleOfARun) {
     struct Case {
         const char* name;

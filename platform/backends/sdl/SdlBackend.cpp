@@ -46,8 +46,7 @@ std::optional<double> processAgeSeconds() {
     if (close == std::string::npos) return std::nullopt;
     std::istringstream fields(stat.substr(close + 2));
     std::string field;
-    for (int i = 3; i < 22 && fields >> field; ++i) {
-    }
+    for (int i = 3; i < 22; ++i) fields >> field;  // to the 22nd field, the start time
     unsigned long long startTicks = 0;
     timespec now{};
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
