@@ -47,6 +47,21 @@ TEST(Node, EulerAnglesFollowTheWorldConventions) {
     }
 }
 
+// A move along the object's own axes turns with it; one in world space does not.
+TEST(Node, TranslateMovesAlongItsOwnAxesOrTheWorlds) {
+    struct Case {
+        Space space;
+        glm::vec3 expected;
+    };
+    for (const Case c : {Case{Space::Self, {2.0f, 0.0f, 0.0f}}, Case{Space::World, {0.0f, 0.0f, 2.0f}}}) {
+        Harness h;
+        SceneObject& o = h.engine().createObject("o");
+        o.node().setEulerAngles({0.0f, 90.0f, 0.0f});  // facing +x
+        o.node().translate({0.0f, 0.0f, 2.0f}, c.space);
+        expectNear(o.node().position(), c.expected);
+    }
+}
+
 TEST(Node, ChildPoseFollowsTheParentAndConvertsPoints) {
     Harness h;
     SceneObject& parent = h.engine().createObject("parent");

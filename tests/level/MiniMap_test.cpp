@@ -12,17 +12,20 @@ namespace {
 using testing::LevelRun;
 
 // The map centres on the vehicle: a checkpoint in reach sits at its scaled offset, one beyond on
-// the rim in its direction, and the world's picture slides so the vehicle's spot is in the middle.
+// the rim in its direction, the heading tick points where the vehicle faces, and the world's
+// picture slides so the vehicle's spot is in the middle.
 TEST(MiniMap, CentresTheDotsAndThePictureOnTheVehicle) {
     struct Case {
         const char* name;
         glm::vec3 vehicle;
         glm::vec3 near;        // a checkpoint 100 m east of the vehicle
         glm::vec2 pictureMiddle;  // where the vehicle is in the picture
+        float yawDegrees;
+        glm::vec2 tick;  // the heading tick's place
     };
     const Case cases[] = {
-        {"at the origin", {0, 5, 0}, {100, 5, 0}, {0.5f, 0.5f}},
-        {"in the south-east", {500, 5, -250}, {600, 5, -250}, {0.75f, 0.375f}},
+        {"at the origin facing north", {0, 5, 0}, {100, 5, 0}, {0.5f, 0.5f}, 0.0f, {0.0f, 10.0f}},
+        {"in the south-east facing east", {500, 5, -250}, {600, 5, -250}, {0.75f, 0.375f}, 90.0f, {10.0f, 0.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -31,10 +34,12 @@ TEST(MiniMap, CentresTheDotsAndThePictureOnTheVehicle) {
         Widget* nearDot = nullptr;
         Widget* farDot = nullptr;
         Image* picture = nullptr;
+        Widget* tick = nullptr;
         {
             auto batch = r.h.engine().batch();
             SceneObject& vehicle = r.object("Quad");
             vehicle.node().setPosition(c.vehicle);
+            vehicle.node().setEulerAngles({0.0f, c.yawDegrees, 0.0f});
             SceneObject& near = r.object("Near");
             near.setTag("cube");
             near.node().setPosition(c.near);
@@ -51,12 +56,15 @@ TEST(MiniMap, CentresTheDotsAndThePictureOnTheVehicle) {
             map->dots = {Handle<Widget>(nearDot), Handle<Widget>(farDot)};
             picture = &r.add<Image>("Picture");
             map->picture = *picture;
+            tick = &r.add<Panel>("Heading");
+            map->heading = *tick;
         }
         r.h.runFrames(1);
         // 94 pixels from the middle to the rim stand for 250 m.
         const float pixelsPerMeter = 94.0f / 250.0f;
         EXPECT_NEAR(glm::distance(nearDot->anchoredPosition, glm::vec2(100.0f * pixelsPerMeter, 0.0f)), 0.0f, 1e-3f);
         EXPECT_NEAR(glm::distance(farDot->anchoredPosition, glm::vec2(0.0f, 94.0f)), 0.0f, 1e-3f);
+        EXPECT_NEAR(glm::distance(tick->anchoredPosition, c.tick), 0.0f, 1e-3f);
         // The panel's 100 pixels each way are 266 m: a part 532 m wide of the 2 km picture.
         const float part = 200.0f / pixelsPerMeter / 2000.0f;
         const glm::vec4& rect = picture->uvRect;

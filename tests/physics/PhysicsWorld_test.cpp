@@ -380,6 +380,29 @@ TEST(PhysicsWorld, RaysOnABodyNameTheColliderThatWasHit) {
 namespace tq {
 namespace {
 
+// Velocities a script writes are the body's from the next step: a ball without gravity set
+// moving east goes east at that speed, one set spinning turns about its up axis.
+TEST(PhysicsWorld, WrittenVelocitiesMoveTheBodyFromTheNextStep) {
+    for (const bool spin : {false, true}) {
+        SCOPED_TRACE(spin ? "spinning" : "moving");
+        World w;
+        SceneObject& ball = w.ball("ball", {0, 5, 0});
+        PhysicsBody& body = *ball.getComponent<PhysicsBody>();
+        body.useGravity = false;
+        w.harness.runFrames(1);
+        if (spin) body.setAngularVelocity({0.0f, 1.0f, 0.0f});
+        else body.setVelocity({3.0f, 0.0f, 0.0f});
+        w.harness.runGameSeconds(0.5);
+        if (spin) {
+            EXPECT_GT(ball.node().eulerAngles().y, 20.0f);  // read back in 0-360: turned either way
+            EXPECT_NEAR(body.angularVelocity().y, 1.0f, 0.05f);
+        } else {
+            EXPECT_GT(ball.node().position().x, 1.3f);
+            EXPECT_NEAR(body.velocity().x, 3.0f, 1e-3f);
+        }
+    }
+}
+
 // A step that leaves a body non-finite must not spread NaN into the scene: the body goes back to
 // where it last was sound, at rest, and the log gets one line for it.
 TEST(PhysicsWorld, PutsABodyThatWentNonFiniteBackAtItsLastGoodPose) {
