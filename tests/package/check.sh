@@ -25,6 +25,13 @@ fail() { echo "package check: $*" >&2; exit 1; }
 echo "== $(basename "$deb"): $(stat -c %s "$deb") bytes, installed size $(dpkg-deb -f "$deb" Installed-Size) KiB"
 dpkg-deb -f "$deb" Depends
 
+echo "== the package's files are where Debian keeps a game's"
+# Directories aside, each file must be one of these.
+allowed='^\./usr/(games/trailquads|share/games/trailquads/.+|share/doc/trailquads/.+|share/man/man6/trailquads\.6\.gz|share/applications/org\.trailquads\.trailquads\.desktop|share/metainfo/org\.trailquads\.trailquads\.metainfo\.xml|share/icons/hicolor/(scalable|[0-9]+x[0-9]+)/apps/trailquads\.(png|svg))$'
+dpkg-deb --fsys-tarfile "$deb" | tar -t --no-recursion | grep -v '/$' >"$tmp/files"
+if grep -v -E "$allowed" "$tmp/files"; then fail "the files above are outside the places a game's files go"; fi
+echo "$(grep -c . "$tmp/files") files, all in place"
+
 echo "== lintian"
 # Errors and warnings fail; each one kept is overridden, with its reason, in
 # packaging/lintian-overrides. Info and pedantic tags are shown too.
@@ -49,7 +56,9 @@ appstreamcli validate --no-net --strict --pedantic "$pkgroot"/usr/share/metainfo
 
 echo "== the program"
 # No path of the build machine (source or build folder), no run path, no debug information.
-if grep -q -F -e "$root" "$game"; then fail "the program holds the path $root"; fi
+for path in "$root" "$(dirname "$(dirname "$deb")")"; do
+  if grep -q -F -e "$path" "$game"; then fail "the program holds the path $path"; fi
+done
 if readelf -d "$game" | grep -q -E 'RPATH|RUNPATH'; then fail "the program has a run path"; fi
 if readelf -S "$game" | grep -q -F '.debug_'; then fail "the program holds debug information"; fi
 echo "no build path, run path or debug information in usr/games/trailquads"
