@@ -95,7 +95,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
         "  trailquads --headless --seconds 12 --log -  run 12 s without a window, log to stdout\n"
         "  trailquads --headless --play FILE           play the steps and checks of a play file\n"
         "  trailquads progress show                    print the saved progress\n"
-        "  trailquads progress set coins 5000          change a saved value");
+        "  trailquads progress set coins 5000          change a saved value\n"
+        "  trailquads progress records                 print the best time of each level");
 
     app.add_flag("--headless", o.headless, "Run without a window or audio device, as fast as possible");
     app.add_option("--data-dir", o.dataDir, "Folder for saved progress and settings")
@@ -182,6 +183,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     CLI::App* get = progress->add_subcommand("get", "Print one saved value");
     get->add_option("KEY", o.progressKey, "Key, for example coins")->required();
     get->callback([&o] { o.command = Options::Command::ProgressGet; });
+    progress->add_subcommand("records", "Print the best time of each level with each quad")->callback([&o] {
+        o.command = Options::Command::ProgressRecords;
+    });
     CLI::App* set = progress->add_subcommand("set", "Change one saved value");
     set->add_option("KEY", o.progressKey, "Key, for example coins")->required();
     set->add_option("VALUE", o.progressValue, "New value")->required();
@@ -193,9 +197,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
         if (progress->parsed() && (o.command == Options::Command::Play || !extra.empty())) {
             err << "trailquads: progress: ";
             if (extra.empty()) {
-                err << "needs show, get KEY or set KEY VALUE";
+                err << "needs show, get KEY, set KEY VALUE or records";
             } else if (o.command == Options::Command::Play) {
-                err << "'" << printable(extra.front()) << "' is not show, get or set";
+                err << "'" << printable(extra.front()) << "' is not show, get, set or records";
             } else {
                 err << "unexpected '" << printable(extra.front()) << "'";
             }

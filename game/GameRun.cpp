@@ -24,6 +24,7 @@
 #include "platform/services/Services.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
+#include "progress/RunRecords.h"
 #include "scenes/DriveSandbox.h"
 #include "scenes/Scenes.h"
 
@@ -148,6 +149,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
 
     ProgressStore& store = engine->provide(
         std::make_unique<ProgressStore>(config.dataDir / ProgressStore::kFileName, engine->log()));
+    engine->provide(std::make_unique<RunRecords>(config.dataDir / RunRecords::kFileName, engine->log()));
     // The chosen graphics quality holds from the first frame, before the menu applies it again.
     if (const int quality = store.getInt(ProgressKeys::QualityLvl); quality >= 1 && quality <= 3)
         QualitySettings::setQualityLevel(quality);
@@ -293,6 +295,21 @@ int runProgressCommand(const Options& options, std::ostream& out, std::ostream& 
                 return 2;
             }
             return store.lastWriteSucceeded() ? 0 : 1;
+        }
+        case Options::Command::ProgressRecords: {
+            const RunRecords records(dataDirOf(options) / RunRecords::kFileName, log);
+            bool any = false;
+            for (int level = 1; level <= RunRecords::kLevelCount; ++level) {
+                for (int quad = 0; quad < RunRecords::kQuadCount; ++quad) {
+                    const std::optional<double> best = records.best(level, quad);
+                    if (!best) continue;
+                    if (!any) out << "level quad best\n";
+                    any = true;
+                    out << level << " " << quad << " " << RunRecords::clockText(*best) << "\n";
+                }
+            }
+            if (!any) out << "No best times yet.\n";
+            return finishOutput(out, err, "records");
         }
         case Options::Command::Play:
             break;

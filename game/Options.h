@@ -12,7 +12,7 @@ namespace tq {
 
 // Everything the command line can ask of a run of the game.
 struct Options {
-    enum class Command { Play, ProgressShow, ProgressGet, ProgressSet };
+    enum class Command { Play, ProgressShow, ProgressGet, ProgressSet, ProgressRecords };
     static constexpr float kDefaultFrameSeconds = 1.0f / 60.0f;
     static constexpr double kDefaultHeadlessSeconds = 60.0;
     static constexpr double kShortestFrameSeconds = 1e-4;
