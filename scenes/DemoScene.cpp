@@ -114,11 +114,13 @@ Hud buildHud(Engine& engine) {
     h.timerFrame = &panel(engine, hud, "TimerFrame", kTop, {-70.0f, -18.0f}, {190.0f, 64.0f}).object();
     h.timer = &text(engine, *h.timerFrame, "Timer", "05:00", kCentre, {0.0f, 0.0f}, {180.0f, 60.0f}, 44.0f);
     h.levelTitle = &text(engine, hud, "LevelTitle", "", kTop, {-70.0f, -88.0f}, {400.0f, 40.0f}, 28.0f);
-    // The run's own clock on the countdown's right, the best time of this level under it.
-    h.runTime = &text(engine, hud, "RunTime", "00:00.00", kTop, {110.0f, -20.0f}, {170.0f, 36.0f}, 30.0f);
+    // The run's own clock under the countdown and the level title, the best time of this level
+    // beside it (the row beside the countdown holds the lamp buttons).
+    Panel& clock = panel(engine, hud, "RunClockFrame", kTop, {-70.0f, -126.0f}, {300.0f, 40.0f});
+    h.runTime = &text(engine, clock.object(), "RunTime", "00:00.00", glm::vec2{0.0f, 0.5f}, {12.0f, 0.0f}, {130.0f, 38.0f}, 28.0f);
     h.runTime->align = TextAlign::Left;
-    h.bestTime = &text(engine, hud, "BestTime", "", kTop, {110.0f, -56.0f}, {170.0f, 26.0f}, 20.0f);
-    h.bestTime->align = TextAlign::Left;
+    h.bestTime = &text(engine, clock.object(), "BestTime", "", glm::vec2{1.0f, 0.5f}, {-10.0f, 0.0f}, {150.0f, 30.0f}, 20.0f);
+    h.bestTime->align = TextAlign::Right;
     h.bestTime->colour = {1.0f, 0.85f, 0.3f, 1.0f};
     h.bestTime->object().setActive(false);
 
