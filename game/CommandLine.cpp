@@ -172,6 +172,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     play->excludes("--seconds")->excludes("--screenshot")->excludes("--benchmark");
     app.add_flag("--autopilot", o.autopilot,
                  "Drive the level through its checkpoints with the player's own inputs");
+    CLI::Option* record = app.add_option("--record", o.recordFile,
+                   "Write what the player does as a play file FILE that replays the run (not in the data folder)")
+        ->type_name("FILE");
 
     CLI::App* progress = app.add_subcommand("progress", "Read or change the saved progress");
     // Checked after parsing, so the message can name what was given instead of the command.
@@ -208,7 +211,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
             parsed.exitStatus = 2;
             return parsed;
         }
-        if (const std::string problem = problemWith(o); !problem.empty()) {
+        std::string problem = problemWith(o);
+        if (problem.empty() && record->count() > 0 && o.recordFile.empty())
+            problem = "--record: needs a file name, not an empty text";
+        if (!problem.empty()) {
             err << "trailquads: " << problem << " (see trailquads --help)\n";
             parsed.exitNow = true;
             parsed.exitStatus = 2;

@@ -45,6 +45,7 @@ struct Options {
     std::string report;  // "json" or empty
     std::string playFile;  // a play file of steps and expectations, as named on the command line
     bool autopilot = false;
+    std::filesystem::path recordFile;  // where the run is written as a play file; empty: not recorded
 };
 
 }  // namespace tq
