@@ -19,7 +19,6 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kBestKey = "best";
-constexpr const char* kGhostKey = "ghost";
 // A hundred best times and a flag are a few kilobytes.
 constexpr std::size_t kMaxRecordsBytes = 1 << 20;
 
@@ -70,12 +69,6 @@ RunRecords::WinResult RunRecords::recordWin(int level, int quad, double seconds)
     return result;
 }
 
-void RunRecords::setGhostOn(bool on) {
-    if (ghostOn_ == on && lastWriteSucceeded_) return;
-    ghostOn_ = on;
-    save();
-}
-
 std::string RunRecords::clockText(double seconds) {
     const long long hundredths = std::isfinite(seconds) && seconds > 0.0 ? std::llround(seconds * 100.0) : 0;
     char text[32];
@@ -105,14 +98,6 @@ void RunRecords::load() {
         setAside("the contents are not a JSON object");
         return;
     }
-    bool ghost = true;
-    if (const auto it = root.find(kGhostKey); it != root.end()) {
-        if (!it->is_boolean()) {
-            setAside("\"ghost\" should be true or false, not " + describeJsonValue(*it));
-            return;
-        }
-        ghost = it->get<bool>();
-    }
     decltype(best_) best{};
     if (const auto it = root.find(kBestKey); it != root.end()) {
         if (!it->is_array()) {
@@ -138,7 +123,6 @@ void RunRecords::load() {
         }
     }
     best_ = best;
-    ghostOn_ = ghost;
 }
 
 void RunRecords::setAside(const std::string& problem) {
@@ -161,7 +145,7 @@ void RunRecords::save() {
             if (seconds > 0.0) best.push_back({{"level", level}, {"quad", quad}, {"seconds", seconds}});
         }
     }
-    const json root = {{kGhostKey, ghostOn_}, {kBestKey, std::move(best)}};
+    const json root = {{kBestKey, std::move(best)}};
     std::string text = root.dump(2);
     text += '\n';
     const FileWriteResult result = writeFileAtomically(file_, text);

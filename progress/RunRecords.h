@@ -10,8 +10,7 @@
 
 namespace tq {
 
-// The best win time of each numbered level with each quad, and whether the ghost of the best run
-// drives beside the player, in `records.json` beside the progress store (never inside it: the
+// The best win time of each numbered level with each quad, in `records.json` beside the progress store (never inside it: the
 // store's keys stay as they are). Every change replaces the file atomically; a file that cannot be
 // read is moved aside (never deleted), reported, and the records start empty.
 class RunRecords {
@@ -39,9 +38,6 @@ class RunRecords {
     // Counts a won run of `seconds`; the free mode (level 0) and anything out of range count nothing.
     WinResult recordWin(int level, int quad, double seconds);
 
-    bool ghostOn() const { return ghostOn_; }
-    void setGhostOn(bool on);
-
     const std::filesystem::path& path() const { return file_; }
     // Whether the latest change reached the file.
     bool lastWriteSucceeded() const { return lastWriteSucceeded_; }
@@ -58,7 +54,6 @@ class RunRecords {
     Log& log_;
     // Seconds; 0 where there is no best yet (no won run takes no time).
     std::array<std::array<double, kQuadCount>, kLevelCount> best_{};
-    bool ghostOn_ = true;
     bool lastWriteSucceeded_ = true;
     bool reportedWriteFailure_ = false;
 };

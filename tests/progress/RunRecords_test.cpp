@@ -44,7 +44,7 @@ TEST(RunRecords, BestTimeUpdates) {
         {"level 20", "", {{20, 4, 250.0}}, true, true, 250.0, {{20, 4, 250.0}, {19, 4, {}}}, false},
         {"free mode counts nothing", "", {{0, 0, 30.0}}, false, false, 0.0, {{1, 0, {}}}, false},
         {"no level 21 nor quad 5", "", {{21, 0, 30.0}, {3, 5, 30.0}}, false, false, 0.0, {{20, 0, {}}}, false},
-        {"kept from an earlier run", R"({"ghost": true, "best": [{"level": 7, "quad": 2, "seconds": 90.5}]})",
+        {"kept from an earlier run", R"({"best": [{"level": 7, "quad": 2, "seconds": 90.5}]})",
          {{7, 2, 95.0}}, true, false, 90.5, {{7, 2, 90.5}}, false},
         {"damaged file set aside", "{\"best\": [", {{1, 0, 61.25}}, true, true, 61.25, {{1, 0, 61.25}}, true},
         {"level out of range set aside", R"({"best": [{"level": 4294967297, "quad": 0, "seconds": 9}]})",
@@ -98,19 +98,20 @@ TEST(RunRecords, TheFastestQuadIsTheLevelsBest) {
     EXPECT_EQ(records.bestOfLevel(6), std::nullopt);
 }
 
-TEST(RunRecords, TheGhostSettingIsOnUntilSwitchedOffAndStays) {
+// A file that cannot be written keeps the best in memory and says so once.
+TEST(RunRecords, AFailedWriteKeepsTheBestForTheRunAndIsToldOnce) {
     test::TestFolder folder;
-    const fs::path file = folder.path() / RunRecords::kFileName;
+    test::writeBytes(folder.path() / "not-a-folder", "x");
     Log log;
-    {
-        RunRecords records(file, log);
-        EXPECT_TRUE(records.ghostOn());
-        records.recordWin(2, 0, 40.0);
-        records.setGhostOn(false);
-    }
-    const RunRecords again(file, log);
-    EXPECT_FALSE(again.ghostOn());
-    EXPECT_EQ(again.best(2, 0), 40.0);
+    log.setCapture(true);
+    RunRecords records(folder.path() / "not-a-folder" / RunRecords::kFileName, log);
+    EXPECT_TRUE(records.recordWin(3, 0, 50.0).newBest);
+    EXPECT_FALSE(records.lastWriteSucceeded());
+    EXPECT_TRUE(records.recordWin(3, 0, 45.0).newBest);
+    EXPECT_EQ(records.best(3, 0), 45.0);
+    int told = 0;
+    for (const auto& line : log.lines()) told += line.text.rfind("Best times could not be saved to ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(told, 1);
 }
 
 TEST(RunRecords, ClockTextShowsMinutesSecondsAndHundredths) {
