@@ -76,6 +76,10 @@ std::unique_ptr<RunRecorder> RunRecorder::open(const Setup& setup, const fs::pat
         error = "--record: " + shown + " is in the data folder, beside the saved progress; record elsewhere";
         return nullptr;
     }
+    if (const fs::file_status status = fs::status(resolved, ec); fs::exists(status) && !fs::is_regular_file(status)) {
+        error = "--record: " + shown + " is not a regular file";
+        return nullptr;
+    }
     // Never blocks on a named pipe, never follows a link at the last step.
     const int fd = ::open(resolved.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) {
