@@ -14,7 +14,8 @@ endforeach()
 if(WINDOW)
   # Nobody answers the consent form in a window run without a play file: it was answered before.
   file(WRITE "${DATA}/start/consent.json" "{\"choice\":\"granted\",\"regionRequiresChoice\":true}")
-  set(run --width 640 --height 360 --seconds 26)
+  # Long enough for the win and the result screen when frames come slowly (a sanitizer build).
+  set(run --width 640 --height 360 --seconds 32)
 elseif(PLAY)
   set(run --headless --frame-dt 0.02 --play "${PLAY}")
 else()
