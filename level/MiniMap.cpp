@@ -31,6 +31,17 @@ void MiniMap::onFrame() {
         glm::vec2 f(vehicle->node().forward().x, vehicle->node().forward().z);
         if (glm::length(f) > 1e-3f) heading->anchoredPosition = glm::normalize(f) * 10.0f;
     }
+    if (Widget* dot = ghostDot.get()) {
+        const SceneObject* g = ghost.get();
+        const bool shown = g != nullptr && g->activeInHierarchy();
+        if (dot->object().activeSelf() != shown) dot->object().setActive(shown);
+        if (shown) {
+            glm::vec2 offset = glm::vec2(g->node().position().x - centre.x, g->node().position().z - centre.z) * scale;
+            const float length = glm::length(offset);
+            if (length > radius) offset *= radius / length;
+            dot->anchoredPosition = offset;
+        }
+    }
     const std::vector<SceneObject*> cubes = engine().findObjectsWithTag("cube");
     for (std::size_t i = 0; i < dots.size(); ++i) {
         Widget* dot = dots[i].get();

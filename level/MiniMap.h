@@ -10,7 +10,7 @@
 namespace tq {
 
 // A small north-up map in a corner of the HUD, centred on the active vehicle: its marker with a
-// heading tick in the middle and one dot for each remaining checkpoint; a checkpoint beyond the
+// heading tick in the middle, one dot for each remaining checkpoint and a hollow one for the ghost; a checkpoint beyond the
 // map's reach sits on its rim, in its direction.
 class MiniMap : public Behaviour {
 public:
@@ -26,6 +26,9 @@ public:
     // the origin; it slides so the vehicle stays in the middle.
     Handle<Image> picture;
     float worldHalfMeters = 1000.0f;
+    // The ghost of the best run, shown by a hollow dot while it drives.
+    Handle<SceneObject> ghost;
+    Handle<Widget> ghostDot;
 
     void onFrame() override;
 };

@@ -68,6 +68,7 @@ void RunClock::RecordWin() {
         if (win.newBest) {
             log().info("New best time for level " + std::to_string(result.level) + ": " +
                        RunRecords::clockText(result.seconds));
+            if (GhostRun* ghost = Ghost.get()) ghost->KeepAsBest();
         }
     }
     lastRun = result;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "level/GhostRun.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Handle.h"
 #include "platform/ui/Controls.h"
@@ -15,6 +16,8 @@ class RunClock : public Behaviour {
 public:
     Handle<Text> RunTime;
     Handle<Text> BestTime;
+    // Keeps a new best run as the level's ghost.
+    Handle<GhostRun> Ghost;
 
     // What the result screen shows of the last run; reset at the start of every run.
     struct Result {

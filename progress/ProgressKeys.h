@@ -39,6 +39,8 @@ inline constexpr std::string_view QualityLvl = "QualityLvl";
 // anything else): no choice, the game's default.
 inline constexpr std::string_view RenderScale = "RenderScale";
 inline constexpr int kRenderScaleAutomatic = 1;
+// Flag: the player switched the ghost of the best run off in the settings (it shows by default).
+inline constexpr std::string_view GhostHidden = "GhostHidden";
 // Music volume 0-1 (float; first-run default 0.25).
 inline constexpr std::string_view BkMusic = "BkMusic";
 // Overall sound volume 0-1 (float; first-run default 0.5).
@@ -50,7 +52,7 @@ inline constexpr std::string_view vehicle = "vehicle";
 inline constexpr std::array intKeys{coins,       LevelNumber, LockNumber,  Modes,       player,
                                     onlyone,     quad2,       quad3,       quad4,       quad5,
                                     quad2reward, quad3reward, quad4reward, quad5reward, Bonus,
-                                    NewOne,      QualityLvl,  vehicle,     RenderScale};
+                                    NewOne,      QualityLvl,  vehicle,     RenderScale, GhostHidden};
 inline constexpr std::array floatKeys{BkMusic, FullSound};
 
 constexpr bool isIntKey(std::string_view key) {
@@ -94,6 +96,7 @@ inline constexpr std::array<KeyRange, intKeys.size() + floatKeys.size()> ranges{
     {QualityLvl, 0, 3},
     {vehicle, 0, 2},
     {RenderScale, 0, 100},
+    {GhostHidden, 0, 1},
     {BkMusic, 0.0, 1.0},
     {FullSound, 0.0, 1.0},
 }};

@@ -1,6 +1,9 @@
 #include "scenes/DemoScene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -11,6 +14,7 @@
 #include "cameras/JSOrbitCamera.h"
 #include "level/AutoHide.h"
 #include "level/Game.h"
+#include "level/GhostRun.h"
 #include "level/LevelAutopilot.h"
 #include "level/MiniMap.h"
 #include "level/OpenObj.h"
@@ -27,6 +31,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
+#include "platform/render/Texture.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -74,6 +79,92 @@ template <class T>
 std::function<void()> call(T& script, void (T::*operation)()) {
     Handle<T> handle(script);
     return [handle, operation] { whenAlive(handle, operation); };
+}
+
+// The ghost's look: the quad's own colours, paled and see-through, so it reads as a copy and
+// never hides the player's quad.
+constexpr float kGhostAlpha = 0.4f;
+const glm::vec4 kGhostTint{0.75f, 0.9f, 1.0f, 1.0f};
+constexpr float kGhostTintShare = 0.35f;
+const char* const kGhostWheels[4] = {"FrontLeft", "FrontRight", "RearLeft", "RearRight"};
+
+using GhostLooks = std::unordered_map<const Material*, MaterialRef>;
+
+MaterialRef ghostLook(const MaterialRef& own, GhostLooks& looks) {
+    MaterialRef& look = looks[own.get()];
+    if (!look) {
+        look = std::make_shared<Material>(*own);
+        look->name = "Ghost" + own->name;
+        look->colour = glm::mix(own->colour, kGhostTint, kGhostTintShare);
+        look->colour.a = kGhostAlpha;
+        look->emission *= 0.5f;
+        look->clearsViewMeters = 0.0f;
+    }
+    return look;
+}
+
+// Copies the meshes of `from`'s children under `to`, pose for pose: no bodies, colliders, lights
+// or scripts, and names of their own so nothing that looks the quad's parts up by name finds them.
+void mirrorLook(Engine& engine, const SceneObject& from, SceneObject& to, GhostLooks& looks) {
+    for (const SceneObject* child : from.children()) {
+        // The level's pointer rides on the quad; it is not part of its look.
+        if (child->name() == "Arrow") continue;
+        SceneObject& copy = engine.createObject("Ghost" + child->name(), &to);
+        copy.node().setLocalPosition(child->node().localPosition());
+        copy.node().setLocalRotation(child->node().localRotation());
+        copy.node().setLocalScale(child->node().localScale());
+        for (const MeshRenderer* own : child->getComponents<MeshRenderer>()) {
+            if (!own->mesh || !own->material) continue;
+            MeshRenderer& r = copy.addComponent<MeshRenderer>(own->mesh, ghostLook(own->material, looks));
+            r.castShadows = false;
+            r.instances = own->instances;
+        }
+        mirrorLook(engine, *child, copy, looks);
+        copy.setActive(child->activeSelf());
+    }
+}
+
+// The see-through copy of `quad` that drives the best run, with its wheels at their mounts.
+void buildGhost(Engine& engine, const SceneObject& quad, GhostRun& run) {
+    SceneObject& ghost = engine.createObject("GhostQuad");
+    GhostLooks looks;
+    for (const MeshRenderer* own : quad.getComponents<MeshRenderer>()) {
+        if (!own->mesh || !own->material) continue;
+        ghost.addComponent<MeshRenderer>(own->mesh, ghostLook(own->material, looks)).castShadows = false;
+    }
+    mirrorLook(engine, quad, ghost, looks);
+    ghost.node().setPosition(quad.node().position());
+    ghost.node().setRotation(quad.node().rotation());
+    run.ghost = ghost;
+    for (std::size_t w = 0; w < run.ghostWheels.size(); ++w) {
+        SceneObject* wheel = ghost.findChild(std::string("GhostWheelModel") + kGhostWheels[w]);
+        const SceneObject* mount = quad.findChild(std::string("Wheel") + kGhostWheels[w]);
+        if (wheel == nullptr || mount == nullptr) continue;
+        wheel->node().setLocalPosition(mount->node().localPosition());
+        run.ghostWheels[w] = wheel;
+    }
+    ghost.setActive(false);
+}
+
+// A ring, white on clear: the minimap's hollow dot.
+TextureRef ringTexture() {
+    constexpr int kSize = 32;
+    auto t = std::make_shared<Texture>();
+    t->name = "Ring";
+    t->width = t->height = kSize;
+    t->repeat = false;
+    t->rgba.assign(static_cast<std::size_t>(kSize * kSize * 4), 0);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const float d = std::hypot(static_cast<float>(x) + 0.5f - kSize / 2.0f, static_cast<float>(y) + 0.5f - kSize / 2.0f);
+            // A band from 10 to 15 pixels out, its edges softened over a pixel.
+            const float inside = std::clamp(d - 9.5f, 0.0f, 1.0f) * std::clamp(15.5f - d, 0.0f, 1.0f);
+            std::uint8_t* px = &t->rgba[static_cast<std::size_t>((y * kSize + x) * 4)];
+            px[0] = px[1] = px[2] = 255;
+            px[3] = static_cast<std::uint8_t>(std::lround(inside * 255.0f));
+        }
+    }
+    return t;
 }
 
 struct Hud {
@@ -208,7 +299,8 @@ void buildPauseMenu(Engine& engine, Hud& h, Pause& pause) {
     h.pauseButton = &pauseButton.object();
 }
 
-void buildMiniMap(Engine& engine, const std::vector<Handle<SceneObject>>& quads, const TextureRef& picture) {
+void buildMiniMap(Engine& engine, const std::vector<Handle<SceneObject>>& quads, const TextureRef& picture,
+                  const Handle<SceneObject>& ghost) {
     SceneObject* hud = engine.findByName("Hud");
     Panel& map = panel(engine, *hud, "MiniMap", kTopRight, {-40.0f, -110.0f}, {200.0f, 200.0f},
                        {0.05f, 0.09f, 0.06f, 0.6f});
@@ -229,6 +321,15 @@ void buildMiniMap(Engine& engine, const std::vector<Handle<SceneObject>>& quads,
         dot.object().setActive(false);
         script.dots.emplace_back(dot);
     }
+    // The ghost under the quad's own marker, so the player's dot stays on top when they meet.
+    Image& ghostDot = engine.createObject("MiniMapGhost", &map.object()).addComponent<Image>();
+    ghostDot.place(kCentre, kCentre, {0.0f, 0.0f}, {14.0f, 14.0f});
+    ghostDot.texture = ringTexture();
+    ghostDot.colour = {0.85f, 0.95f, 1.0f, 1.0f};
+    ghostDot.raycastTarget = false;
+    ghostDot.object().setActive(false);
+    script.ghost = ghost;
+    script.ghostDot = ghostDot;
     panel(engine, map.object(), "MiniMapQuad", kCentre, {0.0f, 0.0f}, {12.0f, 12.0f}, {0.2f, 0.8f, 1.0f, 1.0f});
     script.heading = panel(engine, map.object(), "MiniMapHeading", kCentre, {0.0f, 10.0f}, {6.0f, 6.0f},
                            {0.2f, 0.8f, 1.0f, 1.0f});
@@ -368,7 +469,14 @@ void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
     OpenObj& reveal = pauseObject.addComponent<OpenObj>();
     reveal.NameObj = hud.pauseButton;
 
-    buildMiniMap(engine, quads, world.mapPicture);
+    // The ghost of the best run, and the recording of this one.
+    GhostRun& ghostRun = engine.createObject("Ghost").addComponent<GhostRun>();
+    ghostRun.vehicles = quads;
+    ghostRun.clock = runClock;
+    runClock.Ghost = ghostRun;
+    buildGhost(engine, *quads[static_cast<std::size_t>(chosen)], ghostRun);
+
+    buildMiniMap(engine, quads, world.mapPicture, ghostRun.ghost);
     buildSpeedometer(engine, quads);
 
     LevelAutopilot& autopilot = engine.createObject("Autopilot").addComponent<LevelAutopilot>();

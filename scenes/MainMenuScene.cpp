@@ -12,6 +12,7 @@
 #include "frontend/MenuScreen.h"
 #include "frontend/MyReviewManager.h"
 #include "frontend/PlayScreen.h"
+#include "frontend/GhostSetting.h"
 #include "frontend/QualityScript.h"
 #include "frontend/RenderScaleScript.h"
 #include "frontend/RateUs.h"
@@ -270,7 +271,7 @@ void buildLevelPanel(Engine& e, SceneObject& canvas, PlayScreen& screen, Handle<
 }
 
 SceneObject& buildSettingsPanel(Engine& e, SceneObject& canvas, QualityScript& quality, RenderScaleScript& scale,
-                                SoundScript& sound) {
+                                SoundScript& sound, GhostSetting& ghost) {
     SceneObject& panel = addScreenPanel(e, canvas, "SettingsPanel", kDim);
     SceneObject& card = addCard(e, panel, "SettingsCard", {760.0f, 560.0f});
     addText(e, card, "SettingsTitle", "SETTINGS", {0.5f, 1.0f}, {0.0f, -50.0f}, {600.0f, 60.0f}, 44.0f);
@@ -322,6 +323,14 @@ SceneObject& buildSettingsPanel(Engine& e, SceneObject& canvas, QualityScript& q
     });
     all.onValueChanged.addListener([s](float) {
         if (SoundScript* script = s.get()) script->SetSoundVolume();
+    });
+    // The ghost of the best run, under the sound row.
+    Button& ghostButton = addButton(e, card, "GhostBtn", "GHOST ON", {0.5f, 1.0f}, {0.0f, -430.0f}, {240.0f, 50.0f},
+                                    kDark, 24.0f);
+    ghost.GhostLabel = *ghostButton.object().findChild("GhostBtnLabel")->getComponent<Text>();
+    Handle<GhostSetting> ghostScript(&ghost);
+    onClick(ghostButton, [ghostScript] {
+        if (GhostSetting* g = ghostScript.get()) g->Toggle();
     });
     addButton(e, card, "SettingsBack", "BACK", {0.5f, 0.0f}, {0.0f, 40.0f}, {240.0f, 64.0f}, kOrange);
     panel.setActive(false);
@@ -555,6 +564,7 @@ void buildMainMenuScene(Engine& e) {
         SoundScript& sound = settingsObject.addComponent<SoundScript>();
         QualityScript& quality = settingsObject.addComponent<QualityScript>();
         RenderScaleScript& scale = settingsObject.addComponent<RenderScaleScript>();
+        GhostSetting& ghost = settingsObject.addComponent<GhostSetting>();
         sound.BkMusic = source;
         w.sound = &sound;
         w.quality = &quality;
@@ -567,7 +577,7 @@ void buildMainMenuScene(Engine& e) {
         NextLevelAds& unlock = screen.object().addComponent<NextLevelAds>();
         unlock.NextLvl = screen;
         buildLevelPanel(e, canvasObject, screen, unlock);
-        buildSettingsPanel(e, canvasObject, quality, scale, sound);
+        buildSettingsPanel(e, canvasObject, quality, scale, sound, ghost);
         buildMoreGamesPanel(e, canvasObject);
         buildCoins(e, canvasObject, screen);
         buildVehicleShopPanel(e, canvasObject, stand, kStandHeight, *screen.CoinsTxt, screen);
