@@ -83,9 +83,11 @@ std::function<void()> call(T& script, void (T::*operation)()) {
 
 // The ghost's look: the quad's own colours, paled and see-through, so it reads as a copy and
 // never hides the player's quad.
-constexpr float kGhostAlpha = 0.4f;
+constexpr float kGhostAlpha = 0.45f;
 const glm::vec4 kGhostTint{0.75f, 0.9f, 1.0f, 1.0f};
-constexpr float kGhostTintShare = 0.35f;
+constexpr float kGhostTintShare = 0.5f;
+// A faint glow of its own keeps it readable over dark ground and in shade.
+const glm::vec4 kGhostGlow{0.18f, 0.24f, 0.3f, 0.0f};
 const char* const kGhostWheels[4] = {"FrontLeft", "FrontRight", "RearLeft", "RearRight"};
 
 using GhostLooks = std::unordered_map<const Material*, MaterialRef>;
@@ -97,7 +99,7 @@ MaterialRef ghostLook(const MaterialRef& own, GhostLooks& looks) {
         look->name = "Ghost" + own->name;
         look->colour = glm::mix(own->colour, kGhostTint, kGhostTintShare);
         look->colour.a = kGhostAlpha;
-        look->emission *= 0.5f;
+        look->emission = own->emission * 0.5f + kGhostGlow;
         look->clearsViewMeters = 0.0f;
     }
     return look;
@@ -321,18 +323,18 @@ void buildMiniMap(Engine& engine, const std::vector<Handle<SceneObject>>& quads,
         dot.object().setActive(false);
         script.dots.emplace_back(dot);
     }
-    // The ghost under the quad's own marker, so the player's dot stays on top when they meet.
+    panel(engine, map.object(), "MiniMapQuad", kCentre, {0.0f, 0.0f}, {12.0f, 12.0f}, {0.2f, 0.8f, 1.0f, 1.0f});
+    script.heading = panel(engine, map.object(), "MiniMapHeading", kCentre, {0.0f, 10.0f}, {6.0f, 6.0f},
+                           {0.2f, 0.8f, 1.0f, 1.0f});
+    // The ghost over the quad's own marker: hollow, so both show where they meet.
     Image& ghostDot = engine.createObject("MiniMapGhost", &map.object()).addComponent<Image>();
-    ghostDot.place(kCentre, kCentre, {0.0f, 0.0f}, {14.0f, 14.0f});
+    ghostDot.place(kCentre, kCentre, {0.0f, 0.0f}, {18.0f, 18.0f});
     ghostDot.texture = ringTexture();
     ghostDot.colour = {0.85f, 0.95f, 1.0f, 1.0f};
     ghostDot.raycastTarget = false;
     ghostDot.object().setActive(false);
     script.ghost = ghost;
     script.ghostDot = ghostDot;
-    panel(engine, map.object(), "MiniMapQuad", kCentre, {0.0f, 0.0f}, {12.0f, 12.0f}, {0.2f, 0.8f, 1.0f, 1.0f});
-    script.heading = panel(engine, map.object(), "MiniMapHeading", kCentre, {0.0f, 10.0f}, {6.0f, 6.0f},
-                           {0.2f, 0.8f, 1.0f, 1.0f});
 }
 
 void buildSpeedometer(Engine& engine, const std::vector<Handle<SceneObject>>& quads) {
