@@ -31,16 +31,18 @@ void MiniMap::onFrame() {
         glm::vec2 f(vehicle->node().forward().x, vehicle->node().forward().z);
         if (glm::length(f) > 1e-3f) heading->anchoredPosition = glm::normalize(f) * 10.0f;
     }
+    // Screen y grows upwards, the world's north is +z; beyond the map's reach, on its rim.
+    auto onMap = [&](const glm::vec3& p) {
+        glm::vec2 offset = glm::vec2(p.x - centre.x, p.z - centre.z) * scale;
+        const float length = glm::length(offset);
+        if (length > radius) offset *= radius / length;
+        return offset;
+    };
     if (Widget* dot = ghostDot.get()) {
         const SceneObject* g = ghost.get();
         const bool shown = g != nullptr && g->activeInHierarchy();
         if (dot->object().activeSelf() != shown) dot->object().setActive(shown);
-        if (shown) {
-            glm::vec2 offset = glm::vec2(g->node().position().x - centre.x, g->node().position().z - centre.z) * scale;
-            const float length = glm::length(offset);
-            if (length > radius) offset *= radius / length;
-            dot->anchoredPosition = offset;
-        }
+        if (shown) dot->anchoredPosition = onMap(g->node().position());
     }
     const std::vector<SceneObject*> cubes = engine().findObjectsWithTag("cube");
     for (std::size_t i = 0; i < dots.size(); ++i) {
@@ -49,12 +51,7 @@ void MiniMap::onFrame() {
         const bool shown = i < cubes.size();
         if (dot->object().activeSelf() != shown) dot->object().setActive(shown);
         if (!shown) continue;
-        const glm::vec3 p = cubes[i]->node().position();
-        // Screen y grows upwards, the world's north is +z.
-        glm::vec2 offset = glm::vec2(p.x - centre.x, p.z - centre.z) * scale;
-        const float length = glm::length(offset);
-        if (length > radius) offset *= radius / length;
-        dot->anchoredPosition = offset;
+        dot->anchoredPosition = onMap(cubes[i]->node().position());
     }
 }
 

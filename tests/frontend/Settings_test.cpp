@@ -152,3 +152,27 @@ TEST(Settings, TheMenuMusicPlaysAtTheMusicVolume) {
 
 }  // namespace
 }  // namespace tq
+
+namespace tq {
+namespace {
+
+TEST(Settings, TheGhostButtonSwitchesTheGhostAndTheNextMenuShowsTheChoice) {
+    MenuRun run;
+    run.openMenu();
+    ASSERT_TRUE(run.h.click("PrivacyOk"));
+    ASSERT_TRUE(run.h.click("SettingsBtn"));
+    auto label = [&run] { return run.object("GhostBtnLabel")->getComponent<Text>()->text; };
+    EXPECT_EQ(label(), "GHOST ON") << "on until the player switches it off";
+    for (const auto& [shown, stored] : {std::pair{"GHOST OFF", 1}, std::pair{"GHOST ON", 0}, std::pair{"GHOST OFF", 1}}) {
+        SCOPED_TRACE(shown);
+        ASSERT_TRUE(run.h.click("GhostBtn"));
+        EXPECT_EQ(label(), shown);
+        EXPECT_EQ(run.get(K::GhostHidden), stored);
+    }
+    run.openMenu();
+    ASSERT_TRUE(run.h.click("SettingsBtn"));
+    EXPECT_EQ(label(), "GHOST OFF");
+}
+
+}  // namespace
+}  // namespace tq

@@ -75,5 +75,49 @@ TEST(MiniMap, CentresTheDotsAndThePictureOnTheVehicle) {
     }
 }
 
+// The ghost's hollow dot sits at the ghost's offset (on the rim beyond reach) and shows only
+// while the ghost drives.
+TEST(MiniMap, TheGhostsDotFollowsTheGhostWhileItIsShown) {
+    LevelRun r;
+    SceneObject* ghost = nullptr;
+    Widget* dot = nullptr;
+    {
+        auto batch = r.h.engine().batch();
+        SceneObject& vehicle = r.object("Quad");
+        vehicle.node().setPosition({100, 5, 100});
+        ghost = &r.object("GhostQuad");
+        ghost->node().setPosition({100, 5, 50});  // 50 m south
+        MiniMap& map = r.add<MiniMap>("Map");
+        Panel& panel = r.add<Panel>("MapPanel");
+        panel.sizeDelta = {200.0f, 200.0f};
+        map.map = panel;
+        map.vehicles.emplace_back(vehicle);
+        map.ghost = ghost;
+        dot = &r.add<Image>("GhostDot");
+        dot->object().setActive(false);
+        map.ghostDot = *dot;
+    }
+    const float pixelsPerMeter = 94.0f / 250.0f;
+    struct Step {
+        const char* name;
+        glm::vec3 ghostAt;
+        bool ghostShown;
+        glm::vec2 dotAt;
+    };
+    const Step steps[] = {
+        {"behind the quad", {100, 5, 50}, true, {0.0f, -50.0f * pixelsPerMeter}},
+        {"far to the east: on the rim", {900, 5, 100}, true, {94.0f, 0.0f}},
+        {"gone", {100, 5, 50}, false, {94.0f, 0.0f}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        ghost->node().setPosition(s.ghostAt);
+        ghost->setActive(s.ghostShown);
+        r.h.runFrames(1);
+        EXPECT_EQ(dot->object().activeSelf(), s.ghostShown);
+        EXPECT_NEAR(glm::distance(dot->anchoredPosition, s.dotAt), 0.0f, 1e-3f);
+    }
+}
+
 }  // namespace
 }  // namespace tq
