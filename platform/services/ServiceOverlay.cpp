@@ -56,6 +56,9 @@ void ServiceOverlay::onCreate() {
     Canvas& canvas = root.addComponent<Canvas>();
     canvas.sortOrder = kSortOrder;
     canvas_ = canvas;
+    // Banners are drawn first, so every full-screen ad and dialog after them covers them.
+    SceneObject& banners = engine().createObject("BannerAds", &root);
+    banners_ = banners;
 
     auto [screen, card] = layer("AdScreen", "AdCard", {0.0f, 0.0f}, {720.0f, 420.0f});
     adTitle_ = label(card, "AdTitle", 34.0f);
@@ -150,19 +153,19 @@ void ServiceOverlay::refreshReview(Services& services) {
 
 void ServiceOverlay::refreshBanners(Services& services) {
     const auto shown = services.ads().visibleBanners();
-    while (banners_.size() < shown.size()) {
-        SceneObject& slot = engine().createObject("BannerAd" + std::to_string(banners_.size()), &object());
+    while (bannerSlots_.size() < shown.size()) {
+        SceneObject& slot = engine().createObject("BannerAd" + std::to_string(bannerSlots_.size()), banners_.get());
         Panel& panel = slot.addComponent<Panel>();
         panel.colour = kBanner;
         // The game's controls under a banner stay reachable, as the overlay cannot tell them apart.
         panel.raycastTarget = false;
         label(slot, "BannerAdLabel", 20.0f).text = "Test Ad";
-        banners_.push_back(panel);
+        bannerSlots_.push_back(panel);
     }
     const glm::vec2 screen = canvas_->screenSize();
     const float scale = canvas_->scaleFactor(screen);
-    for (std::size_t i = 0; i < banners_.size(); ++i) {
-        Panel& panel = *banners_[i];
+    for (std::size_t i = 0; i < bannerSlots_.size(); ++i) {
+        Panel& panel = *bannerSlots_[i];
         const bool used = i < shown.size();
         if (panel.object().activeSelf() != used) panel.object().setActive(used);
         if (!used) continue;
