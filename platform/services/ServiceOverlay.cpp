@@ -1,11 +1,13 @@
 #include "platform/services/ServiceOverlay.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/services/Services.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/SafeArea.h"
 
 namespace tq {
 
@@ -55,6 +57,8 @@ void ServiceOverlay::onCreate() {
     SceneObject& root = object();
     Canvas& canvas = root.addComponent<Canvas>();
     canvas.sortOrder = kSortOrder;
+    // It draws the covers, at their own places.
+    canvas.keepClearOfCovers = false;
     canvas_ = canvas;
     // Banners are drawn first, so every full-screen ad and dialog after them covers them.
     SceneObject& banners = engine().createObject("BannerAds", &root);
@@ -164,6 +168,15 @@ void ServiceOverlay::refreshBanners(Services& services) {
     }
     const glm::vec2 screen = canvas_->screenSize();
     const float scale = canvas_->scaleFactor(screen);
+    // The game's canvases keep their controls clear of what is shown.
+    CoveredScreenAreas* covers = engine().find<CoveredScreenAreas>();
+    if (covers == nullptr) covers = &engine().provide(std::make_unique<CoveredScreenAreas>());
+    covers->rects.clear();
+    for (const auto& banner : shown) {
+        const AdFrame f = banner->frameOn(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        const glm::vec2 min(static_cast<float>(f.x), static_cast<float>(f.y));
+        covers->rects.push_back({min, min + glm::vec2(static_cast<float>(f.width), static_cast<float>(f.height))});
+    }
     for (std::size_t i = 0; i < bannerSlots_.size(); ++i) {
         Panel& panel = *bannerSlots_[i];
         const bool used = i < shown.size();
