@@ -161,8 +161,8 @@ void ServiceOverlay::refreshBanners(Services& services) {
         SceneObject& slot = engine().createObject("BannerAd" + std::to_string(bannerSlots_.size()), banners_.get());
         Panel& panel = slot.addComponent<Panel>();
         panel.colour = kBanner;
-        // The game's controls under a banner stay reachable, as the overlay cannot tell them apart.
-        panel.raycastTarget = false;
+        // A press on a banner lands on the ad, as on a phone; the game's canvases keep their
+        // controls clear of it.
         label(slot, "BannerAdLabel", 20.0f).text = "Test Ad";
         bannerSlots_.push_back(panel);
     }
