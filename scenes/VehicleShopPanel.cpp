@@ -154,7 +154,10 @@ SceneObject& buildVehicleShopPanel(Engine& e, SceneObject& canvas, SceneObject& 
     whole.raycastTarget = false;
     SceneObject& side = e.createObject("VehicleSide", &panel);
     Panel& sideLook = side.addComponent<Panel>();
-    sideLook.place({0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {kSideWidth, 720.0f});
+    // A column the screen's height, under a banner too; its controls keep to the safe part.
+    sideLook.place({0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {kSideWidth, 0.0f});
+    sideLook.anchorMin.y = 0.0f;
+    sideLook.anchorMax.y = 1.0f;
     sideLook.colour = {0.05f, 0.06f, 0.07f, 0.72f};
     screen.VehiclePanel = panel;
     // The controller runs from the panel's first opening: that is when it steers the page to
