@@ -327,9 +327,9 @@ SceneObject& buildSettingsPanel(Engine& e, SceneObject& canvas, QualityScript& q
     all.onValueChanged.addListener([s](float) {
         if (SoundScript* script = s.get()) script->SetSoundVolume();
     });
-    // The ghost of the best run, under the sound row.
-    Button& ghostButton = addButton(e, card, "GhostBtn", "GHOST ON", {0.5f, 1.0f}, {0.0f, -430.0f}, {240.0f, 50.0f},
-                                    kDark, 24.0f);
+    // The ghost of the best run, across the quality row's title from the render scale.
+    Button& ghostButton = addButton(e, card, "GhostBtn", "GHOST ON", {0.5f, 1.0f}, {-250.0f, -120.0f},
+                                    {200.0f, 44.0f}, kDark, 22.0f);
     ghost.GhostLabel = *ghostButton.object().findChild("GhostBtnLabel")->getComponent<Text>();
     Handle<GhostSetting> ghostScript(&ghost);
     onClick(ghostButton, [ghostScript] {
