@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -30,6 +29,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/GeneratedClips.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Node.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
@@ -91,61 +91,58 @@ constexpr float kGhostTintShare = 0.5f;
 const glm::vec4 kGhostGlow{0.18f, 0.24f, 0.3f, 0.0f};
 const char* const kGhostWheels[4] = {"FrontLeft", "FrontRight", "RearLeft", "RearRight"};
 
-using GhostLooks = std::unordered_map<const Material*, MaterialRef>;
-
-MaterialRef ghostLook(const MaterialRef& own, GhostLooks& looks) {
-    MaterialRef& look = looks[own.get()];
-    if (!look) {
-        look = std::make_shared<Material>(*own);
-        look->name = "Ghost" + own->name;
-        look->colour = glm::mix(own->colour, kGhostTint, kGhostTintShare);
-        look->colour.a = kGhostAlpha;
-        look->emission = own->emission * 0.5f + kGhostGlow;
-        look->clearsViewMeters = 0.0f;
-    }
-    return look;
+glm::mat4 localPose(const Node& n) {
+    return glm::translate(glm::mat4(1.0f), n.localPosition()) * glm::mat4_cast(n.localRotation()) *
+           glm::scale(glm::mat4(1.0f), n.localScale());
 }
 
-// Copies the meshes of `from`'s children under `to`, pose for pose: no bodies, colliders, lights
-// or scripts, and names of their own so nothing that looks the quad's parts up by name finds them.
-void mirrorLook(Engine& engine, const SceneObject& from, SceneObject& to, GhostLooks& looks) {
-    for (const SceneObject* child : from.children()) {
-        // The level's pointer rides on the quad; it is not part of its look.
-        if (child->name() == "Arrow") continue;
-        SceneObject& copy = engine.createObject("Ghost" + child->name(), &to);
-        copy.node().setLocalPosition(child->node().localPosition());
-        copy.node().setLocalRotation(child->node().localRotation());
-        copy.node().setLocalScale(child->node().localScale());
-        for (const MeshRenderer* own : child->getComponents<MeshRenderer>()) {
-            if (!own->mesh || !own->material) continue;
-            MeshRenderer& r = copy.addComponent<MeshRenderer>(own->mesh, ghostLook(own->material, looks));
-            r.castShadows = false;
-            r.instances = own->instances;
-        }
-        mirrorLook(engine, *child, copy, looks);
-        copy.setActive(child->activeSelf());
-    }
-}
-
-// The see-through copy of `quad` that drives the best run, with its wheels at their mounts.
-void buildGhost(Engine& engine, const SceneObject& quad, GhostRun& run) {
-    SceneObject& ghost = engine.createObject("GhostQuad");
-    GhostLooks looks;
-    for (const MeshRenderer* own : quad.getComponents<MeshRenderer>()) {
+// Adds the meshes shown on `from` and its children, in the frame `toCopy` takes them to, each
+// part in its own material's colour paled: one mesh the ghost draws in one call. The level's
+// pointer rides on the quad but is not part of its look; the wheels, which turn, are left to
+// their own meshes when `withoutWheels`.
+void gatherLook(const SceneObject& from, const glm::mat4& toCopy, MeshBuilder& into, bool withoutWheels) {
+    for (const MeshRenderer* own : from.getComponents<MeshRenderer>()) {
         if (!own->mesh || !own->material) continue;
-        ghost.addComponent<MeshRenderer>(own->mesh, ghostLook(own->material, looks)).castShadows = false;
+        const glm::vec4 tint = glm::mix(own->material->colour, kGhostTint, kGhostTintShare);
+        if (!own->instances) {
+            into.add(*own->mesh, toCopy, tint);
+            continue;
+        }
+        for (const glm::mat4& instance : *own->instances) into.add(*own->mesh, toCopy * instance, tint);
     }
-    mirrorLook(engine, quad, ghost, looks);
-    ghost.node().setPosition(quad.node().position());
-    ghost.node().setRotation(quad.node().rotation());
+    for (const SceneObject* child : from.children()) {
+        if (!child->activeSelf() || child->name() == "Arrow") continue;
+        if (withoutWheels && child->name().rfind("WheelModel", 0) == 0) continue;
+        gatherLook(*child, toCopy * localPose(child->node()), into, withoutWheels);
+    }
+}
+
+// The see-through copy of `quad` that drives the best run: its body in one mesh and each wheel
+// in one, placed at its mount; no bodies, colliders, lights or scripts, and names of their own so
+// nothing that looks the quad's parts up by name finds them.
+void buildGhost(Engine& engine, const SceneObject& quad, GhostRun& run) {
+    auto look = std::make_shared<Material>();
+    look->name = "Ghost";
+    look->colour = {1.0f, 1.0f, 1.0f, kGhostAlpha};
+    look->emission = kGhostGlow;
+    SceneObject& ghost = engine.createObject("GhostQuad");
+    MeshBuilder body;
+    gatherLook(quad, glm::mat4(1.0f), body, true);
+    ghost.addComponent<MeshRenderer>(body.share(), look).castShadows = false;
     run.ghost = ghost;
     for (std::size_t w = 0; w < run.ghostWheels.size(); ++w) {
-        SceneObject* wheel = ghost.findChild(std::string("GhostWheelModel") + kGhostWheels[w]);
+        const SceneObject* model = quad.findChild(std::string("WheelModel") + kGhostWheels[w]);
         const SceneObject* mount = quad.findChild(std::string("Wheel") + kGhostWheels[w]);
-        if (wheel == nullptr || mount == nullptr) continue;
-        wheel->node().setLocalPosition(mount->node().localPosition());
+        if (model == nullptr || mount == nullptr) continue;
+        SceneObject& wheel = engine.createObject(std::string("GhostWheel") + kGhostWheels[w], &ghost);
+        wheel.node().setLocalPosition(mount->node().localPosition());
+        MeshBuilder tyre;
+        gatherLook(*model, glm::mat4(1.0f), tyre, false);
+        wheel.addComponent<MeshRenderer>(tyre.share(), look).castShadows = false;
         run.ghostWheels[w] = wheel;
     }
+    ghost.node().setPosition(quad.node().position());
+    ghost.node().setRotation(quad.node().rotation());
     ghost.setActive(false);
 }
 
