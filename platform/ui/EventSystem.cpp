@@ -153,11 +153,11 @@ void EventSystem::onFrame() {
     const Input& in = input();
     const int mouse = PointerEventData::kMousePointerId;
     const glm::vec2 pointer = in.pointerPosition();
-    if (in.pointerPressed()) press(mouse, pointer);
+    if (in.pointerPressed()) press(mouse, in.pointerPressPosition());
     if (in.pointerHeld()) move(mouse, pointer);
     if (in.pointerReleased()) {
-        move(mouse, pointer);
-        release(mouse, pointer, false);
+        move(mouse, in.pointerReleasePosition());
+        release(mouse, in.pointerReleasePosition(), false);
     }
     if (const float scroll = in.getAxis("Mouse ScrollWheel"); scroll != 0.0f) {
         for (SceneObject* o = topmostHit(engine(), pointer); o != nullptr; o = o->parent()) {
