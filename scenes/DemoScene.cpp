@@ -175,19 +175,26 @@ void buildPauseMenu(Engine& engine, Hud& h, Pause& pause) {
            call(pause, &Pause::SkipBtn));
     button(engine, card.object(), "MenuButton", "MAIN MENU", kTop, {0.0f, -340.0f}, size, call(pause, &Pause::MenuBtn));
 
-    // Leaving asks first; "no" goes back to the game.
+    // Leaving asks first, in place of the card, so none of the card's buttons can be pressed
+    // through the question; "no" closes it and goes back to the game, and the next pause opens
+    // on the card again.
     Panel& confirm = panel(engine, menu, "LeaveConfirm", kCentre, {0.0f, 0.0f}, {520.0f, 240.0f},
                            {0.1f, 0.1f, 0.12f, 0.97f});
     text(engine, confirm.object(), "LeaveConfirmText", "Leave this run?", kTop, {0.0f, -30.0f}, {500.0f, 60.0f}, 36.0f);
     button(engine, confirm.object(), "YesButton", "YES", kBottom, {-110.0f, 30.0f}, {180.0f, 66.0f},
            call(pause, &Pause::YesBtn));
+    const Handle<SceneObject> cardHandle(card.object()), confirmHandle(confirm.object());
+    const auto showQuestion = [cardHandle, confirmHandle](bool asking) {
+        if (SceneObject* c = confirmHandle.get()) c->setActive(asking);
+        if (SceneObject* c = cardHandle.get()) c->setActive(!asking);
+    };
     button(engine, confirm.object(), "NoButton", "NO", kBottom, {110.0f, 30.0f}, {180.0f, 66.0f},
-           call(pause, &Pause::NoBtn));
-    confirm.object().setActive(false);
-    button(engine, card.object(), "QuitButton", "QUIT", kTop, {0.0f, -420.0f}, size,
-           [handle = Handle<SceneObject>(confirm.object())] {
-               if (SceneObject* c = handle.get()) c->setActive(true);
+           [showQuestion, no = call(pause, &Pause::NoBtn)] {
+               showQuestion(false);
+               no();
            });
+    confirm.object().setActive(false);
+    button(engine, card.object(), "QuitButton", "QUIT", kTop, {0.0f, -420.0f}, size, [showQuestion] { showQuestion(true); });
     h.pauseMenu->setEnabled(false);
 
     SceneObject* hud = engine.findByName("Hud");

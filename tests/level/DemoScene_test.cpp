@@ -15,6 +15,7 @@
 #include "platform/backends/bullet/PhysicsSetup.h"
 #include "platform/backends/headless/Harness.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/ui/Canvas.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
 #include "scenes/Scenes.h"
@@ -146,6 +147,34 @@ TEST(DemoScene, RestartFromThePauseMenuStartsAFullCountdown) {
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(r.h.engine().sceneName(), "demo");
     EXPECT_GT(game->totalTime, 299.8f);
+    EXPECT_EQ(r.h.engine().time().timeScale, 1.0f);
+}
+
+TEST(DemoScene, NoToLeavingClosesTheQuestionAndTheNextPauseOpensOnTheCard) {
+    DemoRun r(2);
+    r.h.runFrames(1);
+    ASSERT_TRUE(r.h.click("InstructionOk"));
+    const auto pauseWithEscape = [&r] {
+        r.h.pressKey(Key::Escape);
+        r.h.runFrames(1);
+        r.h.releaseKey(Key::Escape);
+        r.h.runFrames(1);
+    };
+    pauseWithEscape();
+    ASSERT_TRUE(r.h.click("QuitButton"));
+    EXPECT_TRUE(r.named("LeaveConfirm")->activeSelf());
+    // While the question is asked, the card's buttons cannot be pressed through it.
+    EXPECT_FALSE(r.h.click("ResumeButton"));
+    EXPECT_FALSE(r.h.click("RestartButton"));
+    ASSERT_TRUE(r.h.click("NoButton"));
+    EXPECT_FALSE(r.named("LeaveConfirm")->activeSelf());
+    EXPECT_FALSE(r.named("PauseCanvas")->getComponent<Canvas>()->enabled());
+    EXPECT_EQ(r.h.engine().time().timeScale, 1.0f);
+
+    pauseWithEscape();
+    EXPECT_FALSE(r.named("LeaveConfirm")->activeSelf());
+    EXPECT_TRUE(r.named("PausePanel")->activeInHierarchy());
+    EXPECT_TRUE(r.h.click("ResumeButton"));
     EXPECT_EQ(r.h.engine().time().timeScale, 1.0f);
 }
 
