@@ -33,6 +33,7 @@
 #include "progress/ProgressStore.h"
 #include "scenes/DemoWorld.h"
 #include "scenes/DriveSandboxLook.h"
+#include "scenes/FollowCameraTuning.h"
 #include "scenes/SceneryMeshes.h"
 #include "scenes/UiBuilders.h"
 #include "scenes/WorldLook.h"
@@ -48,7 +49,6 @@ namespace {
 using namespace UiBuilders;
 
 constexpr int kMapDots = 48;
-const glm::vec3 kCameraOffset{0.0f, 3.0f, -7.0f};
 
 // A flat yellow pointer, nose along +z, that hovers above the quad: wide enough to read as an
 // arrow from the follow camera, which looks down on it from behind.
@@ -269,7 +269,7 @@ void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
     Camera& followCamera = followObject.addComponent<Camera>();
     followObject.addComponent<AudioListener>();
     JSFollowCamera& follow = followObject.addComponent<JSFollowCamera>();
-    follow.offset = kCameraOffset;
+    tuneFollowCamera(follow);
 
     // The five quads, all inactive; the spawn point activates the chosen one.
     std::vector<Handle<SceneObject>> quads;
@@ -311,7 +311,7 @@ void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
     // The follow camera starts where its spring would hold it, behind the quad and looking at it,
     // so the first frames do not look down on the quad from above.
     const glm::quat heading = glm::angleAxis(glm::radians(startYaw), glm::vec3(0.0f, 1.0f, 0.0f));
-    followObject.node().setPosition(start + heading * kCameraOffset);
+    followObject.node().setPosition(start + heading * kFollowCameraOffset);
     followObject.node().lookAt(start);
 
     SceneObject& orbitObject = engine.createObject("OrbitCamera");
