@@ -10,6 +10,7 @@
 #include "level/endScreen.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
 
@@ -78,7 +79,22 @@ void PlayScreen::onFirstFrame() {
 }
 
 void PlayScreen::onFrame() {
-    if (input().getKey(Key::Escape)) setActive(QuitSetting, true);
+    // A press, not a hold, so that a second press can close the question the first one asked.
+    if (!input().getKeyDown(Key::Escape)) return;
+    if (loading && loading->activeInHierarchy()) return;  // leaving for a level: nowhere to go back to
+    if (QuitSetting && QuitSetting->activeSelf()) {
+        QuitSetting->setActive(false);
+        return;
+    }
+    for (const BackWay& way : backWays) {
+        const SceneObject* panel = way.panel.get();
+        if (panel == nullptr || !panel->activeInHierarchy()) continue;
+        // A panel that does not offer its way back yet (the meter's NO THANKS) keeps the player.
+        Button* back = way.button.get();
+        if (back != nullptr && back->isActiveAndEnabled() && back->interactable) back->onClick.invoke();
+        return;
+    }
+    setActive(QuitSetting, true);
 }
 
 void PlayScreen::FuncVehicle() {

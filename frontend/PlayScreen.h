@@ -36,6 +36,13 @@ public:
     std::vector<Handle<SceneObject>> LockRewardAd;
     Handle<SceneObject> Trucks;
     Handle<Scrollbar> LevelSlider;
+    // Where the back key goes below the first panel: each panel's own way back (its BACK, CLOSE
+    // or OK button), the topmost panel first. Set by the scene; with none, it asks to quit.
+    struct BackWay {
+        Handle<SceneObject> panel;
+        Handle<Button> button;
+    };
+    std::vector<BackWay> backWays;
 
     void onCreate() override;
     void onFirstFrame() override;

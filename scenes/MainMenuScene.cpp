@@ -11,6 +11,7 @@
 #include "ads/NewAds.h"
 #include "frontend/MenuScreen.h"
 #include "frontend/MyReviewManager.h"
+#include "frontend/PanelFocus.h"
 #include "frontend/PlayScreen.h"
 #include "frontend/QualityScript.h"
 #include "frontend/RenderScaleScript.h"
@@ -514,6 +515,19 @@ void wire(Engine& e, const Wiring& w) {
     onClick(button(e, "QuitYes"), withLinks(&RateUs::QuitBtn));
     onClick(button(e, "QuitNo"), [quit] { show(quit, false); });
     (void)review;
+
+    // The back key takes each panel's own way back, the overlays first as they are drawn over the
+    // panels; the focus goes to the first button of the panel on top.
+    const auto way = [&e](std::string_view panel, std::string_view back) {
+        return PlayScreen::BackWay{named(e, panel), &button(e, back)};
+    };
+    screen.backWays = {way("PrivacyPanel", "PrivacyOk"),     way("BonusPanel", "BonusClose"),
+                       way("MeterPanel", "NoThanksBtn"),     way("VehiclePanel", "VehicleBack"),
+                       way("SettingsPanel", "SettingsBack"), way("MoreGamesPanel", "MoreGamesBack"),
+                       way("Level", "LevelBack"),            way("ModesPanel", "ModesBack")};
+    PanelFocus& focus = screen.object().addComponent<PanelFocus>();
+    focus.panels = {quit, privacy, named(e, "BonusPanel"), named(e, "MeterPanel"), vehicles, settings, moreGames,
+                    level, modes, menu};
 }
 
 }  // namespace

@@ -209,6 +209,15 @@ const ScrollView* enclosingScrollView(const SceneObject& object) {
     return nullptr;
 }
 
+// Reading order: top row first, left to right.
+void sortInReadingOrder(std::vector<Selectable*>& controls) {
+    std::stable_sort(controls.begin(), controls.end(), [](const Selectable* a, const Selectable* b) {
+        const glm::vec2 ca = a->screenRect().centre(), cb = b->screenRect().centre();
+        if (std::abs(ca.y - cb.y) > 1.0f) return ca.y > cb.y;
+        return ca.x < cb.x;
+    });
+}
+
 }  // namespace
 
 std::vector<Selectable*> EventSystem::navigableControls() const {
@@ -240,6 +249,23 @@ void EventSystem::select(Selectable* selectable) {
         view->reveal(selectable->screenRect());
 }
 
+bool EventSystem::selectFirstIn(const SceneObject& panel) {
+    std::vector<Selectable*> inside;
+    for (Selectable* s : navigableControls()) {
+        if (!isInside(s->object(), panel)) continue;
+        // Only what shows whole in its scroll view: focusing must not scroll a list the panel placed.
+        if (const ScrollView* view = enclosingScrollView(s->object())) {
+            const UiRect r = s->screenRect(), v = view->screenRect();
+            if (r.min.x < v.min.x || r.min.y < v.min.y || r.max.x > v.max.x || r.max.y > v.max.y) continue;
+        }
+        inside.push_back(s);
+    }
+    if (inside.empty()) return false;
+    sortInReadingOrder(inside);
+    select(inside.front());
+    return true;
+}
+
 void EventSystem::navigate() {
     const Input& in = input();
     const bool up = in.getKeyDown(Key::UpArrow) || in.getKeyDown(Key::W);
@@ -264,13 +290,8 @@ void EventSystem::navigate() {
         else if (auto* toggle = dynamic_cast<Toggle*>(current)) toggle->setIsOn(!toggle->isOn());
         return;
     }
-    // Reading order: top row first, left to right.
     std::vector<Selectable*> ordered = controls;
-    std::stable_sort(ordered.begin(), ordered.end(), [](const Selectable* a, const Selectable* b) {
-        const glm::vec2 ca = a->screenRect().centre(), cb = b->screenRect().centre();
-        if (std::abs(ca.y - cb.y) > 1.0f) return ca.y > cb.y;
-        return ca.x < cb.x;
-    });
+    sortInReadingOrder(ordered);
     if (current == nullptr) {
         select(ordered.front());
         return;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ads/InterstitialAdController.h"
@@ -9,6 +10,7 @@
 #include "level/endScreen.h"
 #include "platform/core/Animator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
 #include "progress/ProgressKeys.h"
 #include "tests/frontend/MenuRun.h"
 
@@ -255,6 +257,67 @@ TEST(PlayScreen, HoldingEscapeOpensTheQuitConfirmation) {
     run.h.releaseKey(Key::Escape);
     ASSERT_TRUE(run.h.click("QuitYes"));
     EXPECT_TRUE(run.h.engine().app().quitRequested());
+}
+
+// The back key goes one panel back from every panel below the first; only on the first panel
+// does it ask to quit, and a second press closes the question. The panel that comes on top has
+// its first button focused for the keyboard and the pad.
+TEST(PlayScreen, EscapeGoesBackOnePanelAndAsksToQuitOnlyOnTheFirst) {
+    struct BackCase {
+        const char* name;
+        std::vector<const char*> clicks;  // from the first panel
+        std::vector<const char*> shownAfterEachEscape;
+    };
+    const BackCase cases[] = {
+        {"the shop", {"VehiclesBtn"}, {"Menu", "QuitSetting", "Menu"}},
+        {"the settings", {"SettingsBtn"}, {"Menu"}},
+        {"more games", {"MoreGamesBtn"}, {"Menu"}},
+        {"the level panel, by way of the mode panel", {"PlayBtn", "Mode0", "ModesContinue"},
+         {"ModesPanel", "Menu", "QuitSetting", "Menu"}},
+        {"the privacy notice over the first panel", {"PrivacyBtn"}, {"Menu", "QuitSetting"}},
+    };
+    const char* const panels[] = {"Menu", "ModesPanel", "Level", "VehiclePanel", "SettingsPanel", "MoreGamesPanel",
+                                  "PrivacyPanel", "QuitSetting"};
+    for (const BackCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuRun run;
+        run.set({{K::onlyone, 1}});
+        run.openMenu();
+        for (const char* click : c.clicks) ASSERT_TRUE(run.h.click(click)) << click;
+        for (const char* expected : c.shownAfterEachEscape) {
+            SCOPED_TRACE(std::string("then Escape: ") + expected);
+            run.h.pressKey(Key::Escape);
+            run.h.runFrames(1);
+            run.h.releaseKey(Key::Escape);
+            run.h.runFrames(1);
+            for (const char* panel : panels) {
+                // The quit question lies over the first panel, which stays shown under it.
+                const bool onTop = std::string_view(panel) == expected ||
+                                   (std::string_view(panel) == "Menu" && std::string_view(expected) == "QuitSetting");
+                EXPECT_EQ(run.shown(panel), onTop) << panel;
+            }
+            const Selectable* focused = run.h.engine().findObjectOfType<EventSystem>()->selected();
+            ASSERT_NE(focused, nullptr);
+            bool inside = false;
+            for (const SceneObject* o = &focused->object(); o != nullptr; o = o->parent()) inside = inside || o->name() == expected;
+            EXPECT_TRUE(inside) << focused->object().name() << " is focused";
+        }
+        EXPECT_FALSE(run.h.engine().app().quitRequested());
+    }
+}
+
+// A panel that opens takes the focus: Enter presses its first button without a move first.
+TEST(PlayScreen, APanelThatOpensFocusesItsFirstButton) {
+    MenuRun run;
+    run.set({{K::onlyone, 1}});
+    run.openMenu();
+    const EventSystem* events = run.h.engine().findObjectOfType<EventSystem>();
+    ASSERT_NE(events->selected(), nullptr);
+    EXPECT_EQ(events->selected()->object().name(), "PlayBtn");
+    ASSERT_TRUE(run.h.click("SettingsBtn"));
+    run.h.runFrames(1);
+    ASSERT_NE(events->selected(), nullptr);
+    EXPECT_EQ(events->selected()->object().name(), "RenderScaleBtn");
 }
 
 }  // namespace
