@@ -22,7 +22,7 @@ void BonusScript::enableAnimator(const Handle<SceneObject>& button, bool enabled
     if (Animator* animator = button->getComponent<Animator>()) animator->setEnabled(enabled);
 }
 
-void BonusScript::onFirstFrame() {
+void BonusScript::showLadder() {
     for (int slot = 0; slot < kSlots; ++slot) {
         if (Available[slot]) Available[slot]->setActive(false);
         if (Lock[slot]) Lock[slot]->setActive(true);
@@ -37,6 +37,10 @@ void BonusScript::onFirstFrame() {
     for (int slot = 0; slot < kSlots && slot < store.getInt(ProgressKeys::Bonus); ++slot) {
         if (Lock[slot]) Lock[slot]->setActive(false);
     }
+}
+
+void BonusScript::onFirstFrame() {
+    showLadder();
     if (!OpenBonus && anyRewardedFallbackReady()) {
         if (BonusPanel) BonusPanel->setActive(true);
         OpenBonus = true;

@@ -102,7 +102,7 @@ SceneObject& outcomePanel(Engine& engine, SceneObject& hud, const std::string& n
     return panelObject;
 }
 
-Hud buildHud(Engine& engine) {
+Hud buildHud(Engine& engine, bool freeMode) {
     Hud h;
     SceneObject& hud = engine.createObject("Hud");
     hud.addComponent<Canvas>().sortOrder = 1;
@@ -138,9 +138,13 @@ Hud buildHud(Engine& engine) {
     h.instructionPanel = &instructions.object();
     text(engine, instructions.object(), "InstructionTitle", "HOW TO PLAY", kTop, {0.0f, -20.0f}, {700.0f, 50.0f},
          40.0f);
+    // The free mode has no countdown, so its goal reads differently; the keys are the same.
+    const std::string goal = freeMode ? "Drive anywhere in the open world:\nthere is no countdown here.\n"
+                                        "The arrow points to the nearest checkpoint.\n"
+                                      : "Drive through every glowing checkpoint\nbefore the countdown runs out.\n"
+                                        "The arrow over the quad points to the nearest one.\n";
     text(engine, instructions.object(), "InstructionText",
-         "Drive through every glowing checkpoint\nbefore the countdown runs out.\nThe arrow over the quad points to the nearest one.\n"
-         "W / GAS drives, S / REV reverses, A D steer.\nEscape or II pauses.",
+         goal + "W / GAS drives, S / REV reverses, A D steer.\nSpace brakes, R rights the quad, Escape or II pauses.",
          kCentre, {0.0f, 0.0f}, {700.0f, 190.0f}, 26.0f);
     instructions.object().addComponent<AutoHide>();
     SceneObject* panelObject = h.instructionPanel;
@@ -262,7 +266,7 @@ void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
         engine.log().error("Stored level " + std::to_string(levelNumber) + " is not a level (1-20); starting at the free mode's start");
     }
 
-    Hud hud = buildHud(engine);
+    Hud hud = buildHud(engine, levelNumber == 0);
 
     // The follow camera first: the quads' scripts refer to it.
     SceneObject& followObject = engine.createObject("FollowCamera");

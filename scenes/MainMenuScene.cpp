@@ -204,7 +204,6 @@ void buildLevelPanel(Engine& e, SceneObject& canvas, PlayScreen& screen, Handle<
                 base);
         b.colour = kOpenLevel;
         b.interactable = false;
-        addText(e, o, "Level" + number + "Label", number, {0.5f, 0.5f}, {0.0f, 10.0f}, {180.0f, 100.0f}, 72.0f);
 
         // The highlight: the open level the player has reached pulses and glows.
         Animator& animator = o.addComponent<Animator>();
@@ -222,8 +221,10 @@ void buildLevelPanel(Engine& e, SceneObject& canvas, PlayScreen& screen, Handle<
         shade.stretch();
         shade.colour = {0.18f, 0.19f, 0.21f, 0.88f};
         shade.raycastTarget = false;
-        addText(e, lock, "Lock" + number + "Label", "LOCKED", {0.5f, 0.5f}, {0.0f, -4.0f}, {180.0f, 40.0f}, 26.0f,
+        addText(e, lock, "Lock" + number + "Label", "LOCKED", {0.5f, 1.0f}, {0.0f, -26.0f}, {180.0f, 36.0f}, 24.0f,
                 {0.75f, 0.75f, 0.78f, 1.0f});
+        // The number over the lock's shade, so a locked level still says which it is.
+        addText(e, o, "Level" + number + "Label", number, {0.5f, 0.5f}, {0.0f, 10.0f}, {180.0f, 100.0f}, 72.0f);
 
         SceneObject& letsPlay = e.createObject("LetsPlay" + number, &o);
         Panel& ribbon = letsPlay.addComponent<Panel>();

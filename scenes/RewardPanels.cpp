@@ -9,7 +9,10 @@
 
 #include "ads/NewAds.h"
 #include "platform/core/Animator.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Node.h"
+#include "progress/ProgressKeys.h"
+#include "progress/ProgressStore.h"
 #include "rewards/BonusScript.h"
 #include "rewards/CoinsReward.h"
 #include "rewards/MeterScript.h"
@@ -161,14 +164,17 @@ SceneObject& buildBonus(Engine& e, SceneObject& canvas, Text& coins, Handle<NewA
     BonusScript& bonus = e.createObject("BonusScript", &canvas).addComponent<BonusScript>();
     bonus.BonusPanel = panel;
     bonus.CoinsTxt = coins;
+    std::array<Handle<Panel>, BonusScript::kSlots> looks;
+    const glm::vec2 slotSize{128.0f, 190.0f};
     for (int i = 0; i < BonusScript::kSlots; ++i) {
         const std::string n = std::to_string(i + 1);
-        const glm::vec2 size{128.0f, 190.0f};
+        const glm::vec2 size = slotSize;
         SceneObject& slot = e.createObject("BonusSlot" + n, &card);
         Panel& look = slot.addComponent<Panel>();
         look.place({0.5f, 0.5f}, {0.5f, 0.5f}, {(i - 3) * 144.0f, 0.0f}, size);
         look.colour = kDark;
         look.raycastTarget = false;
+        looks[static_cast<std::size_t>(i)] = look;
         addText(e, slot, "BonusSlot" + n + "Step", "BONUS " + n, {0.5f, 1.0f}, {0.0f, -10.0f}, {120.0f, 28.0f}, 20.0f,
                 {0.8f, 0.82f, 0.85f, 1.0f});
         Image& coin = e.createObject("BonusSlot" + n + "Coin", &slot).addComponent<Image>();
@@ -216,7 +222,22 @@ SceneObject& buildBonus(Engine& e, SceneObject& canvas, Text& coins, Handle<NewA
     Button& collect = addButton(e, card, "BonusCollect", "COLLECT WITH AD", {0.5f, 0.0f}, {-150.0f, 30.0f},
                                 {280.0f, 60.0f}, kAdPurple, 24.0f);
     Button& close = addButton(e, card, "BonusClose", "CLOSE", {0.5f, 0.0f}, {150.0f, 30.0f}, {240.0f, 60.0f}, kDark, 24.0f);
-    bind(collect, Handle<BonusScript>(&bonus), [](BonusScript& b) { b.CoinsRewarded(); });
+    // A paid collection moves the marks on, so the step just collected reads DONE, not NEXT; a
+    // slot whose pulse stops goes back to its resting look.
+    bind(collect, Handle<BonusScript>(&bonus), [looks, slotSize](BonusScript& b) {
+        const ProgressStore& store = b.engine().require<ProgressStore>();
+        const int coins = store.getInt(ProgressKeys::coins);
+        b.CoinsRewarded();
+        if (store.getInt(ProgressKeys::coins) == coins) return;
+        b.showLadder();
+        for (const Handle<Panel>& look : looks) {
+            Panel* p = look.get();
+            const Animator* pulse = p != nullptr ? p->object().getComponent<Animator>() : nullptr;
+            if (pulse == nullptr || pulse->enabled()) continue;
+            p->colour = kDark;
+            p->sizeDelta = slotSize;
+        }
+    });
     closeWith(close, Handle<SceneObject>(&panel), ads, &NewAds::BonusClose);
     panel.setActive(false);
     return panel;

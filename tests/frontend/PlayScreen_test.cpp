@@ -320,5 +320,26 @@ TEST(PlayScreen, APanelThatOpensFocusesItsFirstButton) {
     EXPECT_EQ(events->selected()->object().name(), "RenderScaleBtn");
 }
 
+// A locked level still shows its number: the label is drawn over the lock's shade.
+TEST(PlayScreen, ALockedLevelsNumberIsDrawnOverItsLock) {
+    MenuRun run;
+    run.set({{K::onlyone, 1}, {K::LockNumber, 1}});
+    run.openMenu();
+    ASSERT_TRUE(run.h.click("PlayBtn"));
+    ASSERT_TRUE(run.h.click("Mode0"));
+    ASSERT_TRUE(run.h.click("ModesContinue"));
+    ASSERT_TRUE(run.shown("Lock2"));
+    int shade = -1, number = -1;
+    const auto widgets = layOutWidgets(run.h.engine());
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const std::string& name = widgets[i].widget->object().name();
+        if (name == "Lock2") shade = static_cast<int>(i);
+        if (name == "Level2Label") number = static_cast<int>(i);
+    }
+    ASSERT_GE(shade, 0);
+    ASSERT_GE(number, 0);
+    EXPECT_GT(number, shade);
+}
+
 }  // namespace
 }  // namespace tq

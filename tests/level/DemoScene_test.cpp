@@ -16,6 +16,7 @@
 #include "platform/backends/headless/Harness.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Controls.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
 #include "scenes/Scenes.h"
@@ -131,6 +132,24 @@ TEST(DemoScene, TheInstructionsShowAtStartUntilClosed) {
     EXPECT_TRUE(r.named("InstructionPanel")->activeSelf());
     EXPECT_TRUE(r.h.click("InstructionOk"));
     EXPECT_FALSE(r.named("InstructionPanel")->activeSelf());
+}
+
+TEST(DemoScene, TheInstructionsNameTheKeysAndSpeakOfACountdownOnlyWhereThereIsOne) {
+    struct Case {
+        int level;
+        bool countdown;
+    };
+    for (const Case c : {Case{2, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.level);
+        DemoRun r(c.level);
+        r.h.runFrames(1);
+        const Text* text = r.named("InstructionText")->getComponent<Text>();
+        ASSERT_NE(text, nullptr);
+        for (const char* words : {"Space brakes", "R rights the quad", "W / GAS drives", "Escape or II pauses"})
+            EXPECT_NE(text->text.find(words), std::string::npos) << words;
+        EXPECT_EQ(text->text.find("before the countdown runs out") != std::string::npos, c.countdown);
+        EXPECT_EQ(text->text.find("no countdown") != std::string::npos, !c.countdown);
+    }
 }
 
 TEST(DemoScene, RestartFromThePauseMenuStartsAFullCountdown) {
