@@ -207,7 +207,8 @@ void buildPauseMenu(Engine& engine, Hud& h, Pause& pause) {
     h.pauseButton = &pauseButton.object();
 }
 
-void buildMiniMap(Engine& engine, const std::vector<Handle<SceneObject>>& quads, const TextureRef& picture) {
+// The minimap; its picture of the world, which each environment paints in its colours.
+Image* buildMiniMap(Engine& engine, const std::vector<Handle<SceneObject>>& quads, const TextureRef& picture) {
     SceneObject* hud = engine.findByName("Hud");
     Panel& map = panel(engine, *hud, "MiniMap", kTopRight, {-40.0f, -110.0f}, {200.0f, 200.0f},
                        {0.05f, 0.09f, 0.06f, 0.6f});
@@ -231,6 +232,7 @@ void buildMiniMap(Engine& engine, const std::vector<Handle<SceneObject>>& quads,
     panel(engine, map.object(), "MiniMapQuad", kCentre, {0.0f, 0.0f}, {12.0f, 12.0f}, {0.2f, 0.8f, 1.0f, 1.0f});
     script.heading = panel(engine, map.object(), "MiniMapHeading", kCentre, {0.0f, 10.0f}, {6.0f, 6.0f},
                            {0.2f, 0.8f, 1.0f, 1.0f});
+    return script.picture.get();
 }
 
 void buildSpeedometer(Engine& engine, const std::vector<Handle<SceneObject>>& quads) {
@@ -363,7 +365,10 @@ void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
     OpenObj& reveal = pauseObject.addComponent<OpenObj>();
     reveal.NameObj = hud.pauseButton;
 
-    buildMiniMap(engine, quads, world.mapPicture);
+    Image* mapGround = buildMiniMap(engine, quads, world.mapPicture);
+    for (SceneObject* env : {world.mountainEnv, world.snowEnv}) {
+        if (EnvironmentLook* look = env != nullptr ? env->getComponent<EnvironmentLook>() : nullptr) look->mapImage = mapGround;
+    }
     buildSpeedometer(engine, quads);
 
     LevelAutopilot& autopilot = engine.createObject("Autopilot").addComponent<LevelAutopilot>();

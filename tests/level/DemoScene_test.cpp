@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "ads/BannerViewController.h"
 #include "ads/FirebaseRemoteConfigController.h"
@@ -122,6 +124,34 @@ TEST(DemoScene, TheCameraStartsBehindTheQuadAndTheDustTakesTheWorldsColour) {
         EXPECT_GT(toCamera.y, 2.0f);
         for (ParticleEmitter* dust : quad->getComponentsInChildren<ParticleEmitter>()) {
             EXPECT_EQ(dust->colour.b > 0.9f, c.snow) << "dust " << dust->colour.r << "," << dust->colour.b;
+        }
+    }
+}
+
+// The minimap shows the world the level is in: green ground on the mountain, white in the snow.
+TEST(DemoScene, TheMiniMapShowsTheGroundOfTheWorldItIsIn) {
+    struct Case {
+        int level;
+        int mode;
+        bool snow;
+    };
+    for (const Case c : {Case{7, 0, false}, Case{9, 0, true}, Case{0, 2, true}, Case{0, 1, false}}) {
+        SCOPED_TRACE(std::to_string(c.level) + " in mode " + std::to_string(c.mode));
+        DemoRun r(c.level);
+        r.store->setInt(ProgressKeys::Modes, c.mode);
+        r.h.engine().loadScene("demo");
+        r.h.runFrames(2);
+        const Image* picture = r.named("MiniMapPicture")->getComponent<Image>();
+        ASSERT_NE(picture, nullptr);
+        ASSERT_TRUE(picture->texture);
+        glm::dvec3 sum(0.0);
+        const auto& rgba = picture->texture->rgba;
+        for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) sum += glm::dvec3(rgba[i], rgba[i + 1], rgba[i + 2]);
+        const glm::dvec3 mean = sum / (static_cast<double>(rgba.size() / 4) * 255.0);
+        if (c.snow) {
+            EXPECT_GT(std::min({mean.r, mean.g, mean.b}), 0.6) << mean.r << " " << mean.g << " " << mean.b;
+        } else {
+            EXPECT_GT(mean.g, mean.b + 0.1) << mean.r << " " << mean.g << " " << mean.b;
         }
     }
 }
