@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/backends/sdl/DisplayLoss.h"
+
 namespace tq {
 
 namespace {
@@ -20,6 +22,7 @@ bool startSdlVideo(std::string& error) {
         return false;
     }
     started = true;
+    endGameWhenTheDisplayCloses();
     std::atexit([] { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS); });
     return true;
 }
