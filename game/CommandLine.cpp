@@ -111,7 +111,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     app.add_option("--scene", o.scene, "Start in this scene instead of the start-up scene")
         ->type_name("NAME");
     app.add_option("--seconds", o.seconds,
-                   "Headless: seconds of simulated time to run (default 60)")
+                   "Seconds to run, then quit: headless, of simulated time (default 60); in a window, "
+                   "of play (default: until the window closes)")
         ->type_name("S")
         ->check(seconds(false));
     app.add_option("--frame-dt", o.frameSeconds, "Headless: duration of one frame (default 1/60)")

@@ -104,6 +104,10 @@ TEST(CommandLine, GoodFlagsFillTheOptions) {
     EXPECT_TRUE(help.parsed.exitNow);
     EXPECT_EQ(help.parsed.exitStatus, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
+    // --seconds ends a window run too, and says so.
+    const std::size_t seconds = help.out.find("--seconds S");
+    ASSERT_NE(seconds, std::string::npos);
+    EXPECT_NE(help.out.substr(seconds, help.out.find("\n  --", seconds) - seconds).find("in a window"), std::string::npos);
 }
 
 class ProgressCommand : public ::testing::Test {
