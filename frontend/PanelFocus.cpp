@@ -5,6 +5,17 @@
 
 namespace tq {
 
+namespace {
+
+bool isInside(const SceneObject& object, const SceneObject& ancestor) {
+    for (const SceneObject* o = &object; o != nullptr; o = o->parent()) {
+        if (o == &ancestor) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void PanelFocus::onFrame() {
     SceneObject* top = nullptr;
     for (const Handle<SceneObject>& panel : panels) {
@@ -19,8 +30,15 @@ void PanelFocus::onFrame() {
         return;
     }
     EventSystem* events = engine().findObjectOfType<EventSystem>();
+    if (events == nullptr) return;
+    for (const Handle<Selectable>& control : preferred) {
+        Selectable* c = control.get();
+        if (c == nullptr || !isInside(c->object(), *top) || !events->selectIfReachable(*c)) continue;
+        onTop_ = Handle<SceneObject>(*top);
+        return;
+    }
     // Until its buttons can be reached (an ad still covers it), the panel is tried again.
-    if (events != nullptr && events->selectFirstIn(*top)) onTop_ = Handle<SceneObject>(*top);
+    if (events->selectFirstIn(*top)) onTop_ = Handle<SceneObject>(*top);
 }
 
 }  // namespace tq

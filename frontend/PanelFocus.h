@@ -5,6 +5,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Handle.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/Selectable.h"
 
 namespace tq {
 
@@ -14,6 +15,9 @@ class PanelFocus : public Behaviour {
 public:
     // The panels, the one drawn on top first.
     std::vector<Handle<SceneObject>> panels;
+    // Controls framed instead of their panel's first when they can be reached, so a panel whose
+    // first button in reading order is a side offer (an ad) opens on its own business.
+    std::vector<Handle<Selectable>> preferred;
 
     void onFrame() override;
 

@@ -529,6 +529,8 @@ void wire(Engine& e, const Wiring& w) {
     PanelFocus& focus = screen.object().addComponent<PanelFocus>();
     focus.panels = {quit, privacy, named(e, "BonusPanel"), named(e, "MeterPanel"), vehicles, settings, moreGames,
                     level, modes, menu};
+    // The shop opens on choosing or buying the quad on show, not on its ad offer in the corner.
+    focus.preferred = {&button(e, "SelectBtn"), &button(e, "BuyBtn")};
 }
 
 }  // namespace

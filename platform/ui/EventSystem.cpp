@@ -266,6 +266,13 @@ bool EventSystem::selectFirstIn(const SceneObject& panel) {
     return true;
 }
 
+bool EventSystem::selectIfReachable(Selectable& control) {
+    const std::vector<Selectable*> controls = navigableControls();
+    if (std::find(controls.begin(), controls.end(), &control) == controls.end()) return false;
+    select(&control);
+    return true;
+}
+
 void EventSystem::navigate() {
     const Input& in = input();
     const bool up = in.getKeyDown(Key::UpArrow) || in.getKeyDown(Key::W);

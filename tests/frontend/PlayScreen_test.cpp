@@ -318,6 +318,12 @@ TEST(PlayScreen, APanelThatOpensFocusesItsFirstButton) {
     run.h.runFrames(1);
     ASSERT_NE(events->selected(), nullptr);
     EXPECT_EQ(events->selected()->object().name(), "RenderScaleBtn");
+    // The shop opens on its choice, not on the ad offer that comes first in reading order.
+    ASSERT_TRUE(run.h.click("SettingsBack"));
+    ASSERT_TRUE(run.h.click("VehiclesBtn"));
+    run.h.runFrames(1);
+    ASSERT_NE(events->selected(), nullptr);
+    EXPECT_EQ(events->selected()->object().name(), "SelectBtn");
 }
 
 // A locked level still shows its number: the label is drawn over the lock's shade.
