@@ -41,14 +41,12 @@ void PlayScreen::onCreate() {
     if (CoinsTxt) CoinsTxt->text = std::to_string(store.getInt(ProgressKeys::coins));
     setActive(Trucks, true);
     if (store.getInt(ProgressKeys::LockNumber) > kLevelCount || store.getInt(ProgressKeys::LevelNumber) > kLevelCount) {
-        store.setInt(ProgressKeys::LockNumber, kLevelCount);
-        store.setInt(ProgressKeys::LevelNumber, kLevelCount);
+        store.setInts({{ProgressKeys::LockNumber, kLevelCount}, {ProgressKeys::LevelNumber, kLevelCount}});
     }
     if (store.getInt(ProgressKeys::onlyone) == 0) {
-        store.setInt(ProgressKeys::onlyone, 1);
+        // All three at once: a first run cut short would otherwise be marked done with no level open.
+        store.setInts({{ProgressKeys::onlyone, 1}, {ProgressKeys::LockNumber, 1}, {ProgressKeys::player, 0}});
         setActive(PrivacyPanel, true);
-        store.setInt(ProgressKeys::LockNumber, 1);
-        store.setInt(ProgressKeys::player, 0);
     } else {
         setActive(PrivacyPanel, false);
     }

@@ -61,8 +61,8 @@ void Player::Win() {
     ProgressStore& store = engine().require<ProgressStore>();
     const int n = store.getInt(ProgressKeys::LevelNumber);
     if (n >= 1 && n <= 19) {
-        store.setInt(ProgressKeys::coins, store.getInt(ProgressKeys::coins) + kWinCoins);
-        store.setInt(ProgressKeys::LevelNumber, n + 1);
+        store.setInts({{ProgressKeys::coins, store.getInt(ProgressKeys::coins) + kWinCoins},
+                       {ProgressKeys::LevelNumber, n + 1}});
     }
     invoke("NextLoadScene", kLoadDelaySeconds, &Player::NextLoadScene);
     SceneRefs::setEnabled(loadingPanel, true);
