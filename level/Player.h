@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cameras/JSFollowCamera.h"
+#include "level/RunOutcome.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Handle.h"
@@ -38,6 +39,11 @@ public:
     void Win();
     void Lose();
     void NextLoadScene();
+
+private:
+    // Starts this script's outcome when none has started in the run (any script's); false when
+    // one has.
+    bool startOutcome(RunOutcome::Way way);
 };
 
 }  // namespace tq

@@ -1,5 +1,6 @@
 #include "scenes/EndingScene.h"
 
+#include "level/ResultTexts.h"
 #include "level/endScreen.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/GeneratedClips.h"
@@ -26,12 +27,25 @@ std::function<void()> call(endScreen& script, void (endScreen::*operation)()) {
 
 SceneObject& resultPanel(Engine& engine, SceneObject& canvas, const char* name, const char* title, const char* line,
                          glm::vec4 titleColour) {
-    Panel& p = panel(engine, canvas, name, kCentre, {0.0f, 20.0f}, {760.0f, 400.0f});
+    Panel& p = panel(engine, canvas, name, kCentre, {0.0f, 20.0f}, {760.0f, 460.0f});
     Text& t = text(engine, p.object(), std::string(name) + "Title", title, kTop, {0.0f, -40.0f}, {740.0f, 90.0f}, 64.0f);
     t.colour = titleColour;
     text(engine, p.object(), std::string(name) + "Line", line, kTop, {0.0f, -140.0f}, {740.0f, 50.0f}, 28.0f);
     p.object().setActive(false);
     return p.object();
+}
+
+// What the run earned, or why it failed, in one row under each panel's line.
+void buildResultTexts(Engine& engine, SceneObject& controller, SceneObject& win, SceneObject& lose) {
+    constexpr float kRowY = -194.0f;
+    constexpr float kRowHeight = 34.0f;
+    constexpr float kSize = 24.0f;
+    ResultTexts& texts = controller.addComponent<ResultTexts>();
+    texts.CoinsEarned = text(engine, win, "WinCoinsEarned", "", kTop, {-260.0f, kRowY}, {210.0f, kRowHeight}, kSize);
+    texts.CoinsEarned->colour = {1.0f, 0.85f, 0.3f, 1.0f};
+    texts.CoinsTotal = text(engine, win, "WinCoinsTotal", "", kTop, {0.0f, kRowY}, {290.0f, kRowHeight}, kSize);
+    texts.TimeLeft = text(engine, win, "WinTimeLeft", "", kTop, {260.0f, kRowY}, {220.0f, kRowHeight}, kSize);
+    texts.FailReason = text(engine, lose, "LoseReason", "", kTop, {0.0f, kRowY}, {740.0f, kRowHeight}, kSize);
 }
 
 }  // namespace
@@ -64,6 +78,7 @@ void buildEndingScene(Engine& engine) {
            call(script, &endScreen::MenuBtn), {0.8f, 0.8f, 0.8f, 1.0f});
 
     buildResultRewards(engine, screen, script, win, lose);
+    buildResultTexts(engine, controller, win, lose);
 
     Panel& loading = panel(engine, screen, "Loading", kCentre, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.05f, 0.06f, 0.05f, 1.0f});
     loading.stretch();
