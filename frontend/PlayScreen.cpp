@@ -1,5 +1,6 @@
 #include "frontend/PlayScreen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ads/BannerViewController.h"
@@ -158,7 +159,16 @@ void PlayScreen::ModesContinue() {
 
 void PlayScreen::level(int i) { storeOf(engine()).setInt(ProgressKeys::LevelNumber, i); }
 
-void PlayScreen::LevelContinue() { confirm("ShowInterstitialAd", &PlayScreen::ShowInterstitialAd); }
+void PlayScreen::LevelContinue() {
+    // Back from the free mode the stored level is 0: PLAY starts the highest open level (the one
+    // the list highlights) rather than the open world under the level mode.
+    ProgressStore& store = storeOf(engine());
+    const int lock = store.getInt(ProgressKeys::LockNumber);
+    if (store.getInt(ProgressKeys::Modes) == 0 && store.getInt(ProgressKeys::LevelNumber) == 0 && lock >= 1) {
+        store.setInt(ProgressKeys::LevelNumber, std::min(lock, kLevelCount));
+    }
+    confirm("ShowInterstitialAd", &PlayScreen::ShowInterstitialAd);
+}
 
 void PlayScreen::confirm(const char* interstitialCall, void (PlayScreen::*interstitial)()) {
     setActive(loading, true);

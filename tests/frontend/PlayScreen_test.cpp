@@ -213,6 +213,29 @@ TEST(PlayScreen, AConfirmationShowsTheOverlayThenThePlacementThenTheGameplayScen
     }
 }
 
+// PLAY on the level list starts the stored level; back from the free mode none is stored, and
+// it starts the highest open level, the one the list highlights.
+TEST(PlayScreen, PlayAfterAFreeModeRunStartsTheHighestOpenLevel) {
+    struct Case {
+        const char* name;
+        int storedLevel;
+        int levelPlayed;
+    };
+    for (const Case c : {Case{"after the free mode", 0, 4}, Case{"a level played before", 2, 2}}) {
+        SCOPED_TRACE(c.name);
+        MenuRun run;
+        run.set({{K::onlyone, 1}, {K::Modes, 1}, {K::LockNumber, 4}, {K::LevelNumber, c.storedLevel}});
+        endScreen::EndingBool = true;
+        run.openMenu();
+        ASSERT_TRUE(run.shown("ModesPanel"));
+        for (const char* name : {"Mode0", "ModesContinue", "LevelContinue"}) ASSERT_TRUE(run.h.click(name)) << name;
+        run.secondsUntil([&] { return run.h.engine().sceneName() == "demo"; });
+        EXPECT_EQ(run.h.engine().sceneName(), "demo");
+        EXPECT_EQ(run.get(K::Modes), 0);
+        EXPECT_EQ(run.get(K::LevelNumber), c.levelPlayed);
+    }
+}
+
 TEST(PlayScreen, AModeOutsideTheThreeStartsNothing) {
     MenuRun run;
     run.set({{K::onlyone, 1}});
