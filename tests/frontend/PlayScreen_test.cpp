@@ -140,6 +140,8 @@ TEST(PlayScreen, TheUnlockRewardOpensOneMoreLevelUpToTwenty) {
         EXPECT_EQ(list.letsPlay, std::vector<int>{after});
         // Only the newest open level is highlighted once the list is drawn again.
         EXPECT_EQ(list.highlighted, std::vector<int>{after});
+        // The level just opened no longer offers "WATCH AD TO UNLOCK"; the next locked one does.
+        EXPECT_EQ(list.unlockMarkers, after <= 18 ? std::vector<int>{after + 1} : std::vector<int>{});
     }
 }
 
