@@ -82,6 +82,7 @@ std::optional<std::string> adUnitId(const AdUnitIds& units, const std::string& n
 PlayHost headlessPlayHost(Engine& engine, float frameSeconds) {
     PlayHost host;
     host.frame = [&engine, frameSeconds] { engine.frame(frameSeconds); };
+    host.timedFrame = [&engine](float seconds) { engine.frame(seconds); };
     host.keyboardKey = [&engine](const std::string& name, bool down) {
         engine.input().queue({down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, keyForKeyboardName(name)});
     };
@@ -92,6 +93,7 @@ PlayHost headlessPlayHost(Engine& engine, float frameSeconds) {
 PlayHost windowPlayHost(Engine& engine, SdlBackend& backend, float frameSeconds) {
     PlayHost host;
     host.frame = [&engine, &backend, frameSeconds] { backend.frame(engine, frameSeconds); };
+    host.timedFrame = [&engine, &backend](float seconds) { backend.frame(engine, seconds); };
     host.keyboardKey = [&backend](const std::string& name, bool down) { backend.window().keyboardKey(name, down); };
     host.screenshot = [&engine, &backend, frameSeconds](const std::filesystem::path& file) {
         // The pixels of a frame are read before it is shown, so the picture is of a new frame.
@@ -104,8 +106,10 @@ PlayHost windowPlayHost(Engine& engine, SdlBackend& backend, float frameSeconds)
 }
 #endif
 
-int playSteps(Engine& engine, const PlayScript& script, PlayHost host, std::ostream& err) {
+int playSteps(Engine& engine, const PlayScript& script, PlayHost host, std::ostream& err,
+              std::function<void(const PlayStep&)> onServiceStep) {
     PlayRunner runner(engine, script, std::move(host));
+    runner.onServiceStep = std::move(onServiceStep);
     const int status = runner.run();
     if (status != 0) err << runner.failure() << "\n";
     return status;
@@ -143,7 +147,12 @@ int PlayRunner::run() {
                 phase_ = 0;
                 break;
             case Outcome::NextFrame:
-                host_.frame();
+                if (!frameTimes_.empty() && host_.timedFrame) {
+                    host_.timedFrame(frameTimes_.front());
+                    frameTimes_.pop_front();
+                } else {
+                    host_.frame();
+                }
                 watch();
                 break;
             case Outcome::Failed:
@@ -256,7 +265,16 @@ PlayRunner::Outcome PlayRunner::perform(const PlayStep& step) {
         return Outcome::NextFrame;
     };
 
+    // A step on the services that has acted is told to whoever records the run.
+    auto acted = [&]() {
+        if (onServiceStep) onServiceStep(step);
+        return Outcome::Done;
+    };
+
     switch (step.kind) {
+        case Kind::FrameTimes:
+            frameTimes_.insert(frameTimes_.end(), step.frameTimes.begin(), step.frameTimes.end());
+            return Outcome::Done;
         case Kind::Wait:
             phase_ = 1;
             return elapsed + kTimeEpsilon >= step.seconds ? Outcome::Done : Outcome::NextFrame;
@@ -380,26 +398,26 @@ PlayRunner::Outcome PlayRunner::perform(const PlayStep& step) {
                                                                              : std::string("Load failed.");
             }
             services->ads().scriptNextLoad(*id, load);
-            return Outcome::Done;
+            return acted();
         }
         case Kind::AdClose:
             if (!needServices()) return Outcome::Failed;
             if (!services->ads().closeShownAd()) return fail("no ad is shown");
-            return Outcome::Done;
+            return acted();
         case Kind::Consent:
             if (!needServices()) return Outcome::Failed;
             if (!services->consent().answerForm(step.on)) return fail("no consent form is shown");
-            return Outcome::Done;
+            return acted();
         case Kind::Offline:
             if (!needServices()) return Outcome::Failed;
             services->ads().setOffline(step.on);
-            return Outcome::Done;
+            return acted();
         case Kind::Background:
         case Kind::Foreground:
             if (!needServices()) return Outcome::Failed;
             services->ads().appStateNotifier().raise(step.kind == Kind::Background ? AppState::Background
                                                                                    : AppState::Foreground);
-            return Outcome::Done;
+            return acted();
 
         case Kind::ExpectLog: {
             // The next one looks after the line this one found, so a run of them checks an order.

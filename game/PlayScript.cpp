@@ -109,6 +109,7 @@ struct StepForm {
 };
 constexpr StepForm kForms[] = {
     {"wait", Kind::Wait, 1, 1, "wait SECONDS"},
+    {"frame-times", Kind::FrameTimes, 1, kPlayMostFrameTimes, "frame-times SECONDS..."},
     {"wait-until-scene", Kind::WaitUntilScene, 1, 2, "wait-until-scene NAME [SECONDS]"},
     {"wait-until-log", Kind::WaitUntilLog, 1, 2, "wait-until-log TEXT [SECONDS]"},
     {"wait-until-visible", Kind::WaitUntilVisible, 1, 2, "wait-until-visible NAME [SECONDS]"},
@@ -169,6 +170,19 @@ bool readStep(const StepForm& form, const std::vector<Word>& words, PlayStep& st
             if (!parseNumber(first, step.seconds) || step.seconds < 0.0) {
                 why = "'" + first + "' is not a number of seconds of at least 0";
                 return false;
+            }
+            return true;
+        case Kind::FrameTimes:
+            for (std::size_t i = 1; i < words.size(); ++i) {
+                const std::string& word = words[i].text;
+                float value = 0.0f;
+                const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+                if (ec != std::errc() || ptr != word.data() + word.size() || !(value >= 0.0f) ||
+                    value > kPlayLongestFrameSeconds) {
+                    why = "'" + word + "' is not a frame's length in seconds (0 to 60)";
+                    return false;
+                }
+                step.frameTimes.push_back(value);
             }
             return true;
         case Kind::WaitUntilScene:

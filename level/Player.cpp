@@ -35,10 +35,12 @@ void Player::onFirstFrame() {
 void Player::onTriggerEnter(SceneObject& other) {
     if (other.compareTag("win") && startOutcome(RunOutcome::Way::Won)) {
         if (JSPlayer) JSPlayer->setEnabled(false);
+        if (RunTimer) RunTimer->Stop();
         SceneRefs::setActive(WinPanel, true);
         invoke("Win", kOutcomeDelaySeconds, &Player::Win);
     } else if (other.compareTag("WorldBounds") && startOutcome(RunOutcome::Way::OutOfBounds)) {
         if (JSPlayer) JSPlayer->setEnabled(false);
+        if (RunTimer) RunTimer->Stop();
         invoke("Lose", kOutcomeDelaySeconds, &Player::Lose);
         SceneRefs::setActive(LosePanel, true);
     }
@@ -49,6 +51,7 @@ void Player::onTriggerEnter(SceneObject& other) {
         i = i + 1;
         SceneRefs::setText(RemainCk, std::to_string(i));
         if (i == totalcubes && startOutcome(RunOutcome::Way::Won)) {
+            if (RunTimer) RunTimer->Stop();
             SceneRefs::setActive(WinPanel, true);
             invoke("Win", kOutcomeDelaySeconds, &Player::Win);
         }
@@ -69,6 +72,7 @@ bool Player::startOutcome(RunOutcome::Way way) {
 
 void Player::Win() {
     winlose = 1;
+    if (RunTimer) RunTimer->RecordWin();
     ProgressStore& store = engine().require<ProgressStore>();
     const int n = store.getInt(ProgressKeys::LevelNumber);
     if (n >= 1 && n <= 19) {

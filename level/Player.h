@@ -2,6 +2,7 @@
 
 #include "cameras/JSFollowCamera.h"
 #include "level/RunOutcome.h"
+#include "level/RunClock.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Handle.h"
@@ -28,6 +29,8 @@ public:
     int i = 0;
     Handle<AudioSource> CubeAud;
     Handle<Canvas> loadingPanel;
+    // The HUD's run clock: stopped when an outcome starts, its time counted when a win is paid.
+    Handle<RunClock> RunTimer;
 
     static constexpr int kWinCoins = 1500;
     static constexpr double kOutcomeDelaySeconds = 3.0;

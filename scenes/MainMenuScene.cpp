@@ -204,6 +204,9 @@ void buildLevelPanel(Engine& e, SceneObject& canvas, PlayScreen& screen, Handle<
         b.colour = kOpenLevel;
         b.interactable = false;
         addText(e, o, "Level" + number + "Label", number, {0.5f, 0.5f}, {0.0f, 10.0f}, {180.0f, 100.0f}, 72.0f);
+        Text& best = addText(e, o, "Level" + number + "Best", "", {0.5f, 1.0f}, {0.0f, -22.0f}, {180.0f, 30.0f}, 22.0f,
+                             {1.0f, 0.85f, 0.3f, 1.0f});
+        best.object().setActive(false);
 
         // The highlight: the open level the player has reached pulses and glows.
         Animator& animator = o.addComponent<Animator>();
@@ -249,6 +252,7 @@ void buildLevelPanel(Engine& e, SceneObject& canvas, PlayScreen& screen, Handle<
         screen.Lock.emplace_back(&lock);
         screen.LetsPlay.emplace_back(&letsPlay);
         screen.LockRewardAd.emplace_back(&rewardAd);
+        screen.BestTimes.emplace_back(&best);
     }
 
     Scrollbar& bar = e.createObject("LevelSlider", &panel).addComponent<Scrollbar>();

@@ -195,5 +195,21 @@ TEST(PlayRunner, AWaitTakesItsGameSecondsAndAScreenshotWithoutAWindowIsANote) {
     EXPECT_FALSE(std::filesystem::exists("shot.png"));
 }
 
+// A recorded window's frames: the listed lengths first, in order, then the run's own again.
+TEST(PlayRunner, FrameTimesGiveTheNextFramesTheirLengths) {
+    Harness h;
+    Engine& e = h.engine();
+    e.registerScene("Fixture", [](Engine&) {});
+    ASSERT_TRUE(e.startScene("Fixture"));
+    std::vector<float> lengths;
+    e.setFrameObserver([&lengths](float seconds) { lengths.push_back(seconds); });
+    PlayScript script;
+    std::string error;
+    ASSERT_TRUE(parsePlayScript("frame-times 0.02 0.03\nframe-times 0.05\nwait 0.2\n", "t.play", script, error)) << error;
+    PlayRunner runner(e, script, headlessPlayHost(e, 0.1f));
+    EXPECT_EQ(runner.run(), 0);
+    EXPECT_EQ(lengths, (std::vector<float>{0.02f, 0.03f, 0.05f, 0.1f}));
+}
+
 }  // namespace
 }  // namespace tq
