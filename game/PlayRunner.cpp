@@ -13,6 +13,7 @@
 #include "platform/input/Key.h"
 #include "platform/services/Services.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/PlayerView.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Selectable.h"
 #include "progress/ProgressKeys.h"
@@ -53,13 +54,6 @@ std::string seconds(double value) {
     std::ostringstream s;
     s << value << " s";
     return s.str();
-}
-
-bool isAncestorOf(const SceneObject* ancestor, const SceneObject* object) {
-    for (const SceneObject* o = object; o != nullptr; o = o->parent()) {
-        if (o == ancestor) return true;
-    }
-    return false;
 }
 
 // The unit id a play file means: a unit's name in the services file ("interstitialHigh") or
@@ -203,50 +197,14 @@ std::optional<std::size_t> PlayRunner::logIndexSince(std::size_t from, const std
     return std::nullopt;
 }
 
-bool PlayRunner::locateControl(const std::string& name, glm::vec2& at, std::string& why) const {
-    const SceneObject* object = nullptr;
-    const Widget* widget = nullptr;
-    bool named = false, hidden = false;
+bool PlayRunner::shownObjectNamed(const std::string& name, std::string& why) const {
+    bool named = false;
     for (const auto& o : engine_.objects()) {
         if (o->destroyRequested() || o->name() != name) continue;
+        if (shownToPlayer(engine_, *o, why)) return true;
         named = true;
-        const Widget* w = o->getComponent<Widget>();
-        if (w == nullptr) continue;
-        if (!w->visible()) {
-            hidden = true;
-            continue;
-        }
-        object = o.get();
-        widget = w;
-        break;
     }
-    if (widget == nullptr) {
-        why = !named ? "there is no control named " + name
-              : hidden ? name + " is hidden"
-                       : name + " is not a control (it has nothing to click)";
-        return false;
-    }
-    if (const auto* selectable = dynamic_cast<const Selectable*>(widget); selectable && !selectable->interactable) {
-        why = name + " is not interactable";
-        return false;
-    }
-    const UiRect rect = widget->screenRect();
-    at = rect.centre();
-    const App& app = engine_.app();
-    if (rect.size().x <= 0.0f || rect.size().y <= 0.0f || at.x < 0.0f || at.y < 0.0f ||
-        at.x > static_cast<float>(app.screenWidth()) || at.y > static_cast<float>(app.screenHeight())) {
-        why = name + " is off the screen";
-        return false;
-    }
-    // What a press there reaches must be the control, or the control it is part of.
-    const SceneObject* target = pointerTargetAt(engine_, at);
-    if (target != nullptr && isAncestorOf(target, object)) return true;
-    const SceneObject* hit = topmostControlAt(engine_, at);
-    if (hit != nullptr && !isAncestorOf(object, hit)) {
-        why = name + " is covered by " + hit->name();
-    } else {
-        why = name + " does not take the pointer";
-    }
+    if (!named) why = "there is no object named " + name;
     return false;
 }
 
@@ -290,14 +248,16 @@ PlayRunner::Outcome PlayRunner::perform(const PlayStep& step) {
             logScanned_ = engine_.log().lines().size();
             return waitUntil(found, "no log line contains " + shown(step.name));
         }
-        case Kind::WaitUntilVisible:
+        case Kind::WaitUntilVisible: {
             phase_ = 1;
-            return waitUntil(activeObjectNamed(step.name), step.name + " is not shown");
+            std::string why;
+            return waitUntil(shownObjectNamed(step.name, why), step.name + " is not shown");
+        }
 
         case Kind::Click:
             // The mouse: moved there and pressed in one frame, released in the next.
             if (phase_ == 0) {
-                if (!locateControl(step.name, clickAt_, why_)) return Outcome::Failed;
+                if (!locatePressableControl(engine_, step.name, clickAt_, why_)) return Outcome::Failed;
                 engine_.input().queue({InputEvent::Type::PointerMove, Key::Unknown, clickAt_});
                 engine_.input().queue({InputEvent::Type::PointerDown, Key::Unknown, clickAt_});
                 phase_ = 1;
@@ -314,7 +274,7 @@ PlayRunner::Outcome PlayRunner::perform(const PlayStep& step) {
             if (phase_ == 0) {
                 if (held_.count(step.name) != 0) return fail(step.name + " is already held");
                 Held held;
-                if (!locateControl(step.name, held.at, why_)) return Outcome::Failed;
+                if (!locatePressableControl(engine_, step.name, held.at, why_)) return Outcome::Failed;
                 held.fingerId = nextFingerId_++;
                 engine_.input().queue({InputEvent::Type::TouchDown, Key::Unknown, held.at, 0.0f, held.fingerId});
                 held_[step.name] = held;
@@ -460,11 +420,22 @@ PlayRunner::Outcome PlayRunner::perform(const PlayStep& step) {
         case Kind::ExpectScene:
             if (engine_.sceneName() != step.name) return fail("the scene is " + engine_.sceneName());
             return Outcome::Done;
-        case Kind::ExpectVisible:
+        case Kind::ExpectVisible: {
+            std::string why;
+            if (shownObjectNamed(step.name, why)) return Outcome::Done;
+            return fail(why);
+        }
+        case Kind::ExpectHidden: {
+            std::string why;
+            if (shownObjectNamed(step.name, why)) return fail(step.name + " is shown");
+            if (!anyObjectNamed(step.name)) return fail("there is no object named " + step.name);
+            return Outcome::Done;
+        }
+        case Kind::ExpectActive:
             if (activeObjectNamed(step.name)) return Outcome::Done;
-            return fail(anyObjectNamed(step.name) ? step.name + " is hidden" : "there is no object named " + step.name);
-        case Kind::ExpectHidden:
-            if (activeObjectNamed(step.name)) return fail(step.name + " is shown");
+            return fail(anyObjectNamed(step.name) ? step.name + " is not active" : "there is no object named " + step.name);
+        case Kind::ExpectInactive:
+            if (activeObjectNamed(step.name)) return fail(step.name + " is active");
             if (!anyObjectNamed(step.name)) return fail("there is no object named " + step.name);
             return Outcome::Done;
         case Kind::ExpectText: {

@@ -67,8 +67,8 @@ private:
 
     Outcome perform(const PlayStep& step);
     Outcome fail(std::string why);
-    // The control NAME where a pointer would reach it; false with the reason when it cannot.
-    bool locateControl(const std::string& name, glm::vec2& at, std::string& why) const;
+    // Whether an object NAME is shown to the player; false with the reason.
+    bool shownObjectNamed(const std::string& name, std::string& why) const;
     bool activeObjectNamed(const std::string& name) const;
     bool anyObjectNamed(const std::string& name) const;
     // The first captured log line from `from` on that contains `fragment`.

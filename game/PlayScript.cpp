@@ -130,6 +130,8 @@ constexpr StepForm kForms[] = {
     {"expect-scene", Kind::ExpectScene, 1, 1, "expect-scene NAME"},
     {"expect-visible", Kind::ExpectVisible, 1, 1, "expect-visible NAME"},
     {"expect-hidden", Kind::ExpectHidden, 1, 1, "expect-hidden NAME"},
+    {"expect-active", Kind::ExpectActive, 1, 1, "expect-active NAME"},
+    {"expect-inactive", Kind::ExpectInactive, 1, 1, "expect-inactive NAME"},
     {"expect-text", Kind::ExpectText, 2, 2, "expect-text NAME TEXT"},
     {"expect-moved", Kind::ExpectMoved, 2, 2, "expect-moved NAME METRES"},
     {"screenshot", Kind::Screenshot, 1, 1, "screenshot FILE"},
@@ -196,6 +198,8 @@ bool readStep(const StepForm& form, const std::vector<Word>& words, PlayStep& st
         case Kind::ExpectScene:
         case Kind::ExpectVisible:
         case Kind::ExpectHidden:
+        case Kind::ExpectActive:
+        case Kind::ExpectInactive:
             return named("the name");
         case Kind::ExpectLog:
         case Kind::ExpectNoLog:

@@ -36,6 +36,8 @@ struct PlayStep {
         ExpectScene,       // expect-scene NAME
         ExpectVisible,     // expect-visible NAME
         ExpectHidden,      // expect-hidden NAME
+        ExpectActive,      // expect-active NAME
+        ExpectInactive,    // expect-inactive NAME
         ExpectText,        // expect-text NAME TEXT
         ExpectMoved,       // expect-moved NAME METRES
         Screenshot,        // screenshot FILE

@@ -9,6 +9,7 @@
 #include "cameras/JSCameraSwitcher.h"
 #include "cameras/JSFollowCamera.h"
 #include "cameras/JSOrbitCamera.h"
+#include "level/AdPause.h"
 #include "level/AutoHide.h"
 #include "level/Game.h"
 #include "level/LevelAutopilot.h"
@@ -364,6 +365,8 @@ void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
     Pause& pause = pauseObject.addComponent<Pause>();
     buildPauseMenu(engine, hud, pause);
     pause.PauseMenu = *hud.pauseMenu;
+    // Made after the pause menu's script, whose creation resets the time scale.
+    pauseObject.addComponent<AdPause>().loadingPanel = *hud.loading;
     // The pause button appears once the quad has settled at the start.
     OpenObj& reveal = pauseObject.addComponent<OpenObj>();
     reveal.NameObj = hud.pauseButton;
