@@ -186,3 +186,77 @@ TEST(WindowPictures, WhatScriptsChangeShowsOnScreen) {
 
 }  // namespace
 }  // namespace tq
+
+namespace tq {
+namespace {
+
+// The sky alone, zenith blue, horizon green and below it red, seen by a camera pitched by
+// `pitchDegrees` (positive looks down) and turned by `yawDegrees`; no sun unless `sunAhead`, a
+// sun straight along the camera's sight.
+TEST(WindowPictures, TheSkyShowsWhatLiesAlongEachPixelsView) {
+    struct Case {
+        const char* name;
+        float pitchDegrees, yawDegrees;
+        bool sunAhead;
+        glm::ivec2 at;  // game pixels, origin lower left, of the 640x360 window
+        glm::vec3 expected;
+    };
+    const glm::vec3 zenith(0, 0, 255), horizon(0, 255, 0), ground(255, 0, 0);
+    const Case cases[] = {
+        {"straight up is the zenith", -89.0f, 0.0f, false, {320, 180}, zenith},
+        {"straight down is the ground", 89.0f, 0.0f, false, {320, 180}, ground},
+        {"level, the middle row is the horizon", 0.0f, 0.0f, false, {320, 180}, horizon},
+        {"level and turned, still the horizon", 0.0f, 130.0f, false, {100, 180}, horizon},
+        // The view is 60 degrees high: pitched by 28, one edge lies 2 degrees off the horizon.
+        {"looking up, the bottom edge shows the horizon", -28.0f, 0.0f, false, {320, 11}, horizon},
+        {"looking up, the top edge is well into the zenith's blue", -28.0f, 0.0f, false, {320, 349}, zenith},
+        {"looking down, the top edge shows the horizon", 28.0f, 0.0f, false, {320, 349}, horizon},
+        {"looking down, the bottom edge is the ground", 28.0f, 0.0f, false, {320, 11}, ground},
+        {"the sun's disc where the sun is, off the middle too", -20.0f, 60.0f, true, {320, 180}, glm::vec3(255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowRun w;
+        ASSERT_TRUE(w.opened);
+        Engine& e = w.h.engine();
+        Sky& sky = e.createObject("Sky").addComponent<Sky>();
+        auto look = std::make_shared<SkyMaterial>();
+        look->zenithColour = zenith / 255.0f;
+        look->horizonColour = horizon / 255.0f;
+        look->groundColour = ground / 255.0f;
+        sky.material = look;
+        SceneObject& cam = e.createObject("Camera");
+        cam.node().setEulerAngles({c.pitchDegrees, c.yawDegrees, 0});
+        cam.addComponent<Camera>();
+        if (c.sunAhead) {
+            SceneObject& sun = e.createObject("Sun");
+            // The sun shines towards the camera, so it stands where the camera looks.
+            sun.node().setEulerAngles({-c.pitchDegrees, c.yawDegrees + 180.0f, 0});
+            Light& l = sun.addComponent<Light>();
+            l.type = LightType::Directional;
+            l.intensity = 1.0f;
+        }
+        w.backend.keepPixels(true);
+        w.frames(2);
+        const glm::vec3 seen = meanAround(w, c.at.x, c.at.y);
+        // The colour nearest of the three (white for the sun), by a clear margin.
+        const glm::vec3 all[] = {zenith, horizon, ground, glm::vec3(255)};
+        float nearest = 1e9f, second = 1e9f;
+        glm::vec3 best(0.0f);
+        for (const glm::vec3& k : all) {
+            const float d = glm::distance(seen, k);
+            if (d < nearest) {
+                second = nearest;
+                nearest = d;
+                best = k;
+            } else if (d < second) {
+                second = d;
+            }
+        }
+        EXPECT_EQ(best, c.expected) << "seen " << seen.r << " " << seen.g << " " << seen.b;
+        EXPECT_LT(nearest, second * 0.6f);
+    }
+}
+
+}  // namespace
+}  // namespace tq
