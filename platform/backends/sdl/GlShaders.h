@@ -92,13 +92,19 @@ uniform vec4 uLightDirection[LAMPS];  // xyz along the beam, cosine of half the 
 // arithmetic noise.
 uniform sampler2D uNoise;
 
+// SUNLIT: a build for what lies wholly outside the shadow map's reach, where the lookup below
+// would return 1 anyway; software drivers run it on every pixel whatever its branch says.
 float sunShadow(vec3 n) {
+#ifdef SUNLIT
+    return 1.0;
+#else
     if (uShadows == 0) return 1.0;
     vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0008 + 0.0015 * (1.0 - clamp(dot(n, uSunDirection), 0.0, 1.0));
     // One comparing fetch: linear filtering of the depth map blends four comparisons.
     return texture(uShadowMap, vec3(p.xy, p.z - bias));
+#endif
 }
 
 #ifdef TERRAIN
