@@ -5,18 +5,21 @@
 # (memory bandwidth shared with other work) weighs on each of them alike.
 #
 #   bench/two_core_bench.sh [--cores 0,1] [--rounds 3] [--seconds 15] [--render-scale auto|PERCENT]
-#                           GAME [GAME...]
+#                           [--measured-frames] GAME [GAME...]
 #
 # GAME is a trailquads executable. For each it prints, per figure, the median over the rounds of
 # each round's median and 99th-percentile frame (`--benchmark`, frames not waiting for the
-# display), and the processor time a second of a level driven by the autopilot in a window paced
-# by the display (`--play bench/drive_level.play`). The level figures are taken with the level's
+# display; each frame 1/60 s of game time, so every run draws the same frames however fast it
+# goes, unless --measured-frames lets game time follow the clock as a player's does), and the
+# processor time a second of a level driven by the autopilot in a window paced by the display
+# (`--play bench/drive_level.play`). The level figures are taken with the level's
 # how-to-play card on the screen, as `--benchmark` leaves it (a player closes it).
 set -u
 cores=0,1
 rounds=3
 seconds=15
 scale=()
+fixed=(--frame-dt 0.0166667)
 games=()
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -24,7 +27,8 @@ while [ $# -gt 0 ]; do
         --rounds) rounds=$2; shift 2 ;;
         --seconds) seconds=$2; shift 2 ;;
         --render-scale) scale=(--render-scale "$2"); shift 2 ;;
-        -h|--help) sed -n 2,14p "$0"; exit 0 ;;
+        --measured-frames) fixed=(); shift ;;
+        -h|--help) sed -n 2,16p "$0"; exit 0 ;;
         *) games+=("$1"); shift ;;
     esac
 done
@@ -70,7 +74,7 @@ measure() {
     done
     local line
     line=$(taskset -c "$cores" "${games[$g]}" --data-dir "$data" "${args[@]}" "${scale[@]}" --seed 7 \
-        --benchmark "$seconds" 2>/dev/null | tail -1)
+        "${fixed[@]}" --benchmark "$seconds" 2>/dev/null | tail -1)
     local median p99 settled
     median=$(sed -n 's/.*"median_ms":\([0-9.]*\).*/\1/p' <<<"$line")
     p99=$(sed -n 's/.*"p99_ms":\([0-9.]*\).*/\1/p' <<<"$line")
