@@ -36,6 +36,8 @@ public:
     std::vector<Handle<SceneObject>> LockRewardAd;
     Handle<SceneObject> Trucks;
     Handle<Scrollbar> LevelSlider;
+    // The best win time on each level button, level n at index n - 1; shown on open levels.
+    std::vector<Handle<Text>> BestTimes;
 
     void onCreate() override;
     void onFirstFrame() override;
@@ -58,6 +60,8 @@ public:
 
 private:
     void switchAnimator(int index, bool on);
+    // The best of any quad on each of the first `lock` level buttons; none on the others.
+    void showBestTimes(int lock);
     void confirm(const char* interstitialCall, void (PlayScreen::*interstitial)());
 };
 

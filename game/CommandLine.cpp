@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,30 @@ CLI::Validator wholeNumber(long long min, long long max, const std::string& what
         "N");
 }
 
+// Lists each command with its arguments on one line in --help-all ("progress set KEY VALUE"),
+// the form the manual page is made from.
+class CommandListFormatter : public CLI::Formatter {
+public:
+    std::string make_expanded(const CLI::App* sub) const override {
+        std::ostringstream out;
+        listCommands(out, sub, sub->get_name());
+        return out.str();
+    }
+
+private:
+    void listCommands(std::ostream& out, const CLI::App* app, const std::string& prefix) const {
+        const std::vector<const CLI::App*> subs = app->get_subcommands({});
+        if (subs.empty()) {
+            std::string usage = prefix;
+            for (const CLI::Option* o : app->get_options([](const CLI::Option* o) { return o->get_positional(); }))
+                usage += " " + o->get_name();
+            CLI::detail::format_help(out, usage, app->get_description(), get_column_width());
+            return;
+        }
+        for (const CLI::App* s : subs) listCommands(out, s, prefix + " " + s->get_name());
+    }
+};
+
 }  // namespace
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out,
@@ -88,14 +114,20 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     Options& o = parsed.options;
 
     CLI::App app{"Trail Quads: a 3D off-road driving game.", "trailquads"};
+    app.formatter(std::make_shared<CommandListFormatter>());
+    app.get_formatter()->column_width(32);
     app.set_help_flag("-h,--help", "Show this help and exit");
+    // The manual page is made from this text, so it lists the progress commands too.
+    app.set_help_all_flag("--help-all", "Show this help with every command's own options and exit");
+    app.set_version_flag("--version", std::string("trailquads ") + TQ_VERSION, "Show the game's version and exit");
     app.footer(
         "Examples:\n"
         "  trailquads                                  play in a window\n"
         "  trailquads --headless --seconds 12 --log -  run 12 s without a window, log to stdout\n"
         "  trailquads --headless --play FILE           play the steps and checks of a play file\n"
         "  trailquads progress show                    print the saved progress\n"
-        "  trailquads progress set coins 5000          change a saved value");
+        "  trailquads progress set coins 5000          change a saved value\n"
+        "  trailquads progress records                 print the best time of each level");
 
     app.add_flag("--headless", o.headless, "Run without a window or audio device, as fast as possible");
     app.add_option("--data-dir", o.dataDir, "Folder for saved progress and settings")
@@ -173,6 +205,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     play->excludes("--seconds")->excludes("--screenshot")->excludes("--benchmark");
     app.add_flag("--autopilot", o.autopilot,
                  "Drive the level through its checkpoints with the player's own inputs");
+    CLI::Option* record = app.add_option("--record", o.recordFile,
+                   "Write what the player does as a play file FILE that replays the run (not in the data folder)")
+        ->type_name("FILE");
 
     CLI::App* progress = app.add_subcommand("progress", "Read or change the saved progress");
     // Checked after parsing, so the message can name what was given instead of the command.
@@ -184,6 +219,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     CLI::App* get = progress->add_subcommand("get", "Print one saved value");
     get->add_option("KEY", o.progressKey, "Key, for example coins")->required();
     get->callback([&o] { o.command = Options::Command::ProgressGet; });
+    progress->add_subcommand("records", "Print the best time of each level with each quad")->callback([&o] {
+        o.command = Options::Command::ProgressRecords;
+    });
     CLI::App* set = progress->add_subcommand("set", "Change one saved value");
     set->add_option("KEY", o.progressKey, "Key, for example coins")->required();
     set->add_option("VALUE", o.progressValue, "New value")->required();
@@ -196,9 +234,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
         if (progress->parsed() && (o.command == Options::Command::Play || !extra.empty())) {
             err << "trailquads: progress: ";
             if (extra.empty()) {
-                err << "needs show, get KEY or set KEY VALUE";
+                err << "needs show, get KEY, set KEY VALUE or records";
             } else if (o.command == Options::Command::Play) {
-                err << "'" << printable(extra.front()) << "' is not show, get or set";
+                err << "'" << printable(extra.front()) << "' is not show, get, set or records";
             } else {
                 err << "unexpected '" << printable(extra.front()) << "'";
             }
@@ -207,7 +245,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
             parsed.exitStatus = 2;
             return parsed;
         }
-        if (const std::string problem = problemWith(o); !problem.empty()) {
+        std::string problem = problemWith(o);
+        if (problem.empty() && record->count() > 0 && o.recordFile.empty())
+            problem = "--record: needs a file name, not an empty text";
+        if (!problem.empty()) {
             err << "trailquads: " << problem << " (see trailquads --help)\n";
             parsed.exitNow = true;
             parsed.exitStatus = 2;
@@ -219,6 +260,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
         return parsed;
     } catch (const CLI::CallForAllHelp&) {
         out << app.help("", CLI::AppFormatMode::All);
+        parsed.exitNow = true;
+        return parsed;
+    } catch (const CLI::CallForVersion& e) {
+        out << e.what() << "\n";
         parsed.exitNow = true;
         return parsed;
     } catch (const CLI::ParseError& e) {
