@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/backends/sdl/DisplayLoss.h"
+#include "platform/backends/sdl/GlDriverThreads.h"
 
 namespace tq {
 
@@ -17,6 +18,8 @@ namespace {
 bool startSdlVideo(std::string& error) {
     static bool started = false;
     if (started) return true;
+    // Before the display is opened: the software driver reads its thread count when it starts.
+    applyRasterThreadDefault(usableCores());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return false;
