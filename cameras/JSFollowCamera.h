@@ -29,11 +29,21 @@ private:
 
 public:
     std::vector<Handle<SceneObject>> Truck;
+    // Bounds on the camera's horizontal distance from the vehicle, so a spring that overshoots
+    // never takes it over or into the vehicle and one that lags never leaves the vehicle small
+    // far ahead. Nearest distance in metres; 0 sets no bound.
+    float minimumDistanceMeters = 0.0f;
+    // The lowest angle above the vehicle's horizon, degrees, at which the camera, held at its
+    // height above the vehicle, may look down on it: it sets the farthest distance. 0 sets no bound.
+    float minimumElevationDegrees = 0.0f;
 
     void onFirstFrame() override;
     void onPhysicsStep() override;
 
     glm::vec3 currentVelocity() const { return velocity; }
+
+private:
+    void keepWithinDistance(glm::vec3& position, const Node& vehicle);
 };
 
 }  // namespace tq

@@ -1,5 +1,6 @@
 #include "frontend/PlayScreen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ads/BannerViewController.h"
@@ -10,6 +11,7 @@
 #include "level/endScreen.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
 #include "progress/RunRecords.h"
@@ -42,14 +44,12 @@ void PlayScreen::onCreate() {
     if (CoinsTxt) CoinsTxt->text = std::to_string(store.getInt(ProgressKeys::coins));
     setActive(Trucks, true);
     if (store.getInt(ProgressKeys::LockNumber) > kLevelCount || store.getInt(ProgressKeys::LevelNumber) > kLevelCount) {
-        store.setInt(ProgressKeys::LockNumber, kLevelCount);
-        store.setInt(ProgressKeys::LevelNumber, kLevelCount);
+        store.setInts({{ProgressKeys::LockNumber, kLevelCount}, {ProgressKeys::LevelNumber, kLevelCount}});
     }
     if (store.getInt(ProgressKeys::onlyone) == 0) {
-        store.setInt(ProgressKeys::onlyone, 1);
+        // All three at once: a first run cut short would otherwise be marked done with no level open.
+        store.setInts({{ProgressKeys::onlyone, 1}, {ProgressKeys::LockNumber, 1}, {ProgressKeys::player, 0}});
         setActive(PrivacyPanel, true);
-        store.setInt(ProgressKeys::LockNumber, 1);
-        store.setInt(ProgressKeys::player, 0);
     } else {
         setActive(PrivacyPanel, false);
     }
@@ -79,7 +79,22 @@ void PlayScreen::onFirstFrame() {
 }
 
 void PlayScreen::onFrame() {
-    if (input().getKey(Key::Escape)) setActive(QuitSetting, true);
+    // A press, not a hold, so that a second press can close the question the first one asked.
+    if (!input().getKeyDown(Key::Escape)) return;
+    if (loading && loading->activeInHierarchy()) return;  // leaving for a level: nowhere to go back to
+    if (QuitSetting && QuitSetting->activeSelf()) {
+        QuitSetting->setActive(false);
+        return;
+    }
+    for (const BackWay& way : backWays) {
+        const SceneObject* panel = way.panel.get();
+        if (panel == nullptr || !panel->activeInHierarchy()) continue;
+        // A panel that does not offer its way back yet (the meter's NO THANKS) keeps the player.
+        Button* back = way.button.get();
+        if (back != nullptr && back->isActiveAndEnabled() && back->interactable) back->onClick.invoke();
+        return;
+    }
+    setActive(QuitSetting, true);
 }
 
 void PlayScreen::FuncVehicle() {
@@ -174,7 +189,16 @@ void PlayScreen::ModesContinue() {
 
 void PlayScreen::level(int i) { storeOf(engine()).setInt(ProgressKeys::LevelNumber, i); }
 
-void PlayScreen::LevelContinue() { confirm("ShowInterstitialAd", &PlayScreen::ShowInterstitialAd); }
+void PlayScreen::LevelContinue() {
+    // Back from the free mode the stored level is 0: PLAY starts the highest open level (the one
+    // the list highlights) rather than the open world under the level mode.
+    ProgressStore& store = storeOf(engine());
+    const int lock = store.getInt(ProgressKeys::LockNumber);
+    if (store.getInt(ProgressKeys::Modes) == 0 && store.getInt(ProgressKeys::LevelNumber) == 0 && lock >= 1) {
+        store.setInt(ProgressKeys::LevelNumber, std::min(lock, kLevelCount));
+    }
+    confirm("ShowInterstitialAd", &PlayScreen::ShowInterstitialAd);
+}
 
 void PlayScreen::confirm(const char* interstitialCall, void (PlayScreen::*interstitial)()) {
     setActive(loading, true);

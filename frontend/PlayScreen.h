@@ -38,6 +38,13 @@ public:
     Handle<Scrollbar> LevelSlider;
     // The best win time on each level button, level n at index n - 1; shown on open levels.
     std::vector<Handle<Text>> BestTimes;
+    // Where the back key goes below the first panel: each panel's own way back (its BACK, CLOSE
+    // or OK button), the topmost panel first. Set by the scene; with none, it asks to quit.
+    struct BackWay {
+        Handle<SceneObject> panel;
+        Handle<Button> button;
+    };
+    std::vector<BackWay> backWays;
 
     void onCreate() override;
     void onFirstFrame() override;

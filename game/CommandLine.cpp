@@ -143,10 +143,13 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     app.add_option("--scene", o.scene, "Start in this scene instead of the start-up scene")
         ->type_name("NAME");
     app.add_option("--seconds", o.seconds,
-                   "Headless: seconds of simulated time to run (default 60)")
+                   "Seconds to run, then quit: headless, of simulated time (default 60); in a window, "
+                   "of play (default: until the window closes)")
         ->type_name("S")
         ->check(seconds(false));
-    app.add_option("--frame-dt", o.frameSeconds, "Headless: duration of one frame (default 1/60)")
+    app.add_option("--frame-dt", o.frameSeconds,
+                   "Duration of one frame of game time (default 1/60); in a window only when given, so "
+                   "a benchmark plays the same frames however fast they are drawn")
         ->type_name("S")
         ->check(frameSeconds());
     app.add_option("--width", o.width, "Window width in pixels")
@@ -227,6 +230,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
 
     try {
         app.parse(argc, argv);
+        o.frameSecondsGiven = app.count("--frame-dt") > 0;
         const std::vector<std::string> extra = progress->remaining(true);
         if (progress->parsed() && (o.command == Options::Command::Play || !extra.empty())) {
             err << "trailquads: progress: ";

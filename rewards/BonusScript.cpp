@@ -22,7 +22,7 @@ void BonusScript::enableAnimator(const Handle<SceneObject>& button, bool enabled
     if (Animator* animator = button->getComponent<Animator>()) animator->setEnabled(enabled);
 }
 
-void BonusScript::onFirstFrame() {
+void BonusScript::showLadder() {
     for (int slot = 0; slot < kSlots; ++slot) {
         if (Available[slot]) Available[slot]->setActive(false);
         if (Lock[slot]) Lock[slot]->setActive(true);
@@ -37,6 +37,10 @@ void BonusScript::onFirstFrame() {
     for (int slot = 0; slot < kSlots && slot < store.getInt(ProgressKeys::Bonus); ++slot) {
         if (Lock[slot]) Lock[slot]->setActive(false);
     }
+}
+
+void BonusScript::onFirstFrame() {
+    showLadder();
     if (!OpenBonus && anyRewardedFallbackReady()) {
         if (BonusPanel) BonusPanel->setActive(true);
         OpenBonus = true;
@@ -47,8 +51,10 @@ void BonusScript::CollectButton() {
     ProgressStore& store = engine().require<ProgressStore>();
     const int step = store.getInt(ProgressKeys::Bonus);
     if (step < 0 || step >= kSlots) return;
-    if (step < kSlots - 1) store.setInt(ProgressKeys::Bonus, step + 1);
-    store.setInt(ProgressKeys::coins, store.getInt(ProgressKeys::coins) + kStepCoins[static_cast<std::size_t>(step)]);
+    // The last step repeats: it is paid again and stays where it is.
+    const int next = step < kSlots - 1 ? step + 1 : step;
+    store.setInts({{ProgressKeys::Bonus, next},
+                   {ProgressKeys::coins, store.getInt(ProgressKeys::coins) + kStepCoins[static_cast<std::size_t>(step)]}});
     if (CoinsTxt) CoinsTxt->text = std::to_string(store.getInt(ProgressKeys::coins));
 }
 

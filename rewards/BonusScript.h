@@ -28,6 +28,10 @@ public:
 
     void CollectButton();
     void CoinsRewarded();
+    // The slots' marks as the stored ladder stands: the step to collect next marked and
+    // animated, the collected ones unlocked. The first frame shows them; a scene may show them
+    // again after a collection.
+    void showLadder();
 
 private:
     void enableAnimator(const Handle<SceneObject>& button, bool enabled);

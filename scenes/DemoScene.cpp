@@ -40,6 +40,7 @@
 #include "progress/ProgressStore.h"
 #include "scenes/DemoWorld.h"
 #include "scenes/DriveSandboxLook.h"
+#include "scenes/FollowCameraTuning.h"
 #include "scenes/SceneryMeshes.h"
 #include "scenes/UiBuilders.h"
 #include "scenes/WorldLook.h"
@@ -55,7 +56,6 @@ namespace {
 using namespace UiBuilders;
 
 constexpr int kMapDots = 48;
-const glm::vec3 kCameraOffset{0.0f, 3.0f, -7.0f};
 
 // A flat yellow pointer, nose along +z, that hovers above the quad: wide enough to read as an
 // arrow from the follow camera, which looks down on it from behind.
@@ -196,7 +196,7 @@ SceneObject& outcomePanel(Engine& engine, SceneObject& hud, const std::string& n
     return panelObject;
 }
 
-Hud buildHud(Engine& engine) {
+Hud buildHud(Engine& engine, bool freeMode) {
     Hud h;
     SceneObject& hud = engine.createObject("Hud");
     hud.addComponent<Canvas>().sortOrder = 1;
@@ -241,9 +241,13 @@ Hud buildHud(Engine& engine) {
     h.instructionPanel = &instructions.object();
     text(engine, instructions.object(), "InstructionTitle", "HOW TO PLAY", kTop, {0.0f, -20.0f}, {700.0f, 50.0f},
          40.0f);
+    // The free mode has no countdown, so its goal reads differently; the keys are the same.
+    const std::string goal = freeMode ? "Drive anywhere in the open world:\nthere is no countdown here.\n"
+                                        "The arrow points to the nearest checkpoint.\n"
+                                      : "Drive through every glowing checkpoint\nbefore the countdown runs out.\n"
+                                        "The arrow over the quad points to the nearest one.\n";
     text(engine, instructions.object(), "InstructionText",
-         "Drive through every glowing checkpoint\nbefore the countdown runs out.\nThe arrow over the quad points to the nearest one.\n"
-         "W / GAS drives, S / REV reverses, A D steer.\nEscape or II pauses.",
+         goal + "W / GAS drives, S / REV reverses, A D steer.\nSpace brakes, R rights the quad, Escape or II pauses.",
          kCentre, {0.0f, 0.0f}, {700.0f, 190.0f}, 26.0f);
     instructions.object().addComponent<AutoHide>();
     SceneObject* panelObject = h.instructionPanel;
@@ -278,19 +282,26 @@ void buildPauseMenu(Engine& engine, Hud& h, Pause& pause) {
            call(pause, &Pause::SkipBtn));
     button(engine, card.object(), "MenuButton", "MAIN MENU", kTop, {0.0f, -340.0f}, size, call(pause, &Pause::MenuBtn));
 
-    // Leaving asks first; "no" goes back to the game.
+    // Leaving asks first, in place of the card, so none of the card's buttons can be pressed
+    // through the question; "no" closes it and goes back to the game, and the next pause opens
+    // on the card again.
     Panel& confirm = panel(engine, menu, "LeaveConfirm", kCentre, {0.0f, 0.0f}, {520.0f, 240.0f},
                            {0.1f, 0.1f, 0.12f, 0.97f});
     text(engine, confirm.object(), "LeaveConfirmText", "Leave this run?", kTop, {0.0f, -30.0f}, {500.0f, 60.0f}, 36.0f);
     button(engine, confirm.object(), "YesButton", "YES", kBottom, {-110.0f, 30.0f}, {180.0f, 66.0f},
            call(pause, &Pause::YesBtn));
+    const Handle<SceneObject> cardHandle(card.object()), confirmHandle(confirm.object());
+    const auto showQuestion = [cardHandle, confirmHandle](bool asking) {
+        if (SceneObject* c = confirmHandle.get()) c->setActive(asking);
+        if (SceneObject* c = cardHandle.get()) c->setActive(!asking);
+    };
     button(engine, confirm.object(), "NoButton", "NO", kBottom, {110.0f, 30.0f}, {180.0f, 66.0f},
-           call(pause, &Pause::NoBtn));
-    confirm.object().setActive(false);
-    button(engine, card.object(), "QuitButton", "QUIT", kTop, {0.0f, -420.0f}, size,
-           [handle = Handle<SceneObject>(confirm.object())] {
-               if (SceneObject* c = handle.get()) c->setActive(true);
+           [showQuestion, no = call(pause, &Pause::NoBtn)] {
+               showQuestion(false);
+               no();
            });
+    confirm.object().setActive(false);
+    button(engine, card.object(), "QuitButton", "QUIT", kTop, {0.0f, -420.0f}, size, [showQuestion] { showQuestion(true); });
     h.pauseMenu->setEnabled(false);
 
     SceneObject* hud = engine.findByName("Hud");
@@ -299,8 +310,9 @@ void buildPauseMenu(Engine& engine, Hud& h, Pause& pause) {
     h.pauseButton = &pauseButton.object();
 }
 
-void buildMiniMap(Engine& engine, const std::vector<Handle<SceneObject>>& quads, const TextureRef& picture,
-                  const Handle<SceneObject>& ghost) {
+// The minimap; its picture of the world, which each environment paints in its colours.
+Image* buildMiniMap(Engine& engine, const std::vector<Handle<SceneObject>>& quads, const TextureRef& picture,
+                    const Handle<SceneObject>& ghost) {
     SceneObject* hud = engine.findByName("Hud");
     Panel& map = panel(engine, *hud, "MiniMap", kTopRight, {-40.0f, -110.0f}, {200.0f, 200.0f},
                        {0.05f, 0.09f, 0.06f, 0.6f});
@@ -333,6 +345,7 @@ void buildMiniMap(Engine& engine, const std::vector<Handle<SceneObject>>& quads,
     ghostDot.object().setActive(false);
     script.ghost = ghost;
     script.ghostDot = ghostDot;
+    return script.picture.get();
 }
 
 void buildSpeedometer(Engine& engine, const std::vector<Handle<SceneObject>>& quads) {
@@ -368,7 +381,7 @@ void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
         engine.log().error("Stored level " + std::to_string(levelNumber) + " is not a level (1-20); starting at the free mode's start");
     }
 
-    Hud hud = buildHud(engine);
+    Hud hud = buildHud(engine, levelNumber == 0);
     RunClock& runClock = engine.findByName("Hud")->addComponent<RunClock>();
     runClock.RunTime = *hud.runTime;
     runClock.BestTime = *hud.bestTime;
@@ -378,7 +391,7 @@ void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
     Camera& followCamera = followObject.addComponent<Camera>();
     followObject.addComponent<AudioListener>();
     JSFollowCamera& follow = followObject.addComponent<JSFollowCamera>();
-    follow.offset = kCameraOffset;
+    tuneFollowCamera(follow);
 
     // The five quads, all inactive; the spawn point activates the chosen one.
     std::vector<Handle<SceneObject>> quads;
@@ -421,7 +434,7 @@ void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
     // The follow camera starts where its spring would hold it, behind the quad and looking at it,
     // so the first frames do not look down on the quad from above.
     const glm::quat heading = glm::angleAxis(glm::radians(startYaw), glm::vec3(0.0f, 1.0f, 0.0f));
-    followObject.node().setPosition(start + heading * kCameraOffset);
+    followObject.node().setPosition(start + heading * kFollowCameraOffset);
     followObject.node().lookAt(start);
 
     SceneObject& orbitObject = engine.createObject("OrbitCamera");
@@ -478,7 +491,10 @@ void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
     runClock.Ghost = ghostRun;
     buildGhost(engine, *quads[static_cast<std::size_t>(chosen)], ghostRun);
 
-    buildMiniMap(engine, quads, world.mapPicture, ghostRun.ghost);
+    Image* mapGround = buildMiniMap(engine, quads, world.mapPicture, ghostRun.ghost);
+    for (SceneObject* env : {world.mountainEnv, world.snowEnv}) {
+        if (EnvironmentLook* look = env != nullptr ? env->getComponent<EnvironmentLook>() : nullptr) look->mapImage = mapGround;
+    }
     buildSpeedometer(engine, quads);
 
     LevelAutopilot& autopilot = engine.createObject("Autopilot").addComponent<LevelAutopilot>();

@@ -31,6 +31,7 @@ using nlohmann::json;
 using namespace DemoLayout;
 
 constexpr float kPatchMeters = 100.0f;
+constexpr int kMapPictureSize = 512;  // pixels a side
 constexpr float kCheckpointWidth = 9.0f;
 
 bool readPoint(const json& v, glm::vec3& out) {
@@ -385,7 +386,7 @@ DemoWorld buildDemoWorld(Engine& engine, const std::filesystem::path& levelsDir)
     }
     const DemoTerrain t = buildDemoTerrain(paths);
     world.ground = t.heights;
-    world.mapPicture = paintMapPicture(t);
+    world.mapPicture = paintMapPicture(t, kMapPictureSize);
     world.freeModeStart = {kHub.x, kHubHeight + 0.8f, kHub.y - 12.0f};
     world.freeModeStartYawDegrees = 0.0f;
 
@@ -467,6 +468,8 @@ DemoWorld buildDemoWorld(Engine& engine, const std::filesystem::path& levelsDir)
     white.fogEndMeters = 400.0f;
     white.waterColour = {0.55f, 0.66f, 0.74f, 0.9f};
     white.dustColour = {0.93f, 0.95f, 1.0f, 0.6f};
+    green.paintMap = [picture = world.mapPicture] { return picture; };
+    white.paintMap = [t] { return paintMapPicture(t, kMapPictureSize, kSnowMapColours); };
     world.snowEnv->setActive(false);
 
     // Falling snow around the camera.

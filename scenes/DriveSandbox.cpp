@@ -22,6 +22,7 @@
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
 #include "scenes/DriveSandboxLook.h"
+#include "scenes/FollowCameraTuning.h"
 #include "scenes/DriveSandboxProps.h"
 #include "vehicle/JSExitApplication.h"
 #include "vehicle/JSInputController.h"
@@ -210,11 +211,11 @@ void buildDriveSandbox(Engine& engine, const DriveSandboxSettings& settings) {
 
     // Cameras: the follow camera first, then the orbit camera; one camera and one listener on.
     SceneObject& followObject = engine.createObject("FollowCamera");
-    followObject.node().setPosition(kStart + glm::vec3(0.0f, 3.0f, -7.0f));
+    followObject.node().setPosition(kStart + kFollowCameraOffset);
     Camera& followCamera = followObject.addComponent<Camera>();
     followObject.addComponent<AudioListener>();
     JSFollowCamera& follow = followObject.addComponent<JSFollowCamera>();
-    follow.offset = glm::vec3(0.0f, 3.0f, -7.0f);
+    tuneFollowCamera(follow);
     for (int i = 0; i < VehicleData::kVehicleCount; ++i) follow.Truck.emplace_back(quad.root);
 
     SceneObject& orbitObject = engine.createObject("OrbitCamera");

@@ -11,6 +11,7 @@
 #include "ads/NewAds.h"
 #include "frontend/MenuScreen.h"
 #include "frontend/MyReviewManager.h"
+#include "frontend/PanelFocus.h"
 #include "frontend/PlayScreen.h"
 #include "frontend/GhostSetting.h"
 #include "frontend/QualityScript.h"
@@ -207,7 +208,6 @@ void buildLevelPanel(Engine& e, SceneObject& canvas, PlayScreen& screen, Handle<
                 base);
         b.colour = kOpenLevel;
         b.interactable = false;
-        addText(e, o, "Level" + number + "Label", number, {0.5f, 0.5f}, {0.0f, 10.0f}, {180.0f, 100.0f}, 72.0f);
         Text& best = addText(e, o, "Level" + number + "Best", "", {0.5f, 1.0f}, {0.0f, -22.0f}, {180.0f, 30.0f}, 22.0f,
                              {1.0f, 0.85f, 0.3f, 1.0f});
         best.object().setActive(false);
@@ -228,8 +228,10 @@ void buildLevelPanel(Engine& e, SceneObject& canvas, PlayScreen& screen, Handle<
         shade.stretch();
         shade.colour = {0.18f, 0.19f, 0.21f, 0.88f};
         shade.raycastTarget = false;
-        addText(e, lock, "Lock" + number + "Label", "LOCKED", {0.5f, 0.5f}, {0.0f, -4.0f}, {180.0f, 40.0f}, 26.0f,
+        addText(e, lock, "Lock" + number + "Label", "LOCKED", {0.5f, 1.0f}, {0.0f, -26.0f}, {180.0f, 36.0f}, 24.0f,
                 {0.75f, 0.75f, 0.78f, 1.0f});
+        // The number over the lock's shade, so a locked level still says which it is.
+        addText(e, o, "Level" + number + "Label", number, {0.5f, 0.5f}, {0.0f, 10.0f}, {180.0f, 100.0f}, 72.0f);
 
         SceneObject& letsPlay = e.createObject("LetsPlay" + number, &o);
         Panel& ribbon = letsPlay.addComponent<Panel>();
@@ -530,6 +532,21 @@ void wire(Engine& e, const Wiring& w) {
     onClick(button(e, "QuitYes"), withLinks(&RateUs::QuitBtn));
     onClick(button(e, "QuitNo"), [quit] { show(quit, false); });
     (void)review;
+
+    // The back key takes each panel's own way back, the overlays first as they are drawn over the
+    // panels; the focus goes to the first button of the panel on top.
+    const auto way = [&e](std::string_view panel, std::string_view back) {
+        return PlayScreen::BackWay{named(e, panel), &button(e, back)};
+    };
+    screen.backWays = {way("PrivacyPanel", "PrivacyOk"),     way("BonusPanel", "BonusClose"),
+                       way("MeterPanel", "NoThanksBtn"),     way("VehiclePanel", "VehicleBack"),
+                       way("SettingsPanel", "SettingsBack"), way("MoreGamesPanel", "MoreGamesBack"),
+                       way("Level", "LevelBack"),            way("ModesPanel", "ModesBack")};
+    PanelFocus& focus = screen.object().addComponent<PanelFocus>();
+    focus.panels = {quit, privacy, named(e, "BonusPanel"), named(e, "MeterPanel"), vehicles, settings, moreGames,
+                    level, modes, menu};
+    // The shop opens on choosing or buying the quad on show, not on its ad offer in the corner.
+    focus.preferred = {&button(e, "SelectBtn"), &button(e, "BuyBtn")};
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace tq {
 
-TextureRef paintMapPicture(const DemoTerrain& terrain, int size) {
+TextureRef paintMapPicture(const DemoTerrain& terrain, int size, const MapColours& colours) {
     auto picture = std::make_shared<Texture>();
     picture->name = "MapPicture";
     picture->width = picture->height = size;
@@ -19,8 +19,7 @@ TextureRef paintMapPicture(const DemoTerrain& terrain, int size) {
     const float metresPerPixel = 2.0f * DemoLayout::kHalfSizeMeters / static_cast<float>(size);
     const auto worldOf = [&](int i) { return -DemoLayout::kHalfSizeMeters + (static_cast<float>(i) + 0.5f) * metresPerPixel; };
     const glm::vec3 light = glm::normalize(glm::vec3(-1.0f, 1.6f, 1.0f));  // from the north-west, high
-    const glm::vec3 low(0.55f, 0.66f, 0.42f), high(0.72f, 0.68f, 0.60f), road(0.62f, 0.45f, 0.28f);
-    const glm::vec3 water(0.25f, 0.45f, 0.75f);
+    const glm::vec3 low = colours.low, high = colours.high, road = colours.road, water = colours.water;
     const glm::vec3 firstSample = g.samplePosition(0, 0);
     std::vector<float> shade(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 1.0f);
     for (const DemoObstacle& o : terrain.obstacles) {

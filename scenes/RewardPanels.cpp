@@ -9,7 +9,10 @@
 
 #include "ads/NewAds.h"
 #include "platform/core/Animator.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Node.h"
+#include "progress/ProgressKeys.h"
+#include "progress/ProgressStore.h"
 #include "rewards/BonusScript.h"
 #include "rewards/CoinsReward.h"
 #include "rewards/MeterScript.h"
@@ -80,7 +83,7 @@ void closeWith(Button& b, Handle<SceneObject> panel, Handle<NewAds> ads, void (N
     });
 }
 
-SceneObject& buildMeter(Engine& e, SceneObject& canvas, Handle<NewAds> ads) {
+SceneObject& buildMeter(Engine& e, SceneObject& canvas, Handle<NewAds> ads, Handle<Text> coins = {}) {
     SceneObject& panel = addScreenPanel(e, canvas, "MeterPanel", kDim);
     SceneObject& card = addCard(e, panel, "MeterCard", {700.0f, 560.0f});
     addText(e, card, "MeterTitle", "LUCKY METER", {0.5f, 1.0f}, {0.0f, -34.0f}, {600.0f, 56.0f}, 42.0f, kOrange);
@@ -137,6 +140,7 @@ SceneObject& buildMeter(Engine& e, SceneObject& canvas, Handle<NewAds> ads) {
 
     MeterScript& meter = panel.addComponent<MeterScript>();
     meter.needle = needle;
+    meter.CoinsTxt = coins;
     meter.CoinMultiply = addText(e, card, "CoinMultiply", "4500 COINS", {0.5f, 0.0f}, {0.0f, 120.0f}, {500.0f, 50.0f},
                                  40.0f, kOrange);
     meter.NointernetAccess = addText(e, card, "MeterStatus", "", {0.5f, 0.0f}, {0.0f, 86.0f}, {600.0f, 30.0f}, 24.0f);
@@ -161,14 +165,17 @@ SceneObject& buildBonus(Engine& e, SceneObject& canvas, Text& coins, Handle<NewA
     BonusScript& bonus = e.createObject("BonusScript", &canvas).addComponent<BonusScript>();
     bonus.BonusPanel = panel;
     bonus.CoinsTxt = coins;
+    std::array<Handle<Panel>, BonusScript::kSlots> looks;
+    const glm::vec2 slotSize{128.0f, 190.0f};
     for (int i = 0; i < BonusScript::kSlots; ++i) {
         const std::string n = std::to_string(i + 1);
-        const glm::vec2 size{128.0f, 190.0f};
+        const glm::vec2 size = slotSize;
         SceneObject& slot = e.createObject("BonusSlot" + n, &card);
         Panel& look = slot.addComponent<Panel>();
         look.place({0.5f, 0.5f}, {0.5f, 0.5f}, {(i - 3) * 144.0f, 0.0f}, size);
         look.colour = kDark;
         look.raycastTarget = false;
+        looks[static_cast<std::size_t>(i)] = look;
         addText(e, slot, "BonusSlot" + n + "Step", "BONUS " + n, {0.5f, 1.0f}, {0.0f, -10.0f}, {120.0f, 28.0f}, 20.0f,
                 {0.8f, 0.82f, 0.85f, 1.0f});
         Image& coin = e.createObject("BonusSlot" + n + "Coin", &slot).addComponent<Image>();
@@ -216,7 +223,22 @@ SceneObject& buildBonus(Engine& e, SceneObject& canvas, Text& coins, Handle<NewA
     Button& collect = addButton(e, card, "BonusCollect", "COLLECT WITH AD", {0.5f, 0.0f}, {-150.0f, 30.0f},
                                 {280.0f, 60.0f}, kAdPurple, 24.0f);
     Button& close = addButton(e, card, "BonusClose", "CLOSE", {0.5f, 0.0f}, {150.0f, 30.0f}, {240.0f, 60.0f}, kDark, 24.0f);
-    bind(collect, Handle<BonusScript>(&bonus), [](BonusScript& b) { b.CoinsRewarded(); });
+    // A paid collection moves the marks on, so the step just collected reads DONE, not NEXT; a
+    // slot whose pulse stops goes back to its resting look.
+    bind(collect, Handle<BonusScript>(&bonus), [looks, slotSize](BonusScript& b) {
+        const ProgressStore& store = b.engine().require<ProgressStore>();
+        const int coins = store.getInt(ProgressKeys::coins);
+        b.CoinsRewarded();
+        if (store.getInt(ProgressKeys::coins) == coins) return;
+        b.showLadder();
+        for (const Handle<Panel>& look : looks) {
+            Panel* p = look.get();
+            const Animator* pulse = p != nullptr ? p->object().getComponent<Animator>() : nullptr;
+            if (pulse == nullptr || pulse->enabled()) continue;
+            p->colour = kDark;
+            p->sizeDelta = slotSize;
+        }
+    });
     closeWith(close, Handle<SceneObject>(&panel), ads, &NewAds::BonusClose);
     panel.setActive(false);
     return panel;
@@ -228,7 +250,7 @@ SceneObject& buildMeterPanel(Engine& e, SceneObject& canvas, Handle<NewAds> ads)
 
 RewardPanels buildRewardPanels(Engine& e, SceneObject& canvas, Text& coins, Handle<NewAds> ads, const RewardButtons& openers) {
     RewardPanels panels;
-    panels.meter = &buildMeter(e, canvas, ads);
+    panels.meter = &buildMeter(e, canvas, ads, Handle<Text>(&coins));
     panels.bonus = &buildBonus(e, canvas, coins, ads);
     const Handle<SceneObject> bonus(panels.bonus), meter(panels.meter);
     if (Button* b = openers.bonus.get()) b->onClick.addListener([bonus] { show(bonus, true); });

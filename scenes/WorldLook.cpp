@@ -31,6 +31,10 @@ void EnvironmentLook::onEnable() {
     for (const Handle<ParticleEmitter>& dust : wheelDust) {
         if (dust) dust->colour = dustColour;
     }
+    if (Image* map = mapImage.get(); map != nullptr && paintMap) {
+        if (!map_) map_ = paintMap();
+        map->texture = map_;
+    }
 }
 
 void SceneryDistance::onFrame() {

@@ -15,6 +15,8 @@
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/Sky.h"
 #include "platform/render/TerrainRenderer.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Controls.h"
 
 namespace tq {
 
@@ -36,8 +38,15 @@ public:
     // What the wheels throw up here: brown dust on the mountain, powder in the snow.
     glm::vec4 dustColour{0.62f, 0.52f, 0.40f, 0.55f};
     std::vector<Handle<ParticleEmitter>> wheelDust;
+    // The minimap's picture of the world in this environment's colours, painted the first time
+    // the environment is switched on, so a run pays only for the one it shows.
+    Handle<Image> mapImage;
+    std::function<TextureRef()> paintMap;
 
     void onEnable() override;
+
+private:
+    TextureRef map_;
 };
 
 // Shows the near, detailed version of each patch of scenery only close to the camera, a plain

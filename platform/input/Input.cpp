@@ -50,11 +50,11 @@ void Input::beginFrame() {
                 pointerPosition_ = e.position;
                 break;
             case InputEvent::Type::PointerDown:
-                pointerPosition_ = e.position;
+                pointerPosition_ = pointerPressPosition_ = e.position;
                 press(pointer_);
                 break;
             case InputEvent::Type::PointerUp:
-                pointerPosition_ = e.position;
+                pointerPosition_ = pointerReleasePosition_ = e.position;
                 release(pointer_);
                 break;
             case InputEvent::Type::Scroll:

@@ -65,6 +65,10 @@ public:
     bool pointerHeld() const { return pointer_.held; }
     bool pointerPressed() const { return pointer_.pressed; }
     bool pointerReleased() const { return pointer_.released; }
+    // Where the primary button last went down and up: the pointer may move on within the frame
+    // (the window reports where the mouse is after a click), and the controls answer the click.
+    glm::vec2 pointerPressPosition() const { return pointerPressPosition_; }
+    glm::vec2 pointerReleasePosition() const { return pointerReleasePosition_; }
     // 0 for a name that is not an axis.
     float getAxis(std::string_view name) const;
 
@@ -86,6 +90,8 @@ private:
     std::array<ButtonState, static_cast<std::size_t>(Key::Count)> keys_{};
     ButtonState pointer_;
     glm::vec2 pointerPosition_{0.0f};
+    glm::vec2 pointerPressPosition_{0.0f};
+    glm::vec2 pointerReleasePosition_{0.0f};
     glm::vec2 pointerDelta_{0.0f};
     float scroll_ = 0.0f;
     std::vector<Touch> touches_;

@@ -28,6 +28,8 @@ constexpr KeyboardName kKeyboardNames[] = {
     {"Left Shift", Key::LeftShift}, {"Right Shift", Key::RightShift},
     {"Left Ctrl", Key::LeftControl}, {"Right Ctrl", Key::RightControl},
     {"Left Alt", Key::LeftAlt}, {"Right Alt", Key::RightAlt},
+    // What most keyboards print on the key the game calls Return.
+    {"Enter", Key::Return},
     {"0", Key::Alpha0}, {"1", Key::Alpha1}, {"2", Key::Alpha2}, {"3", Key::Alpha3}, {"4", Key::Alpha4},
     {"5", Key::Alpha5}, {"6", Key::Alpha6}, {"7", Key::Alpha7}, {"8", Key::Alpha8}, {"9", Key::Alpha9},
 };

@@ -156,11 +156,11 @@ void EventSystem::onFrame() {
     const Input& in = input();
     const int mouse = PointerEventData::kMousePointerId;
     const glm::vec2 pointer = in.pointerPosition();
-    if (in.pointerPressed()) press(mouse, pointer);
+    if (in.pointerPressed()) press(mouse, in.pointerPressPosition());
     if (in.pointerHeld()) move(mouse, pointer);
     if (in.pointerReleased()) {
-        move(mouse, pointer);
-        release(mouse, pointer, false);
+        move(mouse, in.pointerReleasePosition());
+        release(mouse, in.pointerReleasePosition(), false);
     }
     if (const float scroll = in.getAxis("Mouse ScrollWheel"); scroll != 0.0f) {
         for (SceneObject* o = topmostHit(engine(), pointer); o != nullptr; o = o->parent()) {
@@ -212,6 +212,15 @@ const ScrollView* enclosingScrollView(const SceneObject& object) {
     return nullptr;
 }
 
+// Reading order: top row first, left to right.
+void sortInReadingOrder(std::vector<Selectable*>& controls) {
+    std::stable_sort(controls.begin(), controls.end(), [](const Selectable* a, const Selectable* b) {
+        const glm::vec2 ca = a->screenRect().centre(), cb = b->screenRect().centre();
+        if (std::abs(ca.y - cb.y) > 1.0f) return ca.y > cb.y;
+        return ca.x < cb.x;
+    });
+}
+
 }  // namespace
 
 std::vector<Selectable*> EventSystem::navigableControls() const {
@@ -243,6 +252,30 @@ void EventSystem::select(Selectable* selectable) {
         view->reveal(selectable->screenRect());
 }
 
+bool EventSystem::selectFirstIn(const SceneObject& panel) {
+    std::vector<Selectable*> inside;
+    for (Selectable* s : navigableControls()) {
+        if (!isInside(s->object(), panel)) continue;
+        // Only what shows whole in its scroll view: focusing must not scroll a list the panel placed.
+        if (const ScrollView* view = enclosingScrollView(s->object())) {
+            const UiRect r = s->screenRect(), v = view->screenRect();
+            if (r.min.x < v.min.x || r.min.y < v.min.y || r.max.x > v.max.x || r.max.y > v.max.y) continue;
+        }
+        inside.push_back(s);
+    }
+    if (inside.empty()) return false;
+    sortInReadingOrder(inside);
+    select(inside.front());
+    return true;
+}
+
+bool EventSystem::selectIfReachable(Selectable& control) {
+    const std::vector<Selectable*> controls = navigableControls();
+    if (std::find(controls.begin(), controls.end(), &control) == controls.end()) return false;
+    select(&control);
+    return true;
+}
+
 void EventSystem::navigate() {
     const Input& in = input();
     const bool up = in.getKeyDown(Key::UpArrow) || in.getKeyDown(Key::W);
@@ -267,13 +300,8 @@ void EventSystem::navigate() {
         else if (auto* toggle = dynamic_cast<Toggle*>(current)) toggle->setIsOn(!toggle->isOn());
         return;
     }
-    // Reading order: top row first, left to right.
     std::vector<Selectable*> ordered = controls;
-    std::stable_sort(ordered.begin(), ordered.end(), [](const Selectable* a, const Selectable* b) {
-        const glm::vec2 ca = a->screenRect().centre(), cb = b->screenRect().centre();
-        if (std::abs(ca.y - cb.y) > 1.0f) return ca.y > cb.y;
-        return ca.x < cb.x;
-    });
+    sortInReadingOrder(ordered);
     if (current == nullptr) {
         select(ordered.front());
         return;

@@ -55,6 +55,12 @@ public:
     bool isPointerOverControl(int pointerId = PointerEventData::kMousePointerId) const;
     Selectable* selected() const { return selected_.get(); }
     void select(Selectable* selectable);
+    // Selects the first control inside `panel` that the keyboard can reach and that shows whole
+    // (not scrolled partly out of a view), in reading order (top row first, left to right); false,
+    // and the selection unchanged, when there is none.
+    bool selectFirstIn(const SceneObject& panel);
+    // Selects `control` if the keyboard can reach it now; false, and the selection unchanged, if not.
+    bool selectIfReachable(Selectable& control);
     // The controls the keyboard can reach now, in drawing order: shown, interactable and not
     // covered by another control (those scrolled out of a view count while the view is reachable).
     std::vector<Selectable*> navigableControls() const;

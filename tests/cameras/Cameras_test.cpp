@@ -93,6 +93,60 @@ TEST(JSFollowCamera, SwingsBehindATurnedVehicleAndKeepsItsHeightOnASlope) {
     EXPECT_FLOAT_EQ(rig.camera->node().position().y, 5.0f);
 }
 
+// The bounds a scene may set: 4.5 m nearest, and no lower than 14 degrees above the vehicle's
+// horizon from 3 m up, which is 3 / tan(14 degrees) = 12.03 m farthest. The vehicle stands at
+// (10, 0, 20) facing +z; positions below are relative to it.
+TEST(JSFollowCamera, StaysWithinItsDistanceBoundsAndBehindAVehicleItIsRightOver) {
+    struct BoundCase {
+        const char* name;
+        glm::vec3 cameraAt;
+        glm::vec2 expectedXz;  // after one step
+        float tolerance;
+    };
+    const BoundCase cases[] = {
+        {"swung in close behind: pushed back out to the nearest distance", {0.0f, 3.0f, -1.0f}, {0.0f, -4.5f}, 1e-4f},
+        {"beside the vehicle: out to the nearest distance on that side", {2.0f, 3.0f, 0.0f}, {4.5f, 0.0f}, 0.01f},
+        {"right over the vehicle: backs away behind it", {0.0f, 3.0f, 0.0f}, {0.0f, -4.5f}, 1e-4f},
+        {"left far behind: pulled in to the farthest distance", {0.0f, 3.0f, -30.0f}, {0.0f, -12.032f}, 1e-3f},
+        {"inside the bounds: the spring alone moves it", {0.0f, 3.0f, -10.0f}, {0.0f, -10.0f + 0.5f * 3.0f * 0.02f * 0.02f}, 1e-4f},
+    };
+    const glm::vec3 at(10.0f, 0.0f, 20.0f);
+    for (const BoundCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FollowRig rig;
+        rig.vehicle->node().setPosition(at);
+        rig.follow->minimumDistanceMeters = 4.5f;
+        rig.follow->minimumElevationDegrees = 14.0f;
+        rig.camera->node().setPosition(at + c.cameraAt);
+        rig.harness.runFrames(1);
+        const glm::vec3 p = rig.camera->node().position() - at;
+        EXPECT_NEAR(p.x, c.expectedXz.x, c.tolerance);
+        EXPECT_NEAR(p.z, c.expectedXz.y, c.tolerance);
+        EXPECT_FLOAT_EQ(p.y, 3.0f);
+    }
+}
+
+// Stopped at the nearest distance, the camera keeps none of the spring's speed towards the
+// vehicle, so it does not press on the bound and then spring back from it. It comes in slantwise.
+TEST(JSFollowCamera, ABoundStopsTheSpringsPushTowardsTheVehicle) {
+    FollowRig rig;
+    rig.follow->horizontalSpringConstant = 40.0f;
+    rig.follow->horizontalDampingConstant = 2.0f;  // underdamped: it would swing well past
+    rig.follow->minimumDistanceMeters = 4.5f;
+    rig.follow->offset = glm::vec3(-1.0f, 3.0f, -1.0f);  // the desired point lies inside the bound
+    rig.camera->node().setPosition(glm::vec3(-12.0f, 3.0f, -16.0f));
+    const auto flat = [&rig] { return glm::vec2(rig.camera->node().position().x, rig.camera->node().position().z); };
+    int steps = 0;
+    while (glm::length(flat()) > 4.5f + 1e-4f && steps < 200) {
+        rig.harness.runFrames(1);
+        ++steps;
+    }
+    ASSERT_LT(steps, 200) << "the camera never reached the bound";
+    const glm::vec2 away = glm::normalize(flat());
+    const glm::vec3 v = rig.follow->currentVelocity();
+    EXPECT_NEAR(v.x * away.x + v.z * away.y, 0.0f, 1e-4f) << "moving in or out at " << v.x << ", " << v.z;
+}
+
 TEST(JSFollowCamera, FollowsTheStoredVehicleChoice) {
     struct ChoiceCase {
         int stored;

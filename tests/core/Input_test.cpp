@@ -99,7 +99,8 @@ TEST(Key, KeyboardNamesStandForTheGameKeys) {
         const char* keyboard;
         Key key;
     } cases[] = {{"W", Key::W}, {"Up", Key::UpArrow}, {"Space", Key::Space}, {"Left Shift", Key::LeftShift},
-                 {"1", Key::Alpha1}, {"Escape", Key::Escape}, {"F1", Key::F1}, {"Keypad 5", Key::Unknown}};
+                 {"1", Key::Alpha1}, {"Escape", Key::Escape}, {"F1", Key::F1}, {"Keypad 5", Key::Unknown},
+                 {"Return", Key::Return}, {"Enter", Key::Return}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keyboard);
         EXPECT_EQ(keyForKeyboardName(c.keyboard), c.key);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ads/InterstitialAdController.h"
@@ -9,6 +10,7 @@
 #include "level/endScreen.h"
 #include "platform/core/Animator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
 #include "progress/ProgressKeys.h"
 #include "tests/frontend/MenuRun.h"
 
@@ -140,6 +142,8 @@ TEST(PlayScreen, TheUnlockRewardOpensOneMoreLevelUpToTwenty) {
         EXPECT_EQ(list.letsPlay, std::vector<int>{after});
         // Only the newest open level is highlighted once the list is drawn again.
         EXPECT_EQ(list.highlighted, std::vector<int>{after});
+        // The level just opened no longer offers "WATCH AD TO UNLOCK"; the next locked one does.
+        EXPECT_EQ(list.unlockMarkers, after <= 18 ? std::vector<int>{after + 1} : std::vector<int>{});
     }
 }
 
@@ -220,6 +224,29 @@ TEST(PlayScreen, AConfirmationShowsTheOverlayThenThePlacementThenTheGameplayScen
     }
 }
 
+// PLAY on the level list starts the stored level; back from the free mode none is stored, and
+// it starts the highest open level, the one the list highlights.
+TEST(PlayScreen, PlayAfterAFreeModeRunStartsTheHighestOpenLevel) {
+    struct Case {
+        const char* name;
+        int storedLevel;
+        int levelPlayed;
+    };
+    for (const Case c : {Case{"after the free mode", 0, 4}, Case{"a level played before", 2, 2}}) {
+        SCOPED_TRACE(c.name);
+        MenuRun run;
+        run.set({{K::onlyone, 1}, {K::Modes, 1}, {K::LockNumber, 4}, {K::LevelNumber, c.storedLevel}});
+        endScreen::EndingBool = true;
+        run.openMenu();
+        ASSERT_TRUE(run.shown("ModesPanel"));
+        for (const char* name : {"Mode0", "ModesContinue", "LevelContinue"}) ASSERT_TRUE(run.h.click(name)) << name;
+        run.secondsUntil([&] { return run.h.engine().sceneName() == "demo"; });
+        EXPECT_EQ(run.h.engine().sceneName(), "demo");
+        EXPECT_EQ(run.get(K::Modes), 0);
+        EXPECT_EQ(run.get(K::LevelNumber), c.levelPlayed);
+    }
+}
+
 TEST(PlayScreen, AModeOutsideTheThreeStartsNothing) {
     MenuRun run;
     run.set({{K::onlyone, 1}});
@@ -262,6 +289,94 @@ TEST(PlayScreen, HoldingEscapeOpensTheQuitConfirmation) {
     run.h.releaseKey(Key::Escape);
     ASSERT_TRUE(run.h.click("QuitYes"));
     EXPECT_TRUE(run.h.engine().app().quitRequested());
+}
+
+// The back key goes one panel back from every panel below the first; only on the first panel
+// does it ask to quit, and a second press closes the question. The panel that comes on top has
+// its first button focused for the keyboard and the pad.
+TEST(PlayScreen, EscapeGoesBackOnePanelAndAsksToQuitOnlyOnTheFirst) {
+    struct BackCase {
+        const char* name;
+        std::vector<const char*> clicks;  // from the first panel
+        std::vector<const char*> shownAfterEachEscape;
+    };
+    const BackCase cases[] = {
+        {"the shop", {"VehiclesBtn"}, {"Menu", "QuitSetting", "Menu"}},
+        {"the settings", {"SettingsBtn"}, {"Menu"}},
+        {"more games", {"MoreGamesBtn"}, {"Menu"}},
+        {"the level panel, by way of the mode panel", {"PlayBtn", "Mode0", "ModesContinue"},
+         {"ModesPanel", "Menu", "QuitSetting", "Menu"}},
+        {"the privacy notice over the first panel", {"PrivacyBtn"}, {"Menu", "QuitSetting"}},
+    };
+    const char* const panels[] = {"Menu", "ModesPanel", "Level", "VehiclePanel", "SettingsPanel", "MoreGamesPanel",
+                                  "PrivacyPanel", "QuitSetting"};
+    for (const BackCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuRun run;
+        run.set({{K::onlyone, 1}});
+        run.openMenu();
+        for (const char* click : c.clicks) ASSERT_TRUE(run.h.click(click)) << click;
+        for (const char* expected : c.shownAfterEachEscape) {
+            SCOPED_TRACE(std::string("then Escape: ") + expected);
+            run.h.pressKey(Key::Escape);
+            run.h.runFrames(1);
+            run.h.releaseKey(Key::Escape);
+            run.h.runFrames(1);
+            for (const char* panel : panels) {
+                // The quit question lies over the first panel, which stays shown under it.
+                const bool onTop = std::string_view(panel) == expected ||
+                                   (std::string_view(panel) == "Menu" && std::string_view(expected) == "QuitSetting");
+                EXPECT_EQ(run.shown(panel), onTop) << panel;
+            }
+            const Selectable* focused = run.h.engine().findObjectOfType<EventSystem>()->selected();
+            ASSERT_NE(focused, nullptr);
+            bool inside = false;
+            for (const SceneObject* o = &focused->object(); o != nullptr; o = o->parent()) inside = inside || o->name() == expected;
+            EXPECT_TRUE(inside) << focused->object().name() << " is focused";
+        }
+        EXPECT_FALSE(run.h.engine().app().quitRequested());
+    }
+}
+
+// A panel that opens takes the focus: Enter presses its first button without a move first.
+TEST(PlayScreen, APanelThatOpensFocusesItsFirstButton) {
+    MenuRun run;
+    run.set({{K::onlyone, 1}});
+    run.openMenu();
+    const EventSystem* events = run.h.engine().findObjectOfType<EventSystem>();
+    ASSERT_NE(events->selected(), nullptr);
+    EXPECT_EQ(events->selected()->object().name(), "PlayBtn");
+    ASSERT_TRUE(run.h.click("SettingsBtn"));
+    run.h.runFrames(1);
+    ASSERT_NE(events->selected(), nullptr);
+    EXPECT_EQ(events->selected()->object().name(), "RenderScaleBtn");
+    // The shop opens on its choice, not on the ad offer that comes first in reading order.
+    ASSERT_TRUE(run.h.click("SettingsBack"));
+    ASSERT_TRUE(run.h.click("VehiclesBtn"));
+    run.h.runFrames(1);
+    ASSERT_NE(events->selected(), nullptr);
+    EXPECT_EQ(events->selected()->object().name(), "SelectBtn");
+}
+
+// A locked level still shows its number: the label is drawn over the lock's shade.
+TEST(PlayScreen, ALockedLevelsNumberIsDrawnOverItsLock) {
+    MenuRun run;
+    run.set({{K::onlyone, 1}, {K::LockNumber, 1}});
+    run.openMenu();
+    ASSERT_TRUE(run.h.click("PlayBtn"));
+    ASSERT_TRUE(run.h.click("Mode0"));
+    ASSERT_TRUE(run.h.click("ModesContinue"));
+    ASSERT_TRUE(run.shown("Lock2"));
+    int shade = -1, number = -1;
+    const auto widgets = layOutWidgets(run.h.engine());
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const std::string& name = widgets[i].widget->object().name();
+        if (name == "Lock2") shade = static_cast<int>(i);
+        if (name == "Level2Label") number = static_cast<int>(i);
+    }
+    ASSERT_GE(shade, 0);
+    ASSERT_GE(number, 0);
+    EXPECT_GT(number, shade);
 }
 
 }  // namespace

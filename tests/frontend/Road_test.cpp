@@ -117,10 +117,9 @@ TEST(Road, TheKeyboardAloneReachesALevelFarDownTheList) {
         road.h.releaseKey(key);
         road.h.runFrames(1);
     };
-    tap(Key::Tab);      // the first control: PLAY
+    // Each panel opens with its first control framed: PLAY, then the first card, the levels.
     tap(Key::Return);
     ASSERT_TRUE(shown(e, "ModesPanel"));
-    tap(Key::Tab);  // the first card: the levels
     tap(Key::Return);
     for (int i = 0; i < 3; ++i) tap(Key::Tab);  // the other cards, then PLAY
     tap(Key::Return);
@@ -130,7 +129,8 @@ TEST(Road, TheKeyboardAloneReachesALevelFarDownTheList) {
         return view.contains(e.findByName(name)->getComponent<Widget>()->screenRect().centre());
     };
     EXPECT_FALSE(inView("Level1")) << "the list opens at levels 11 to 15";
-    tap(Key::Tab);  // the first level, scrolled into view
+    // Framed first is the first level shown, 11; back from it to the first, scrolled into view.
+    for (int i = 0; i < 10; ++i) tap(Key::LeftArrow);
     EXPECT_TRUE(inView("Level1"));
     for (int i = 0; i < 6; ++i) tap(Key::RightArrow);
     tap(Key::Return);

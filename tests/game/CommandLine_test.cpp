@@ -87,6 +87,8 @@ TEST(CommandLine, GoodFlagsFillTheOptions) {
     EXPECT_TRUE(opt.headless);
     EXPECT_EQ(opt.seconds, 12.0);
     EXPECT_FLOAT_EQ(opt.frameSeconds, 0.01f);
+    EXPECT_TRUE(opt.frameSecondsGiven);
+    EXPECT_FALSE(parse({"--headless"}).parsed.options.frameSecondsGiven) << "a window keeps measured frames";
     EXPECT_EQ(opt.logTarget, "-");
     EXPECT_EQ(opt.seed, 9u);
     EXPECT_EQ(opt.sandbox, "drive");
@@ -104,6 +106,10 @@ TEST(CommandLine, GoodFlagsFillTheOptions) {
     EXPECT_TRUE(help.parsed.exitNow);
     EXPECT_EQ(help.parsed.exitStatus, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
+    // --seconds ends a window run too, and says so.
+    const std::size_t seconds = help.out.find("--seconds S");
+    ASSERT_NE(seconds, std::string::npos);
+    EXPECT_NE(help.out.substr(seconds, help.out.find("\n  --", seconds) - seconds).find("in a window"), std::string::npos);
 }
 
 // The flags that print and exit: status 0, everything on standard output. --help-all is what the

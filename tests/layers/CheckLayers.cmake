@@ -10,7 +10,7 @@ if(NOT ROOT)
   message(FATAL_ERROR "CheckLayers: ROOT is not set")
 endif()
 
-set(backend_headers [[(<|")(SDL|epoxy/|GL/|AL/|bullet/|btBullet|BulletCollision|BulletDynamics|LinearMath|imgui|stb_)]])
+set(backend_headers [[(<|")(SDL|X11/|epoxy/|GL/|AL/|bullet/|btBullet|BulletCollision|BulletDynamics|LinearMath|imgui|stb_)]])
 set(script_folders progress vehicle cameras level frontend rewards ads)
 
 set(problems "")

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "ads/BannerViewController.h"
 #include "ads/FirebaseRemoteConfigController.h"
@@ -15,6 +17,8 @@
 #include "platform/backends/bullet/PhysicsSetup.h"
 #include "platform/backends/headless/Harness.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Controls.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
 #include "scenes/Scenes.h"
@@ -130,12 +134,58 @@ TEST(DemoScene, TheCameraStartsBehindTheQuadAndTheDustTakesTheWorldsColour) {
     }
 }
 
+// The minimap shows the world the level is in: green ground on the mountain, white in the snow.
+TEST(DemoScene, TheMiniMapShowsTheGroundOfTheWorldItIsIn) {
+    struct Case {
+        int level;
+        int mode;
+        bool snow;
+    };
+    for (const Case c : {Case{7, 0, false}, Case{9, 0, true}, Case{0, 2, true}, Case{0, 1, false}}) {
+        SCOPED_TRACE(std::to_string(c.level) + " in mode " + std::to_string(c.mode));
+        DemoRun r(c.level);
+        r.store->setInt(ProgressKeys::Modes, c.mode);
+        r.h.engine().loadScene("demo");
+        r.h.runFrames(2);
+        const Image* picture = r.named("MiniMapPicture")->getComponent<Image>();
+        ASSERT_NE(picture, nullptr);
+        ASSERT_TRUE(picture->texture);
+        glm::dvec3 sum(0.0);
+        const auto& rgba = picture->texture->rgba;
+        for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) sum += glm::dvec3(rgba[i], rgba[i + 1], rgba[i + 2]);
+        const glm::dvec3 mean = sum / (static_cast<double>(rgba.size() / 4) * 255.0);
+        if (c.snow) {
+            EXPECT_GT(std::min({mean.r, mean.g, mean.b}), 0.6) << mean.r << " " << mean.g << " " << mean.b;
+        } else {
+            EXPECT_GT(mean.g, mean.b + 0.1) << mean.r << " " << mean.g << " " << mean.b;
+        }
+    }
+}
+
 TEST(DemoScene, TheInstructionsShowAtStartUntilClosed) {
     DemoRun r(2);
     r.h.runFrames(1);
     EXPECT_TRUE(r.named("InstructionPanel")->activeSelf());
     EXPECT_TRUE(r.h.click("InstructionOk"));
     EXPECT_FALSE(r.named("InstructionPanel")->activeSelf());
+}
+
+TEST(DemoScene, TheInstructionsNameTheKeysAndSpeakOfACountdownOnlyWhereThereIsOne) {
+    struct Case {
+        int level;
+        bool countdown;
+    };
+    for (const Case c : {Case{2, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.level);
+        DemoRun r(c.level);
+        r.h.runFrames(1);
+        const Text* text = r.named("InstructionText")->getComponent<Text>();
+        ASSERT_NE(text, nullptr);
+        for (const char* words : {"Space brakes", "R rights the quad", "W / GAS drives", "Escape or II pauses"})
+            EXPECT_NE(text->text.find(words), std::string::npos) << words;
+        EXPECT_EQ(text->text.find("before the countdown runs out") != std::string::npos, c.countdown);
+        EXPECT_EQ(text->text.find("no countdown") != std::string::npos, !c.countdown);
+    }
 }
 
 TEST(DemoScene, RestartFromThePauseMenuStartsAFullCountdown) {
@@ -152,6 +202,34 @@ TEST(DemoScene, RestartFromThePauseMenuStartsAFullCountdown) {
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(r.h.engine().sceneName(), "demo");
     EXPECT_GT(game->totalTime, 299.8f);
+    EXPECT_EQ(r.h.engine().time().timeScale, 1.0f);
+}
+
+TEST(DemoScene, NoToLeavingClosesTheQuestionAndTheNextPauseOpensOnTheCard) {
+    DemoRun r(2);
+    r.h.runFrames(1);
+    ASSERT_TRUE(r.h.click("InstructionOk"));
+    const auto pauseWithEscape = [&r] {
+        r.h.pressKey(Key::Escape);
+        r.h.runFrames(1);
+        r.h.releaseKey(Key::Escape);
+        r.h.runFrames(1);
+    };
+    pauseWithEscape();
+    ASSERT_TRUE(r.h.click("QuitButton"));
+    EXPECT_TRUE(r.named("LeaveConfirm")->activeSelf());
+    // While the question is asked, the card's buttons cannot be pressed through it.
+    EXPECT_FALSE(r.h.click("ResumeButton"));
+    EXPECT_FALSE(r.h.click("RestartButton"));
+    ASSERT_TRUE(r.h.click("NoButton"));
+    EXPECT_FALSE(r.named("LeaveConfirm")->activeSelf());
+    EXPECT_FALSE(r.named("PauseCanvas")->getComponent<Canvas>()->enabled());
+    EXPECT_EQ(r.h.engine().time().timeScale, 1.0f);
+
+    pauseWithEscape();
+    EXPECT_FALSE(r.named("LeaveConfirm")->activeSelf());
+    EXPECT_TRUE(r.named("PausePanel")->activeInHierarchy());
+    EXPECT_TRUE(r.h.click("ResumeButton"));
     EXPECT_EQ(r.h.engine().time().timeScale, 1.0f);
 }
 

@@ -60,6 +60,25 @@ const RoutingCase kRoutingCases[] = {
          h.runFrames(1);
      },
      {"A:down", "A:up"}},
+    {"the pointer moving on in the frame of the press: the press lands where the button went down",
+     [](Harness& h, Scene&) {
+         h.pointerMove({200, 150});
+         h.pointerDown({200, 150});
+         h.pointerMove({640, 650});
+         h.runFrames(1);
+         h.pointerUp({200, 150});
+         h.runFrames(1);
+     },
+     {"A:down", "A:up", "A:click"}},
+    {"the pointer moving on in the frame of the release: the click still counts",
+     [](Harness& h, Scene&) {
+         h.pointerDown({200, 150});
+         h.runFrames(1);
+         h.pointerUp({200, 150});
+         h.pointerMove({640, 650});
+         h.runFrames(1);
+     },
+     {"A:down", "A:up", "A:click"}},
     {"the topmost of two overlapping controls gets the pointer",
      [](Harness& h, Scene&) {
          h.pointerDown({950, 150});

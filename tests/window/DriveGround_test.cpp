@@ -13,6 +13,8 @@ using testing::WindowRun;
 
 bool reddish(const glm::ivec4& p) { return p.r > p.g + 50 && p.r > p.b + 50; }
 bool greenish(const glm::ivec4& p) { return p.g > p.r && p.g > p.b; }
+// Grass or the dirt of the lane the quad leaves its tracks on: not the sky's blue.
+bool earthy(const glm::ivec4& p) { return greenish(p) || (p.r > p.b && p.g > p.b); }
 
 // The drive test ground in the window, driven for three seconds by key events through SDL's
 // queue, as a player's keyboard would send them; then the picture must show the sky, the ground
@@ -67,7 +69,7 @@ TEST(DriveGround, ThreeSecondsOfDrivingShowTheQuadOnTheGround) {
     for (int y = 5; y < 60; y += 3) {
         for (int x = 200; x < 440; x += 4) {
             ++groundSampled;
-            if (greenish(w.pixel(px, x, y))) ++ground;
+            if (earthy(w.pixel(px, x, y))) ++ground;
         }
     }
     EXPECT_GT(ground, groundSampled * 3 / 4);

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/backends/sdl/DisplayLoss.h"
+#include "platform/backends/sdl/GlDriverThreads.h"
+
 namespace tq {
 
 namespace {
@@ -15,11 +18,14 @@ namespace {
 bool startSdlVideo(std::string& error) {
     static bool started = false;
     if (started) return true;
+    // Before the display is opened: the software driver reads its thread count when it starts.
+    applyRasterThreadDefault(usableCores());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return false;
     }
     started = true;
+    endGameWhenTheDisplayCloses();
     std::atexit([] { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS); });
     return true;
 }
