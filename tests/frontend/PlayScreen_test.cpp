@@ -349,7 +349,7 @@ TEST(PlayScreen, APanelThatOpensFocusesItsFirstButton) {
     ASSERT_TRUE(run.h.click("SettingsBtn"));
     run.h.runFrames(1);
     ASSERT_NE(events->selected(), nullptr);
-    EXPECT_EQ(events->selected()->object().name(), "RenderScaleBtn");
+    EXPECT_EQ(events->selected()->object().name(), "GhostBtn");
     // The shop opens on its choice, not on the ad offer that comes first in reading order.
     ASSERT_TRUE(run.h.click("SettingsBack"));
     ASSERT_TRUE(run.h.click("VehiclesBtn"));
