@@ -66,7 +66,23 @@ ImTextureID textureId(const TextureRef& t) {
     return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id));
 }
 
+// A picture's texture goes with the picture: once no widget or script holds it, its GL texture is
+// deleted (scenes free their pictures at every change, so keeping them would grow without end).
+void releaseFreedPictures() {
+    auto& cache = uiTextures();
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (it->second.first.expired()) {
+            glDeleteTextures(1, &it->second.second);
+            it = cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 }  // namespace
+
+std::size_t uiPictureTexturesHeld() { return uiTextures().size(); }
 
 UiRenderer::UiRenderer() = default;
 
@@ -295,6 +311,7 @@ DriverWork UiRenderer::render(Engine& engine, int width, int height, const Frame
     if (inspectorOpen_) drawInspector(engine, figures);
     ImGui::Render();
     buffers_->draw(*ImGui::GetDrawData(), width, height, work);
+    releaseFreedPictures();
     return work;
 }
 

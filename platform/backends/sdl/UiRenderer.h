@@ -62,4 +62,7 @@ private:
     std::deque<std::string> logLines_;
 };
 
+// GL textures the UI holds for pictures, one per picture still in use.
+std::size_t uiPictureTexturesHeld();
+
 }  // namespace tq
