@@ -1,5 +1,6 @@
 #include "frontend/PlayScreen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ads/BannerViewController.h"
@@ -158,9 +159,22 @@ void PlayScreen::ModesContinue() {
     confirm("ShowInterstitialAdMode", &PlayScreen::ShowInterstitialAdMode);
 }
 
-void PlayScreen::level(int i) { storeOf(engine()).setInt(ProgressKeys::LevelNumber, i); }
+void PlayScreen::level(int i) {
+    storeOf(engine()).setInt(ProgressKeys::LevelNumber, i);
+    if (LevelProblem) LevelProblem->object().setActive(false);
+}
 
-void PlayScreen::LevelContinue() { confirm("ShowInterstitialAd", &PlayScreen::ShowInterstitialAd); }
+void PlayScreen::LevelContinue() {
+    const int n = storeOf(engine()).getInt(ProgressKeys::LevelNumber);
+    if (std::find(unusableLevels.begin(), unusableLevels.end(), n) != unusableLevels.end()) {
+        if (LevelProblem) {
+            LevelProblem->text = "LEVEL " + std::to_string(n) + " CANNOT BE PLAYED: ITS FILE IS MISSING OR DAMAGED";
+            LevelProblem->object().setActive(true);
+        }
+        return;
+    }
+    confirm("ShowInterstitialAd", &PlayScreen::ShowInterstitialAd);
+}
 
 void PlayScreen::confirm(const char* interstitialCall, void (PlayScreen::*interstitial)()) {
     setActive(loading, true);

@@ -36,6 +36,10 @@ public:
     std::vector<Handle<SceneObject>> LockRewardAd;
     Handle<SceneObject> Trucks;
     Handle<Scrollbar> LevelSlider;
+    // Levels whose file cannot be used (missing or damaged): PLAY tells the player so on
+    // `LevelProblem` instead of starting a level that cannot be won.
+    std::vector<int> unusableLevels;
+    Handle<Text> LevelProblem;
 
     void onCreate() override;
     void onFirstFrame() override;
