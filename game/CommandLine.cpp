@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,30 @@ CLI::Validator wholeNumber(long long min, long long max, const std::string& what
         "N");
 }
 
+// Lists each command with its arguments on one line in --help-all ("progress set KEY VALUE"),
+// the form the manual page is made from.
+class CommandListFormatter : public CLI::Formatter {
+public:
+    std::string make_expanded(const CLI::App* sub) const override {
+        std::ostringstream out;
+        listCommands(out, sub, sub->get_name());
+        return out.str();
+    }
+
+private:
+    void listCommands(std::ostream& out, const CLI::App* app, const std::string& prefix) const {
+        const std::vector<const CLI::App*> subs = app->get_subcommands({});
+        if (subs.empty()) {
+            std::string usage = prefix;
+            for (const CLI::Option* o : app->get_options([](const CLI::Option* o) { return o->get_positional(); }))
+                usage += " " + o->get_name();
+            CLI::detail::format_help(out, usage, app->get_description(), get_column_width());
+            return;
+        }
+        for (const CLI::App* s : subs) listCommands(out, s, prefix + " " + s->get_name());
+    }
+};
+
 }  // namespace
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out,
@@ -88,7 +114,12 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     Options& o = parsed.options;
 
     CLI::App app{"Trail Quads: a 3D off-road driving game.", "trailquads"};
+    app.formatter(std::make_shared<CommandListFormatter>());
+    app.get_formatter()->column_width(32);
     app.set_help_flag("-h,--help", "Show this help and exit");
+    // The manual page is made from this text, so it lists the progress commands too.
+    app.set_help_all_flag("--help-all", "Show this help with every command's own options and exit");
+    app.set_version_flag("--version", std::string("trailquads ") + TQ_VERSION, "Show the game's version and exit");
     app.footer(
         "Examples:\n"
         "  trailquads                                  play in a window\n"
@@ -216,6 +247,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
         return parsed;
     } catch (const CLI::CallForAllHelp&) {
         out << app.help("", CLI::AppFormatMode::All);
+        parsed.exitNow = true;
+        return parsed;
+    } catch (const CLI::CallForVersion& e) {
+        out << e.what() << "\n";
         parsed.exitNow = true;
         return parsed;
     } catch (const CLI::ParseError& e) {

@@ -39,7 +39,9 @@ std::filesystem::path defaultDataDir() { return xdgDir("XDG_DATA_HOME", ".local/
 std::filesystem::path defaultConfigDir() { return xdgDir("XDG_CONFIG_HOME", ".config"); }
 
 std::filesystem::path installedDataDir(const std::filesystem::path& executable) {
-    return executable.parent_path().parent_path() / "share" / "trailquads";
+    const std::filesystem::path folder = executable.parent_path();
+    const std::filesystem::path share = folder.parent_path() / "share";
+    return folder.filename() == "games" ? share / "games" / "trailquads" : share / "trailquads";
 }
 
 std::filesystem::path gameDataDir() {
@@ -49,11 +51,13 @@ std::filesystem::path gameDataDir() {
     // An installed game finds its data beside itself, wherever it was installed to.
     std::error_code ec;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const std::filesystem::path installed = installedDataDir(executable);
-        if (std::filesystem::is_regular_file(installed / "services.json", ec)) return installed;
-    }
+    const std::filesystem::path installed = ec ? std::filesystem::path() : installedDataDir(executable);
+#ifdef TQ_SOURCE_DATA_DIR
+    if (!installed.empty() && std::filesystem::is_regular_file(installed / "services.json", ec)) return installed;
     return TQ_SOURCE_DATA_DIR;
+#else
+    return installed;
+#endif
 }
 
 }  // namespace tq

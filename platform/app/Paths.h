@@ -11,10 +11,12 @@ std::filesystem::path defaultDataDir();
 // $XDG_CONFIG_HOME/trailquads, or ~/.config/trailquads when it is not set; empty as above.
 std::filesystem::path defaultConfigDir();
 // The folder of the game's own data files (vehicles, services, levels): $TRAILQUADS_DATA when
-// set, else share/trailquads beside the executable's bin/ folder when the game is installed
-// there, else the data/ folder of the source tree the game was built from.
+// set, else the installed data beside the executable when it is there, else the data/ folder of
+// the source tree the game was built from (a build made for installing has no such fallback and
+// names the installed folder).
 std::filesystem::path gameDataDir();
-// Where an installed executable at `executable` (.../bin/trailquads) keeps its data.
+// Where an installed executable keeps its data: PREFIX/bin/trailquads reads PREFIX/share/trailquads,
+// PREFIX/games/trailquads (Debian's place for games) reads PREFIX/share/games/trailquads.
 std::filesystem::path installedDataDir(const std::filesystem::path& executable);
 
 }  // namespace tq

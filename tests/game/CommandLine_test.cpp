@@ -106,6 +106,36 @@ TEST(CommandLine, GoodFlagsFillTheOptions) {
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
 }
 
+// The flags that print and exit: status 0, everything on standard output. --help-all is what the
+// manual page is made from, so it must show each command with its arguments.
+TEST(CommandLine, VersionAndHelpPrintAndExitWithStatus0) {
+    struct Case {
+        const char* flag;
+        const char* shows;  // a line that must be in the output
+    };
+    const Case cases[] = {
+        {"--version", nullptr},
+        {"--help", "progress"},
+        {"--help-all", "  progress set KEY VALUE"},
+        {"--help-all", "  progress get KEY "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        const Outcome o = parse({c.flag});
+        EXPECT_TRUE(o.parsed.exitNow);
+        EXPECT_EQ(o.parsed.exitStatus, 0);
+        EXPECT_EQ(o.err, "");
+        if (c.shows != nullptr) {
+            EXPECT_NE(o.out.find(c.shows), std::string::npos) << o.out;
+        }
+    }
+    // One line, as help2man and scripts read it.
+    const std::string version = parse({"--version"}).out;
+    EXPECT_EQ(version.rfind("trailquads ", 0), 0u) << version;
+    EXPECT_EQ(std::count(version.begin(), version.end(), '\n'), 1) << version;
+    EXPECT_EQ(version.back(), '\n');
+}
+
 class ProgressCommand : public ::testing::Test {
 protected:
 

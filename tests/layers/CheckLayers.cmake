@@ -1,15 +1,17 @@
-# Fails when a source file includes what its layer may not see (the README's layout section):
-#   game folders see only the engine layer (platform/, outside its backends) and other game folders,
-#   never the executable's game/;
+# Fails when a source file includes what its layer may not see (the README's table of which folder
+# may include which):
+#   game scripts see only the engine layer (platform/, outside its backends) and other game scripts,
+#   never the scenes, the executable's game/ or the tests; scenes see the game scripts but never
+#   game/ or the tests;
 #   the engine layer outside platform/backends sees neither the backends, their libraries, nor the
-#   game, and its parts only the parts below them: physics, render and audio see core, not each other.
+#   game, and its parts only the parts below them.
 # Run as: cmake -DROOT=<tree> -P CheckLayers.cmake
 if(NOT ROOT)
   message(FATAL_ERROR "CheckLayers: ROOT is not set")
 endif()
 
 set(backend_headers [[(<|")(SDL|epoxy/|GL/|AL/|bullet/|btBullet|BulletCollision|BulletDynamics|LinearMath|imgui|stb_)]])
-set(game_folders progress vehicle cameras level frontend rewards ads scenes)
+set(script_folders progress vehicle cameras level frontend rewards ads)
 
 set(problems "")
 function(check_folder folder forbidden why)
@@ -29,16 +31,26 @@ function(check_folder folder forbidden why)
   set(problems "${problems}" PARENT_SCOPE)
 endfunction()
 
-foreach(folder IN LISTS game_folders)
-  check_folder(${folder} "${backend_headers}|\"platform/backends/|\"game/" "game scripts see only the engine layer")
+foreach(folder IN LISTS script_folders)
+  check_folder(${folder} "${backend_headers}|\"platform/backends/|\"(scenes|game|tests)/"
+               "game scripts see only the engine layer and other game scripts")
 endforeach()
-check_folder(platform "${backend_headers}|\"platform/backends/|\"(progress|vehicle|cameras|level|frontend|rewards|ads|scenes|game)/"
+check_folder(scenes "${backend_headers}|\"platform/backends/|\"(game|tests)/"
+             "scenes see the engine layer and the game scripts")
+check_folder(platform "${backend_headers}|\"platform/backends/|\"(progress|vehicle|cameras|level|frontend|rewards|ads|scenes|game|tests)/"
              "the engine layer sees no backend and no game code")
 
 check_folder(platform/physics "\"platform/(render|audio|ui|services)/" "physics sees only the core")
 check_folder(platform/render "\"platform/(physics|audio|ui|services)/" "rendering sees only the core")
 check_folder(platform/audio "\"platform/(physics|render|ui|services)/" "audio sees only the core")
 check_folder(platform/core "\"platform/(physics|render|audio|ui|services)/" "the core sees only input and app")
+check_folder(platform/input "\"platform/(core|physics|render|audio|ui|services|app)/"
+             "input sees only the standard library and glm")
+check_folder(platform/app "\"platform/(core|physics|render|audio|ui|services|input)/"
+             "the app part sees only the standard library and glm")
+check_folder(platform/ui "\"platform/(physics|audio|services|app|input)/" "the UI sees only the core and rendering")
+check_folder(platform/services "\"platform/(physics|render|audio|input)/"
+             "the services see only the core, the app part and the UI")
 
 if(problems)
   list(JOIN problems "\n  " text)

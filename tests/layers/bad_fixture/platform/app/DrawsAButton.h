@@ -1,0 +1,3 @@
+#pragma once
+// The app part reaching into the UI: the layer check must refuse this file.
+#include "platform/ui/Button.h"
