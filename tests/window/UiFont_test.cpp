@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -17,6 +18,31 @@ namespace fs = std::filesystem;
 using test::TestFolder;
 using test::readBytes;
 using test::writeBytes;
+
+// The good font with one 32-bit field of its table directory (or of a table) set to `value`:
+// `tableIndex` picks a directory record, `fieldOffset` the byte in it (8 offset, 12 length).
+std::string withDirectoryField(std::string font, std::size_t tableIndex, std::size_t fieldOffset, std::uint32_t value) {
+    const std::size_t at = 12 + 16 * tableIndex + fieldOffset;
+    for (int i = 0; i < 4; ++i) font[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (24 - 8 * i));
+    return font;
+}
+
+// The good font with its character map claiming 65535 subtables.
+std::string withHugeCharacterMap(std::string font) {
+    const auto u32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(font[at + static_cast<std::size_t>(i)]);
+        return v;
+    };
+    const std::size_t tables = (static_cast<unsigned char>(font[4]) << 8) | static_cast<unsigned char>(font[5]);
+    for (std::size_t i = 0; i < tables; ++i) {
+        if (font.compare(12 + 16 * i, 4, "cmap") == 0) {
+            const std::size_t cmap = u32(12 + 16 * i + 8);
+            font[cmap + 2] = font[cmap + 3] = '\xff';
+        }
+    }
+    return font;
+}
 
 struct FontCase {
     const char* name;
@@ -36,6 +62,12 @@ const FontCase kFontCases[] = {
     {"only its header",
      [](const fs::path& at, const std::string& good) { writeBytes(at, good.substr(0, 20)); },
      "its table directory runs past the end"},
+    {"its first table running past the end",
+     [](const fs::path& at, const std::string& good) { writeBytes(at, withDirectoryField(good, 0, 12, 0x7fffffff)); },
+     "runs past the end"},
+    {"a character map with more subtables than it holds",
+     [](const fs::path& at, const std::string& good) { writeBytes(at, withHugeCharacterMap(good)); },
+     "its character map is cut short"},
     {"a folder", [](const fs::path& at, const std::string&) { fs::create_directory(at); }, "it is a folder, not a file"},
     {"a named pipe", [](const fs::path& at, const std::string&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
      "it is a named pipe, not a file"},
