@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
+#include "progress/RunRecords.h"
 
 namespace tq {
 
@@ -132,6 +133,19 @@ void PlayScreen::InitLevelsFunc() {
     }
     // The last level offers no unlock marker from level 19 on.
     if (lock <= 18) setActiveAt(LockRewardAd, lock, true);
+    showBestTimes(lock);
+}
+
+void PlayScreen::showBestTimes(int lock) {
+    const RunRecords* records = engine().find<RunRecords>();
+    for (int i = 0; i < kLevelCount && static_cast<std::size_t>(i) < BestTimes.size(); ++i) {
+        Text* label = BestTimes[static_cast<std::size_t>(i)].get();
+        if (label == nullptr) continue;
+        const std::optional<double> best =
+            records != nullptr && i < lock ? records->bestOfLevel(i + 1) : std::nullopt;
+        label->text = best ? "BEST " + RunRecords::clockText(*best) : "";
+        label->object().setActive(best.has_value());
+    }
 }
 
 void PlayScreen::LevelAnim() {

@@ -40,6 +40,8 @@ public:
     // `LevelProblem` instead of starting a level that cannot be won.
     std::vector<int> unusableLevels;
     Handle<Text> LevelProblem;
+    // The best win time on each level button, level n at index n - 1; shown on open levels.
+    std::vector<Handle<Text>> BestTimes;
 
     void onCreate() override;
     void onFirstFrame() override;
@@ -62,6 +64,8 @@ public:
 
 private:
     void switchAnimator(int index, bool on);
+    // The best of any quad on each of the first `lock` level buttons; none on the others.
+    void showBestTimes(int lock);
     void confirm(const char* interstitialCall, void (PlayScreen::*interstitial)());
 };
 

@@ -126,7 +126,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
         "  trailquads --headless --seconds 12 --log -  run 12 s without a window, log to stdout\n"
         "  trailquads --headless --play FILE           play the steps and checks of a play file\n"
         "  trailquads progress show                    print the saved progress\n"
-        "  trailquads progress set coins 5000          change a saved value");
+        "  trailquads progress set coins 5000          change a saved value\n"
+        "  trailquads progress records                 print the best time of each level");
 
     app.add_flag("--headless", o.headless, "Run without a window or audio device, as fast as possible");
     app.add_option("--data-dir", o.dataDir, "Folder for saved progress and settings")
@@ -202,6 +203,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     play->excludes("--seconds")->excludes("--screenshot")->excludes("--benchmark");
     app.add_flag("--autopilot", o.autopilot,
                  "Drive the level through its checkpoints with the player's own inputs");
+    CLI::Option* record = app.add_option("--record", o.recordFile,
+                   "Write what the player does as a play file FILE that replays the run (not in the data folder)")
+        ->type_name("FILE");
 
     CLI::App* progress = app.add_subcommand("progress", "Read or change the saved progress");
     // Checked after parsing, so the message can name what was given instead of the command.
@@ -213,6 +217,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     CLI::App* get = progress->add_subcommand("get", "Print one saved value");
     get->add_option("KEY", o.progressKey, "Key, for example coins")->required();
     get->callback([&o] { o.command = Options::Command::ProgressGet; });
+    progress->add_subcommand("records", "Print the best time of each level with each quad")->callback([&o] {
+        o.command = Options::Command::ProgressRecords;
+    });
     CLI::App* set = progress->add_subcommand("set", "Change one saved value");
     set->add_option("KEY", o.progressKey, "Key, for example coins")->required();
     set->add_option("VALUE", o.progressValue, "New value")->required();
@@ -224,9 +231,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
         if (progress->parsed() && (o.command == Options::Command::Play || !extra.empty())) {
             err << "trailquads: progress: ";
             if (extra.empty()) {
-                err << "needs show, get KEY or set KEY VALUE";
+                err << "needs show, get KEY, set KEY VALUE or records";
             } else if (o.command == Options::Command::Play) {
-                err << "'" << printable(extra.front()) << "' is not show, get or set";
+                err << "'" << printable(extra.front()) << "' is not show, get, set or records";
             } else {
                 err << "unexpected '" << printable(extra.front()) << "'";
             }
@@ -235,7 +242,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
             parsed.exitStatus = 2;
             return parsed;
         }
-        if (const std::string problem = problemWith(o); !problem.empty()) {
+        std::string problem = problemWith(o);
+        if (problem.empty() && record->count() > 0 && o.recordFile.empty())
+            problem = "--record: needs a file name, not an empty text";
+        if (!problem.empty()) {
             err << "trailquads: " << problem << " (see trailquads --help)\n";
             parsed.exitNow = true;
             parsed.exitStatus = 2;

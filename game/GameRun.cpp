@@ -12,6 +12,7 @@
 #include <string>
 
 #include "game/PlayRunner.h"
+#include "game/RunRecorder.h"
 #include "platform/app/Paths.h"
 #include "platform/backends/bullet/PhysicsSetup.h"
 #include "platform/backends/headless/HeadlessBackend.h"
@@ -24,6 +25,7 @@
 #include "platform/services/Services.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
+#include "progress/RunRecords.h"
 #include "scenes/DriveSandbox.h"
 #include "scenes/Scenes.h"
 
@@ -41,8 +43,9 @@ constexpr const char* kNoHomeMessage =
     "Progress cannot be saved: no home folder was found (HOME is not set and the password database gives "
     "none for this user); start the game with --data-dir FOLDER to keep it.";
 
-std::filesystem::path storeFileOf(const std::filesystem::path& dataDir) {
-    return dataDir.empty() ? std::filesystem::path() : dataDir / ProgressStore::kFileName;
+// A file of the data folder; none without a folder.
+std::filesystem::path inDataDir(const std::filesystem::path& dataDir, const char* name) {
+    return dataDir.empty() ? std::filesystem::path() : dataDir / name;
 }
 
 // A --data-dir that names something other than a folder is a bad command line, not a store to
@@ -111,6 +114,38 @@ SceneOptions sceneOptionsOf(const Options& options) {
     return scene;
 }
 
+// The head of a recording: what replays it, and the saved state it started from.
+std::vector<std::string> recordingHeader(const Options& options, const EngineConfig& config, const std::string& first,
+                                         const ProgressStore& store, const RunRecords& records) {
+    std::vector<std::string> header;
+    header.push_back(std::string("Trail Quads ") + TQ_VERSION + ": a run recorded as a play file.");
+    header.push_back("Seed " + std::to_string(config.seed) + ", frame time " + formatFloat(options.frameSeconds) +
+                     " s, first scene " + first + ".");
+    std::string replay = "trailquads --headless --seed " + std::to_string(config.seed) + " --frame-dt " +
+                         formatFloat(options.frameSeconds);
+    if (!options.scene.empty()) replay += " --scene " + printable(options.scene);
+    if (!options.sandbox.empty()) replay += " --sandbox " + printable(options.sandbox);
+    if (options.vehicle) replay += " --vehicle " + std::to_string(*options.vehicle);
+    if (options.servicesFile) replay += " --services '" + printable(options.servicesFile->string()) + "'";
+    if (options.offline) replay += " --offline";
+    header.push_back("Replay it on a copy of the data folder it started from:");
+    header.push_back("  " + replay + " --play THIS_FILE --data-dir COPY");
+    std::string keys = "Saved progress at the start:";
+    for (std::string_view k : ProgressKeys::intKeys) keys += " " + std::string(k) + " " + std::to_string(store.getInt(k));
+    for (std::string_view k : ProgressKeys::floatKeys) keys += " " + std::string(k) + " " + formatFloat(store.getFloat(k));
+    header.push_back(keys + ".");
+    std::string bests;
+    for (int level = 1; level <= RunRecords::kLevelCount; ++level) {
+        for (int quad = 0; quad < RunRecords::kQuadCount; ++quad) {
+            if (const auto best = records.best(level, quad))
+                bests += " level " + std::to_string(level) + " quad " + std::to_string(quad) + " " +
+                         RunRecords::clockText(*best) + ";";
+        }
+    }
+    header.push_back("Best times at the start:" + (bests.empty() ? std::string(" none.") : bests));
+    return header;
+}
+
 }  // namespace
 
 // A benchmark measures the game being played, not a form waiting over it. A play file is the
@@ -158,7 +193,9 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     if (config.dataDir.empty()) engine->log().error(kNoHomeMessage);
 
     ProgressStore& store = engine->provide(
-        std::make_unique<ProgressStore>(storeFileOf(config.dataDir), engine->log()));
+        std::make_unique<ProgressStore>(inDataDir(config.dataDir, ProgressStore::kFileName), engine->log()));
+    const RunRecords& records =
+        engine->provide(std::make_unique<RunRecords>(inDataDir(config.dataDir, RunRecords::kFileName), engine->log()));
     // The chosen graphics quality holds from the first frame, before the menu applies it again.
     if (const int quality = store.getInt(ProgressKeys::QualityLvl); quality >= 1 && quality <= 3)
         QualitySettings::setQualityLevel(quality);
@@ -174,6 +211,30 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         err << "trailquads: --scene: there is no scene '" << printable(first) << "'\n";
         return 2;
     }
+
+    std::unique_ptr<RunRecorder> recorder;
+    std::function<void(const PlayStep&)> onServiceStep;
+    if (!options.recordFile.empty()) {
+        RunRecorder::Setup setup;
+        setup.file = options.recordFile;
+        setup.header = recordingHeader(options, config, first, store, records);
+        setup.defaultFrameSeconds = options.frameSeconds;
+        setup.servicesAct = servicesActForThePlayer(options);
+        setup.firstScene = first;
+        std::string error;
+        recorder = RunRecorder::open(setup, config.dataDir, error);
+        if (!recorder) {
+            err << "trailquads: " << error << "\n";
+            return 2;
+        }
+        recorder->attach(*engine);
+        onServiceStep = [&recorder](const PlayStep& step) { recorder->serviceStep(step); };
+    }
+    // What is left of the recording and the end state, once the run is over.
+    auto finished = [&recorder](int status) {
+        if (recorder) recorder->finish();
+        return status;
+    };
 
     if (!options.headless) {
 #ifdef TQ_HAS_WINDOW
@@ -192,10 +253,11 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         if (!options.playFile.empty()) {
             // As fast as the frames come, each a fixed step of game time as in a headless run.
             windowed.driver = [&](SdlBackend& backend) {
-                return playSteps(*engine, play, windowPlayHost(*engine, backend, options.frameSeconds), err);
+                return playSteps(*engine, play, windowPlayHost(*engine, backend, options.frameSeconds), err,
+                                 onServiceStep);
             };
         }
-        return playInWindow(*engine, windowed, first, out, err);
+        return finished(playInWindow(*engine, windowed, first, out, err));
 #else
         (void)services;
         err << "trailquads: this build has no window; run it with --headless\n";
@@ -212,9 +274,10 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     HeadlessBackend backend(headless);
     backend.attach(*engine);
     engine->startScene(first);
-    if (!options.playFile.empty()) return playSteps(*engine, play, headlessPlayHost(*engine, options.frameSeconds), err);
+    if (!options.playFile.empty())
+        return finished(playSteps(*engine, play, headlessPlayHost(*engine, options.frameSeconds), err, onServiceStep));
     backend.run(*engine);
-    return 0;
+    return finished(0);
 }
 
 namespace {
@@ -308,6 +371,21 @@ int runProgressCommand(const Options& options, std::ostream& out, std::ostream& 
                 return 2;
             }
             return store.lastWriteSucceeded() ? 0 : 1;
+        }
+        case Options::Command::ProgressRecords: {
+            const RunRecords records(dataDirOf(options) / RunRecords::kFileName, log);
+            bool any = false;
+            for (int level = 1; level <= RunRecords::kLevelCount; ++level) {
+                for (int quad = 0; quad < RunRecords::kQuadCount; ++quad) {
+                    const std::optional<double> best = records.best(level, quad);
+                    if (!best) continue;
+                    if (!any) out << "level quad best\n";
+                    any = true;
+                    out << level << " " << quad << " " << RunRecords::clockText(*best) << "\n";
+                }
+            }
+            if (!any) out << "No best times yet.\n";
+            return finishOutput(out, err, "records");
         }
         case Options::Command::Play:
             break;

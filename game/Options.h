@@ -12,7 +12,7 @@ namespace tq {
 
 // Everything the command line can ask of a run of the game.
 struct Options {
-    enum class Command { Play, ProgressShow, ProgressGet, ProgressSet };
+    enum class Command { Play, ProgressShow, ProgressGet, ProgressSet, ProgressRecords };
     static constexpr float kDefaultFrameSeconds = 1.0f / 60.0f;
     static constexpr double kDefaultHeadlessSeconds = 60.0;
     static constexpr double kShortestFrameSeconds = 1e-4;
@@ -45,6 +45,7 @@ struct Options {
     std::string report;  // "json" or empty
     std::string playFile;  // a play file of steps and expectations, as named on the command line
     bool autopilot = false;
+    std::filesystem::path recordFile;  // where the run is written as a play file; empty: not recorded
 };
 
 }  // namespace tq

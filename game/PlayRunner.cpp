@@ -13,6 +13,7 @@
 #include "platform/input/Key.h"
 #include "platform/services/Services.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/PlayerView.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Selectable.h"
 #include "progress/ProgressKeys.h"
@@ -55,13 +56,6 @@ std::string seconds(double value) {
     return s.str();
 }
 
-bool isAncestorOf(const SceneObject* ancestor, const SceneObject* object) {
-    for (const SceneObject* o = object; o != nullptr; o = o->parent()) {
-        if (o == ancestor) return true;
-    }
-    return false;
-}
-
 // The unit id a play file means: a unit's name in the services file ("interstitialHigh") or
 // the id itself.
 std::optional<std::string> adUnitId(const AdUnitIds& units, const std::string& name) {
@@ -82,6 +76,7 @@ std::optional<std::string> adUnitId(const AdUnitIds& units, const std::string& n
 PlayHost headlessPlayHost(Engine& engine, float frameSeconds) {
     PlayHost host;
     host.frame = [&engine, frameSeconds] { engine.frame(frameSeconds); };
+    host.timedFrame = [&engine](float seconds) { engine.frame(seconds); };
     host.keyboardKey = [&engine](const std::string& name, bool down) {
         engine.input().queue({down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, keyForKeyboardName(name)});
     };
@@ -92,6 +87,7 @@ PlayHost headlessPlayHost(Engine& engine, float frameSeconds) {
 PlayHost windowPlayHost(Engine& engine, SdlBackend& backend, float frameSeconds) {
     PlayHost host;
     host.frame = [&engine, &backend, frameSeconds] { backend.frame(engine, frameSeconds); };
+    host.timedFrame = [&engine, &backend](float seconds) { backend.frame(engine, seconds); };
     host.keyboardKey = [&backend](const std::string& name, bool down) { backend.window().keyboardKey(name, down); };
     host.screenshot = [&engine, &backend, frameSeconds](const std::filesystem::path& file) {
         // The pixels of a frame are read before it is shown, so the picture is of a new frame.
@@ -104,8 +100,10 @@ PlayHost windowPlayHost(Engine& engine, SdlBackend& backend, float frameSeconds)
 }
 #endif
 
-int playSteps(Engine& engine, const PlayScript& script, PlayHost host, std::ostream& err) {
+int playSteps(Engine& engine, const PlayScript& script, PlayHost host, std::ostream& err,
+              std::function<void(const PlayStep&)> onServiceStep) {
     PlayRunner runner(engine, script, std::move(host));
+    runner.onServiceStep = std::move(onServiceStep);
     const int status = runner.run();
     if (status != 0) err << runner.failure() << "\n";
     return status;
@@ -143,7 +141,12 @@ int PlayRunner::run() {
                 phase_ = 0;
                 break;
             case Outcome::NextFrame:
-                host_.frame();
+                if (!frameTimes_.empty() && host_.timedFrame) {
+                    host_.timedFrame(frameTimes_.front());
+                    frameTimes_.pop_front();
+                } else {
+                    host_.frame();
+                }
                 watch();
                 break;
             case Outcome::Failed:
@@ -194,50 +197,14 @@ std::optional<std::size_t> PlayRunner::logIndexSince(std::size_t from, const std
     return std::nullopt;
 }
 
-bool PlayRunner::locateControl(const std::string& name, glm::vec2& at, std::string& why) const {
-    const SceneObject* object = nullptr;
-    const Widget* widget = nullptr;
-    bool named = false, hidden = false;
+bool PlayRunner::shownObjectNamed(const std::string& name, std::string& why) const {
+    bool named = false;
     for (const auto& o : engine_.objects()) {
         if (o->destroyRequested() || o->name() != name) continue;
+        if (shownToPlayer(engine_, *o, why)) return true;
         named = true;
-        const Widget* w = o->getComponent<Widget>();
-        if (w == nullptr) continue;
-        if (!w->visible()) {
-            hidden = true;
-            continue;
-        }
-        object = o.get();
-        widget = w;
-        break;
     }
-    if (widget == nullptr) {
-        why = !named ? "there is no control named " + name
-              : hidden ? name + " is hidden"
-                       : name + " is not a control (it has nothing to click)";
-        return false;
-    }
-    if (const auto* selectable = dynamic_cast<const Selectable*>(widget); selectable && !selectable->interactable) {
-        why = name + " is not interactable";
-        return false;
-    }
-    const UiRect rect = widget->screenRect();
-    at = rect.centre();
-    const App& app = engine_.app();
-    if (rect.size().x <= 0.0f || rect.size().y <= 0.0f || at.x < 0.0f || at.y < 0.0f ||
-        at.x > static_cast<float>(app.screenWidth()) || at.y > static_cast<float>(app.screenHeight())) {
-        why = name + " is off the screen";
-        return false;
-    }
-    // What a press there reaches must be the control, or the control it is part of.
-    const SceneObject* target = pointerTargetAt(engine_, at);
-    if (target != nullptr && isAncestorOf(target, object)) return true;
-    const SceneObject* hit = topmostControlAt(engine_, at);
-    if (hit != nullptr && !isAncestorOf(object, hit)) {
-        why = name + " is covered by " + hit->name();
-    } else {
-        why = name + " does not take the pointer";
-    }
+    if (!named) why = "there is no object named " + name;
     return false;
 }
 
@@ -256,7 +223,16 @@ PlayRunner::Outcome PlayRunner::perform(const PlayStep& step) {
         return Outcome::NextFrame;
     };
 
+    // A step on the services that has acted is told to whoever records the run.
+    auto acted = [&]() {
+        if (onServiceStep) onServiceStep(step);
+        return Outcome::Done;
+    };
+
     switch (step.kind) {
+        case Kind::FrameTimes:
+            frameTimes_.insert(frameTimes_.end(), step.frameTimes.begin(), step.frameTimes.end());
+            return Outcome::Done;
         case Kind::Wait:
             phase_ = 1;
             return elapsed + kTimeEpsilon >= step.seconds ? Outcome::Done : Outcome::NextFrame;
@@ -272,14 +248,16 @@ PlayRunner::Outcome PlayRunner::perform(const PlayStep& step) {
             logScanned_ = engine_.log().lines().size();
             return waitUntil(found, "no log line contains " + shown(step.name));
         }
-        case Kind::WaitUntilVisible:
+        case Kind::WaitUntilVisible: {
             phase_ = 1;
-            return waitUntil(activeObjectNamed(step.name), step.name + " is not shown");
+            std::string why;
+            return waitUntil(shownObjectNamed(step.name, why), step.name + " is not shown");
+        }
 
         case Kind::Click:
             // The mouse: moved there and pressed in one frame, released in the next.
             if (phase_ == 0) {
-                if (!locateControl(step.name, clickAt_, why_)) return Outcome::Failed;
+                if (!locatePressableControl(engine_, step.name, clickAt_, why_)) return Outcome::Failed;
                 engine_.input().queue({InputEvent::Type::PointerMove, Key::Unknown, clickAt_});
                 engine_.input().queue({InputEvent::Type::PointerDown, Key::Unknown, clickAt_});
                 phase_ = 1;
@@ -296,7 +274,7 @@ PlayRunner::Outcome PlayRunner::perform(const PlayStep& step) {
             if (phase_ == 0) {
                 if (held_.count(step.name) != 0) return fail(step.name + " is already held");
                 Held held;
-                if (!locateControl(step.name, held.at, why_)) return Outcome::Failed;
+                if (!locatePressableControl(engine_, step.name, held.at, why_)) return Outcome::Failed;
                 held.fingerId = nextFingerId_++;
                 engine_.input().queue({InputEvent::Type::TouchDown, Key::Unknown, held.at, 0.0f, held.fingerId});
                 held_[step.name] = held;
@@ -380,26 +358,26 @@ PlayRunner::Outcome PlayRunner::perform(const PlayStep& step) {
                                                                              : std::string("Load failed.");
             }
             services->ads().scriptNextLoad(*id, load);
-            return Outcome::Done;
+            return acted();
         }
         case Kind::AdClose:
             if (!needServices()) return Outcome::Failed;
             if (!services->ads().closeShownAd()) return fail("no ad is shown");
-            return Outcome::Done;
+            return acted();
         case Kind::Consent:
             if (!needServices()) return Outcome::Failed;
             if (!services->consent().answerForm(step.on)) return fail("no consent form is shown");
-            return Outcome::Done;
+            return acted();
         case Kind::Offline:
             if (!needServices()) return Outcome::Failed;
             services->ads().setOffline(step.on);
-            return Outcome::Done;
+            return acted();
         case Kind::Background:
         case Kind::Foreground:
             if (!needServices()) return Outcome::Failed;
             services->ads().appStateNotifier().raise(step.kind == Kind::Background ? AppState::Background
                                                                                    : AppState::Foreground);
-            return Outcome::Done;
+            return acted();
 
         case Kind::ExpectLog: {
             // The next one looks after the line this one found, so a run of them checks an order.
@@ -442,11 +420,22 @@ PlayRunner::Outcome PlayRunner::perform(const PlayStep& step) {
         case Kind::ExpectScene:
             if (engine_.sceneName() != step.name) return fail("the scene is " + engine_.sceneName());
             return Outcome::Done;
-        case Kind::ExpectVisible:
+        case Kind::ExpectVisible: {
+            std::string why;
+            if (shownObjectNamed(step.name, why)) return Outcome::Done;
+            return fail(why);
+        }
+        case Kind::ExpectHidden: {
+            std::string why;
+            if (shownObjectNamed(step.name, why)) return fail(step.name + " is shown");
+            if (!anyObjectNamed(step.name)) return fail("there is no object named " + step.name);
+            return Outcome::Done;
+        }
+        case Kind::ExpectActive:
             if (activeObjectNamed(step.name)) return Outcome::Done;
-            return fail(anyObjectNamed(step.name) ? step.name + " is hidden" : "there is no object named " + step.name);
-        case Kind::ExpectHidden:
-            if (activeObjectNamed(step.name)) return fail(step.name + " is shown");
+            return fail(anyObjectNamed(step.name) ? step.name + " is not active" : "there is no object named " + step.name);
+        case Kind::ExpectInactive:
+            if (activeObjectNamed(step.name)) return fail(step.name + " is active");
             if (!anyObjectNamed(step.name)) return fail("there is no object named " + step.name);
             return Outcome::Done;
         case Kind::ExpectText: {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -22,6 +23,8 @@ class SdlBackend;
 struct PlayHost {
     // One frame of the run (drawn and shown where there is a window).
     std::function<void()> frame;
+    // One frame of the given length instead of the run's own (a frame-times step).
+    std::function<void(float frameSeconds)> timedFrame;
     // A keyboard key by the keyboard's name for it, pressed or let go, as the player's keyboard
     // gives it.
     std::function<void(const std::string& keyboardName, bool down)> keyboardKey;
@@ -47,6 +50,9 @@ public:
     int run();
     // "play FILE:LINE: <step>: <why>" of the step that failed; empty while none has.
     const std::string& failure() const { return failure_; }
+    // Told of each step that acts on the services (ad fill, ad fail, ad close, consent, offline,
+    // background, foreground) once it has: a recording of the run keeps them.
+    std::function<void(const PlayStep&)> onServiceStep;
 
 private:
     enum class Outcome { Done, NextFrame, Failed, Quit };
@@ -61,8 +67,8 @@ private:
 
     Outcome perform(const PlayStep& step);
     Outcome fail(std::string why);
-    // The control NAME where a pointer would reach it; false with the reason when it cannot.
-    bool locateControl(const std::string& name, glm::vec2& at, std::string& why) const;
+    // Whether an object NAME is shown to the player; false with the reason.
+    bool shownObjectNamed(const std::string& name, std::string& why) const;
     bool activeObjectNamed(const std::string& name) const;
     bool anyObjectNamed(const std::string& name) const;
     // The first captured log line from `from` on that contains `fragment`.
@@ -88,9 +94,13 @@ private:
     std::map<std::string, Held> held_;
     int nextFingerId_ = 1;
     std::map<std::string, Watched> watched_;
+    // Lengths of the frames to come, from frame-times steps; empty: the run's own.
+    std::deque<float> frameTimes_;
 };
 
 // Plays `script` on the run; prints the failing step's one line to `err`. Returns the exit status.
-int playSteps(Engine& engine, const PlayScript& script, PlayHost host, std::ostream& err);
+// `onServiceStep`, when given, is told of the steps that act on the services.
+int playSteps(Engine& engine, const PlayScript& script, PlayHost host, std::ostream& err,
+              std::function<void(const PlayStep&)> onServiceStep = {});
 
 }  // namespace tq

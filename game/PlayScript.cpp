@@ -139,6 +139,7 @@ struct StepForm {
 };
 constexpr StepForm kForms[] = {
     {"wait", Kind::Wait, 1, 1, "wait SECONDS"},
+    {"frame-times", Kind::FrameTimes, 1, kPlayMostFrameTimes, "frame-times SECONDS..."},
     {"wait-until-scene", Kind::WaitUntilScene, 1, 2, "wait-until-scene NAME [SECONDS]"},
     {"wait-until-log", Kind::WaitUntilLog, 1, 2, "wait-until-log TEXT [SECONDS]"},
     {"wait-until-visible", Kind::WaitUntilVisible, 1, 2, "wait-until-visible NAME [SECONDS]"},
@@ -159,6 +160,8 @@ constexpr StepForm kForms[] = {
     {"expect-scene", Kind::ExpectScene, 1, 1, "expect-scene NAME"},
     {"expect-visible", Kind::ExpectVisible, 1, 1, "expect-visible NAME"},
     {"expect-hidden", Kind::ExpectHidden, 1, 1, "expect-hidden NAME"},
+    {"expect-active", Kind::ExpectActive, 1, 1, "expect-active NAME"},
+    {"expect-inactive", Kind::ExpectInactive, 1, 1, "expect-inactive NAME"},
     {"expect-text", Kind::ExpectText, 2, 2, "expect-text NAME TEXT"},
     {"expect-moved", Kind::ExpectMoved, 2, 2, "expect-moved NAME METRES"},
     {"screenshot", Kind::Screenshot, 1, 1, "screenshot FILE"},
@@ -193,6 +196,19 @@ bool readStep(const StepForm& form, const std::vector<Word>& words, PlayStep& st
     switch (form.kind) {
         case Kind::Wait:
             return parseDuration(first, step.seconds, false, why);
+        case Kind::FrameTimes:
+            for (std::size_t i = 1; i < words.size(); ++i) {
+                const std::string& word = words[i].text;
+                float value = 0.0f;
+                const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+                if (ec != std::errc() || ptr != word.data() + word.size() || !(value >= 0.0f) ||
+                    value > kPlayLongestFrameSeconds) {
+                    why = "'" + word + "' is not a frame's length in seconds (0 to 60)";
+                    return false;
+                }
+                step.frameTimes.push_back(value);
+            }
+            return true;
         case Kind::WaitUntilScene:
         case Kind::WaitUntilVisible:
             return named("the name") && limit(1);
@@ -204,6 +220,8 @@ bool readStep(const StepForm& form, const std::vector<Word>& words, PlayStep& st
         case Kind::ExpectScene:
         case Kind::ExpectVisible:
         case Kind::ExpectHidden:
+        case Kind::ExpectActive:
+        case Kind::ExpectInactive:
             return named("the name");
         case Kind::ExpectLog:
         case Kind::ExpectNoLog:

@@ -13,6 +13,7 @@ namespace tq {
 struct PlayStep {
     enum class Kind {
         Wait,              // wait S
+        FrameTimes,        // frame-times S... (the lengths of the next frames, as a recorded run had them)
         WaitUntilScene,    // wait-until-scene NAME [S]
         WaitUntilLog,      // wait-until-log TEXT [S]
         WaitUntilVisible,  // wait-until-visible NAME [S]
@@ -35,6 +36,8 @@ struct PlayStep {
         ExpectScene,       // expect-scene NAME
         ExpectVisible,     // expect-visible NAME
         ExpectHidden,      // expect-hidden NAME
+        ExpectActive,      // expect-active NAME
+        ExpectInactive,    // expect-inactive NAME
         ExpectText,        // expect-text NAME TEXT
         ExpectMoved,       // expect-moved NAME METRES
         Screenshot,        // screenshot FILE
@@ -53,12 +56,18 @@ struct PlayStep {
     int code = 0;                        // ad fail's CODE
     KeyAction keyAction = KeyAction::Tap;
     DrivePlan plan;
+    std::vector<float> frameTimes;       // frame-times' seconds, one a frame
 };
 
 struct PlayScript {
     std::string file;  // as named on the command line, for messages
     std::vector<PlayStep> steps;
 };
+
+// The longest frame a frame-times step takes, in seconds (a stalled window's frame).
+inline constexpr float kPlayLongestFrameSeconds = 60.0f;
+// How many frame lengths one frame-times step may list.
+inline constexpr std::size_t kPlayMostFrameTimes = 1000;
 
 // How long a wait-until step waits by default, in seconds.
 inline constexpr double kPlayDefaultWaitLimitSeconds = 30.0;

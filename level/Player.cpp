@@ -34,11 +34,13 @@ void Player::onTriggerEnter(SceneObject& other) {
     if (other.compareTag("win") && !Ads) {
         Ads = true;
         if (JSPlayer) JSPlayer->setEnabled(false);
+        if (RunTimer) RunTimer->Stop();
         SceneRefs::setActive(WinPanel, true);
         invoke("Win", kOutcomeDelaySeconds, &Player::Win);
     } else if (other.compareTag("WorldBounds") && !Ads) {
         Ads = true;
         if (JSPlayer) JSPlayer->setEnabled(false);
+        if (RunTimer) RunTimer->Stop();
         invoke("Lose", kOutcomeDelaySeconds, &Player::Lose);
         SceneRefs::setActive(LosePanel, true);
     }
@@ -50,6 +52,7 @@ void Player::onTriggerEnter(SceneObject& other) {
         SceneRefs::setText(RemainCk, std::to_string(i));
         if (i == totalcubes && !Ads) {
             Ads = true;
+            if (RunTimer) RunTimer->Stop();
             SceneRefs::setActive(WinPanel, true);
             invoke("Win", kOutcomeDelaySeconds, &Player::Win);
         }
@@ -58,6 +61,7 @@ void Player::onTriggerEnter(SceneObject& other) {
 
 void Player::Win() {
     winlose = 1;
+    if (RunTimer) RunTimer->RecordWin();
     ProgressStore& store = engine().require<ProgressStore>();
     const int n = store.getInt(ProgressKeys::LevelNumber);
     if (n >= 1 && n <= 19) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cameras/JSFollowCamera.h"
+#include "level/RunClock.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Handle.h"
@@ -27,6 +28,8 @@ public:
     int i = 0;
     Handle<AudioSource> CubeAud;
     Handle<Canvas> loadingPanel;
+    // The HUD's run clock: stopped when an outcome starts, its time counted when a win is paid.
+    Handle<RunClock> RunTimer;
 
     static constexpr int kWinCoins = 1500;
     static constexpr double kOutcomeDelaySeconds = 3.0;

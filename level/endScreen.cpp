@@ -4,6 +4,7 @@
 #include "ads/FirebaseRemoteConfigController.h"
 #include "ads/MRECViewController.h"
 #include "level/Player.h"
+#include "level/RunClock.h"
 #include "level/SceneNames.h"
 #include "level/SceneRefs.h"
 #include "platform/core/Engine.h"
@@ -12,6 +13,7 @@
 #include "platform/services/Analytics.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
+#include "progress/RunRecords.h"
 
 namespace tq {
 
@@ -49,12 +51,20 @@ void endScreen::func() {
     if (Player::winlose != 0) {
         SceneRefs::setActive(losepanel, false);
         SceneRefs::setActive(winpanel, true);
+        showRunTime();
         if (analytics != nullptr) analytics->logEvent(kAnalyticsEvent, "Success", levelNumber);
     } else {
         SceneRefs::setActive(losepanel, true);
         SceneRefs::setActive(winpanel, false);
         if (analytics != nullptr) analytics->logEvent(kAnalyticsEvent, "Crashed", levelNumber);
     }
+}
+
+void endScreen::showRunTime() {
+    const RunClock::Result& run = RunClock::lastRun;
+    SceneRefs::setText(RunTimeText, run.won ? "TIME " + RunRecords::clockText(run.seconds) : "");
+    SceneRefs::setText(BestTimeText, run.bestSeconds ? "BEST " + RunRecords::clockText(*run.bestSeconds) : "");
+    SceneRefs::setActive(NewBestText, run.newBest);
 }
 
 void endScreen::hideAds() {

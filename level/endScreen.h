@@ -4,6 +4,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Handle.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/Controls.h"
 
 namespace tq {
 
@@ -19,6 +20,11 @@ public:
     // When true, the next start of the main menu opens the level (or mode) panel directly.
     static bool EndingBool;
     Handle<AudioSource> BkMusic;
+    // On the win panel: the run's time, the best of the level with this quad, and the mark of a
+    // new best.
+    Handle<Text> RunTimeText;
+    Handle<Text> BestTimeText;
+    Handle<SceneObject> NewBestText;
 
     static constexpr double kResultDelaySeconds = 1.0;
     static constexpr const char* kAnalyticsEvent = "Level_Number";
@@ -35,6 +41,7 @@ public:
 
 private:
     void hideAds();
+    void showRunTime();
 };
 
 }  // namespace tq

@@ -9,6 +9,7 @@
 #include "cameras/JSCameraSwitcher.h"
 #include "cameras/JSFollowCamera.h"
 #include "cameras/JSOrbitCamera.h"
+#include "level/AdPause.h"
 #include "level/AutoHide.h"
 #include "level/Game.h"
 #include "level/LevelAutopilot.h"
@@ -16,6 +17,7 @@
 #include "level/OpenObj.h"
 #include "level/Pause.h"
 #include "level/Player.h"
+#include "level/RunClock.h"
 #include "level/SpawnTruck.h"
 #include "level/Speedometer.h"
 #include "level/arrow.h"
@@ -79,6 +81,8 @@ struct Hud {
     Text* timer = nullptr;
     SceneObject* timerFrame = nullptr;
     Text* levelTitle = nullptr;
+    Text* runTime = nullptr;
+    Text* bestTime = nullptr;
     Text* collected = nullptr;
     Text* total = nullptr;
     SceneObject* winPanel = nullptr;
@@ -111,6 +115,15 @@ Hud buildHud(Engine& engine) {
     h.timerFrame = &panel(engine, hud, "TimerFrame", kTop, {-70.0f, -18.0f}, {190.0f, 64.0f}).object();
     h.timer = &text(engine, *h.timerFrame, "Timer", "05:00", kCentre, {0.0f, 0.0f}, {180.0f, 60.0f}, 44.0f);
     h.levelTitle = &text(engine, hud, "LevelTitle", "", kTop, {-70.0f, -88.0f}, {400.0f, 40.0f}, 28.0f);
+    // The run's own clock under the countdown and the level title, the best time of this level
+    // beside it (the row beside the countdown holds the lamp buttons).
+    Panel& clock = panel(engine, hud, "RunClockFrame", kTop, {-70.0f, -126.0f}, {300.0f, 40.0f});
+    h.runTime = &text(engine, clock.object(), "RunTime", "00:00.00", glm::vec2{0.0f, 0.5f}, {12.0f, 0.0f}, {130.0f, 38.0f}, 28.0f);
+    h.runTime->align = TextAlign::Left;
+    h.bestTime = &text(engine, clock.object(), "BestTime", "", glm::vec2{1.0f, 0.5f}, {-10.0f, 0.0f}, {150.0f, 30.0f}, 20.0f);
+    h.bestTime->align = TextAlign::Right;
+    h.bestTime->colour = {1.0f, 0.85f, 0.3f, 1.0f};
+    h.bestTime->object().setActive(false);
 
     // Checkpoints collected of all, under the camera button.
     Panel& counter = panel(engine, hud, "CheckpointCounter", kTopLeft, {40.0f, -100.0f}, {230.0f, 74.0f});
@@ -256,6 +269,9 @@ void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
     }
 
     Hud hud = buildHud(engine);
+    RunClock& runClock = engine.findByName("Hud")->addComponent<RunClock>();
+    runClock.RunTime = *hud.runTime;
+    runClock.BestTime = *hud.bestTime;
 
     // The follow camera first: the quads' scripts refer to it.
     SceneObject& followObject = engine.createObject("FollowCamera");
@@ -291,6 +307,7 @@ void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
         player.LosePanel = hud.failPanel;
         player.CubeAud = *hud.checkpointSound;
         player.loadingPanel = *hud.loading;
+        player.RunTimer = runClock;
         quad.addComponent<loser>().Winfailtxt = *hud.failMessage;
         SceneObject& pointer = engine.createObject("Arrow", &quad);
         pointer.node().setLocalPosition({0.0f, 1.6f, 0.0f});
@@ -348,6 +365,8 @@ void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
     Pause& pause = pauseObject.addComponent<Pause>();
     buildPauseMenu(engine, hud, pause);
     pause.PauseMenu = *hud.pauseMenu;
+    // Made after the pause menu's script, whose creation resets the time scale.
+    pauseObject.addComponent<AdPause>().loadingPanel = *hud.loading;
     // The pause button appears once the quad has settled at the start.
     OpenObj& reveal = pauseObject.addComponent<OpenObj>();
     reveal.NameObj = hud.pauseButton;

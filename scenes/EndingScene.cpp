@@ -16,6 +16,7 @@ namespace {
 using namespace UiBuilders;
 
 const glm::vec2 kButtonSize{300.0f, 72.0f};
+constexpr float kTimeRowHeight = 80.0f;
 
 std::function<void()> call(endScreen& script, void (endScreen::*operation)()) {
     Handle<endScreen> handle(script);
@@ -48,6 +49,15 @@ void buildEndingScene(Engine& engine) {
 
     SceneObject& win = resultPanel(engine, screen, "winpanel", "LEVEL COMPLETE!", "Well driven. The next level is open.",
                                    {0.35f, 0.95f, 0.35f, 1.0f});
+    // The run's time and the best in a row of their own between the message and the buttons, in
+    // room the win panel grows by; a new best is marked over the title.
+    if (Panel* frame = win.getComponent<Panel>()) frame->sizeDelta.y += kTimeRowHeight;
+    Text& runTime = text(engine, win, "RunTimeText", "", kBottom, {-170.0f, 205.0f}, {320.0f, 44.0f}, 34.0f);
+    Text& bestTime = text(engine, win, "BestTimeText", "", kBottom, {170.0f, 205.0f}, {320.0f, 44.0f}, 34.0f);
+    bestTime.colour = {1.0f, 0.85f, 0.3f, 1.0f};
+    Text& newBest = text(engine, win, "NewBestText", "NEW BEST", kTopRight, {-20.0f, -14.0f}, {200.0f, 36.0f}, 28.0f);
+    newBest.colour = {1.0f, 0.85f, 0.2f, 1.0f};
+    newBest.object().setActive(false);
     button(engine, win, "NextLevelButton", "NEXT LEVEL", kBottom, {-170.0f, 40.0f}, kButtonSize,
            call(script, &endScreen::NextLevelBtn));
     button(engine, win, "WinMenuButton", "MAIN MENU", kBottom, {170.0f, 40.0f}, kButtonSize,
@@ -91,6 +101,9 @@ void buildEndingScene(Engine& engine) {
     script.losepanel = lose;
     script.QuitSetting = quit.object();
     script.BkMusic = music;
+    script.RunTimeText = runTime;
+    script.BestTimeText = bestTime;
+    script.NewBestText = newBest.object();
 }
 
 }  // namespace tq

@@ -123,7 +123,10 @@ SceneObject& buildVehicleDisplay(Engine& e) {
 void buildFirstPanel(Engine& e, SceneObject& canvas, PlayScreen& screen, const Wiring& w) {
     SceneObject& menu = e.createObject("Menu", &canvas);
     Panel& side = menu.addComponent<Panel>();
-    side.place({0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {440.0f, 720.0f});
+    // A column the screen's height, under a banner too; its controls keep to the safe part.
+    side.place({0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {440.0f, 0.0f});
+    side.anchorMin.y = 0.0f;
+    side.anchorMax.y = 1.0f;
     side.colour = {0.05f, 0.06f, 0.07f, 0.55f};
     screen.Menu = menu;
     addText(e, menu, "GameTitle", "TRAIL QUADS", {0.5f, 1.0f}, {0.0f, -100.0f}, {420.0f, 80.0f}, 56.0f, kOrange);
@@ -205,6 +208,9 @@ void buildLevelPanel(Engine& e, SceneObject& canvas, PlayScreen& screen, Handle<
         b.colour = kOpenLevel;
         b.interactable = false;
         addText(e, o, "Level" + number + "Label", number, {0.5f, 0.5f}, {0.0f, 10.0f}, {180.0f, 100.0f}, 72.0f);
+        Text& best = addText(e, o, "Level" + number + "Best", "", {0.5f, 1.0f}, {0.0f, -22.0f}, {180.0f, 30.0f}, 22.0f,
+                             {1.0f, 0.85f, 0.3f, 1.0f});
+        best.object().setActive(false);
 
         // The highlight: the open level the player has reached pulses and glows.
         Animator& animator = o.addComponent<Animator>();
@@ -250,6 +256,7 @@ void buildLevelPanel(Engine& e, SceneObject& canvas, PlayScreen& screen, Handle<
         screen.Lock.emplace_back(&lock);
         screen.LetsPlay.emplace_back(&letsPlay);
         screen.LockRewardAd.emplace_back(&rewardAd);
+        screen.BestTimes.emplace_back(&best);
     }
 
     Scrollbar& bar = e.createObject("LevelSlider", &panel).addComponent<Scrollbar>();

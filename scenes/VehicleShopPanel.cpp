@@ -24,6 +24,9 @@ namespace tq {
 
 namespace {
 
+// The side panel's width in reference pixels; the stage with the quad takes the rest.
+constexpr float kSideWidth = 440.0f;
+
 using namespace menu;
 
 const glm::vec4 kBarTrack{0.25f, 0.27f, 0.30f, 1.0f};
@@ -151,7 +154,10 @@ SceneObject& buildVehicleShopPanel(Engine& e, SceneObject& canvas, SceneObject& 
     whole.raycastTarget = false;
     SceneObject& side = e.createObject("VehicleSide", &panel);
     Panel& sideLook = side.addComponent<Panel>();
-    sideLook.place({0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {440.0f, 720.0f});
+    // A column the screen's height, under a banner too; its controls keep to the safe part.
+    sideLook.place({0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {kSideWidth, 0.0f});
+    sideLook.anchorMin.y = 0.0f;
+    sideLook.anchorMax.y = 1.0f;
     sideLook.colour = {0.05f, 0.06f, 0.07f, 0.72f};
     screen.VehiclePanel = panel;
     // The controller runs from the panel's first opening: that is when it steers the page to
@@ -192,10 +198,20 @@ SceneObject& buildVehicleShopPanel(Engine& e, SceneObject& canvas, SceneObject& 
     shop.RewardBtn = reward.object();
     Text& inUse = addText(e, side, "InUse", "IN USE", {0.5f, 0.0f}, {0.0f, 190.0f}, {340.0f, 28.0f}, 22.0f, kGreen);
 
-    // The paging and the direct index buttons, in the part of the screen where the quad stands.
-    SceneObject& pager = e.createObject("QuadPager", &panel);
+    // The part of the screen right of the side panel, where the quad stands: the paging and the
+    // message keep to its middle, however wide the window.
+    SceneObject& stage = e.createObject("ShopStage", &panel);
+    Panel& stageArea = stage.addComponent<Panel>();
+    stageArea.stretch();
+    stageArea.anchoredPosition = {kSideWidth * 0.5f, 0.0f};
+    stageArea.sizeDelta = {-kSideWidth, 0.0f};
+    stageArea.colour = glm::vec4(0.0f);
+    stageArea.raycastTarget = false;
+
+    // The paging and the direct index buttons.
+    SceneObject& pager = e.createObject("QuadPager", &stage);
     Panel& pagerBack = pager.addComponent<Panel>();
-    pagerBack.place({0.0f, 0.0f}, {0.5f, 0.0f}, {860.0f, 40.0f}, {5 * 70.0f + 4 * 14.0f + 180.0f, 90.0f});
+    pagerBack.place({0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 40.0f}, {5 * 70.0f + 4 * 14.0f + 180.0f, 90.0f});
     pagerBack.colour = glm::vec4(0.0f);
     pagerBack.raycastTarget = false;
     for (int i = 0; i < MenuScreen::kVehicles; ++i) {
@@ -215,10 +231,11 @@ SceneObject& buildVehicleShopPanel(Engine& e, SceneObject& canvas, SceneObject& 
     bind(next, Handle<MenuScreen>(&shop), [](MenuScreen& s) { s.NextQuad(); });
     bind(prev, Handle<MenuScreen>(&shop), [](MenuScreen& s) { s.PreviousQuad(); });
 
-    // The panel's message: not enough coins, or no ad to watch.
-    SceneObject& messageBack = e.createObject("ShopMessage", &panel);
+    // The panel's message: not enough coins, or no ad to watch; under the coins' ad button and
+    // its status at the right, so neither hides it.
+    SceneObject& messageBack = e.createObject("ShopMessage", &stage);
     Panel& strip = messageBack.addComponent<Panel>();
-    strip.place({0.0f, 1.0f}, {0.5f, 1.0f}, {860.0f, -180.0f}, {620.0f, 56.0f});
+    strip.place({0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -272.0f}, {620.0f, 56.0f});
     strip.colour = glm::vec4(0.0f);
     strip.raycastTarget = false;
     Text& message = addText(e, messageBack, "ErrorMsg", "", {0.5f, 0.5f}, {0.0f, 0.0f}, {620.0f, 56.0f}, 30.0f, kWarning);

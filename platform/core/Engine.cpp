@@ -288,6 +288,7 @@ void Engine::raiseTriggerExit(SceneObject& self, SceneObject& other) {
 
 void Engine::frame(float frameSeconds) {
     if (frameSeconds < 0.0f) frameSeconds = 0.0f;
+    if (frameObserver_) frameObserver_(frameSeconds);
     const float clamped = std::min(frameSeconds, Time::kMaximumDeltaSeconds);
     time_.frameCount += 1;
     time_.unscaledDeltaSeconds = frameSeconds;

@@ -161,6 +161,9 @@ public:
     void frame(float frameSeconds);
     void setPhysicsStepper(PhysicsStepper* stepper) { physics_ = stepper; }
     void setRenderer(std::function<void()> render) { render_ = std::move(render); }
+    // Told of every frame as it begins, before its input step, with the duration it was given
+    // (a recording of the run keeps these).
+    void setFrameObserver(std::function<void(float frameSeconds)> observer) { frameObserver_ = std::move(observer); }
     void raiseTriggerEnter(SceneObject& self, SceneObject& other);
     void raiseTriggerExit(SceneObject& self, SceneObject& other);
 
@@ -225,6 +228,7 @@ private:
 
     PhysicsStepper* physics_ = nullptr;
     std::function<void()> render_;
+    std::function<void(float)> frameObserver_;
     double physicsAccumulator_ = 0.0;
 
     // Scripts look objects up by tag every frame; a world has thousands of objects, few tagged.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -41,7 +42,12 @@ public:
     static constexpr float kPointerAxisPerPixel = 0.1f;
     static constexpr float kScrollAxisPerNotch = 0.1f;
 
-    void queue(const InputEvent& event) { queued_.push_back(event); }
+    void queue(const InputEvent& event) {
+        if (queueObserver_) queueObserver_(event);
+        queued_.push_back(event);
+    }
+    // Told of every event as it is queued (a recording of the run keeps the player's actions).
+    void setQueueObserver(std::function<void(const InputEvent&)> observer) { queueObserver_ = std::move(observer); }
     // The input step of the frame: this frame's states from the events queued since the last.
     void beginFrame();
     // Lets go of everything held at the next input step (the window lost focus).
@@ -84,6 +90,7 @@ private:
     float scroll_ = 0.0f;
     std::vector<Touch> touches_;
     bool keysBlocked_ = false;
+    std::function<void(const InputEvent&)> queueObserver_;
 };
 
 }  // namespace tq

@@ -1,11 +1,13 @@
 #include "platform/services/ServiceOverlay.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/services/Services.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/SafeArea.h"
 
 namespace tq {
 
@@ -55,7 +57,12 @@ void ServiceOverlay::onCreate() {
     SceneObject& root = object();
     Canvas& canvas = root.addComponent<Canvas>();
     canvas.sortOrder = kSortOrder;
+    // It draws the covers, at their own places.
+    canvas.keepClearOfCovers = false;
     canvas_ = canvas;
+    // Banners are drawn first, so every full-screen ad and dialog after them covers them.
+    SceneObject& banners = engine().createObject("BannerAds", &root);
+    banners_ = banners;
 
     auto [screen, card] = layer("AdScreen", "AdCard", {0.0f, 0.0f}, {720.0f, 420.0f});
     adTitle_ = label(card, "AdTitle", 34.0f);
@@ -150,19 +157,28 @@ void ServiceOverlay::refreshReview(Services& services) {
 
 void ServiceOverlay::refreshBanners(Services& services) {
     const auto shown = services.ads().visibleBanners();
-    while (banners_.size() < shown.size()) {
-        SceneObject& slot = engine().createObject("BannerAd" + std::to_string(banners_.size()), &object());
+    while (bannerSlots_.size() < shown.size()) {
+        SceneObject& slot = engine().createObject("BannerAd" + std::to_string(bannerSlots_.size()), banners_.get());
         Panel& panel = slot.addComponent<Panel>();
         panel.colour = kBanner;
-        // The game's controls under a banner stay reachable, as the overlay cannot tell them apart.
-        panel.raycastTarget = false;
+        // A press on a banner lands on the ad, as on a phone; the game's canvases keep their
+        // controls clear of it.
         label(slot, "BannerAdLabel", 20.0f).text = "Test Ad";
-        banners_.push_back(panel);
+        bannerSlots_.push_back(panel);
     }
     const glm::vec2 screen = canvas_->screenSize();
     const float scale = canvas_->scaleFactor(screen);
-    for (std::size_t i = 0; i < banners_.size(); ++i) {
-        Panel& panel = *banners_[i];
+    // The game's canvases keep their controls clear of what is shown.
+    CoveredScreenAreas* covers = engine().find<CoveredScreenAreas>();
+    if (covers == nullptr) covers = &engine().provide(std::make_unique<CoveredScreenAreas>());
+    covers->rects.clear();
+    for (const auto& banner : shown) {
+        const AdFrame f = banner->frameOn(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        const glm::vec2 min(static_cast<float>(f.x), static_cast<float>(f.y));
+        covers->rects.push_back({min, min + glm::vec2(static_cast<float>(f.width), static_cast<float>(f.height))});
+    }
+    for (std::size_t i = 0; i < bannerSlots_.size(); ++i) {
+        Panel& panel = *bannerSlots_[i];
         const bool used = i < shown.size();
         if (panel.object().activeSelf() != used) panel.object().setActive(used);
         if (!used) continue;

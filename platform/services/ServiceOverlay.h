@@ -49,7 +49,8 @@ private:
     Handle<SceneObject> consentDialog_;
     Handle<Text> consentText_;
     Handle<SceneObject> reviewDialog_;
-    std::vector<Handle<Panel>> banners_;
+    Handle<SceneObject> banners_;
+    std::vector<Handle<Panel>> bannerSlots_;
 };
 
 }  // namespace tq

@@ -12,7 +12,7 @@ namespace {
 
 float canvasScale(const Widget& w) {
     const Canvas* c = w.canvas();
-    return c != nullptr ? c->scaleFactor(c->screenSize()) : 1.0f;
+    return c != nullptr ? c->layoutScale() : 1.0f;
 }
 
 // Position of `p` along the rectangle in the slide direction, 0 at its start and 1 at its end.

@@ -12,21 +12,23 @@ namespace tq {
 
 namespace {
 
-void layOut(const SceneObject& object, const UiRect& parentRect, const UiRect& clip, float scale,
-            std::vector<LaidOutWidget>& out) {
-    UiRect rect = parentRect;
+void layOut(const SceneObject& object, const UiPlacement& parent, const UiRect& clip, const UiRect& bounds,
+            float scale, std::vector<LaidOutWidget>& out) {
+    UiPlacement placed = parent;
+    bool first = true;
     UiRect childClip = clip;
     for (Widget* w : object.getComponents<Widget>()) {
         if (!w->isActiveAndEnabled()) continue;
-        const UiRect r = placeInParent(*w, parentRect, scale);
-        out.push_back({w, r, clip});
+        const UiPlacement p = placeInParent(*w, parent, bounds, scale);
+        out.push_back({w, p.rect, clip, scale});
         // The first widget of an object is the one its children are placed in.
-        if (rect.min == parentRect.min && rect.max == parentRect.max) rect = r;
-        if (dynamic_cast<ScrollView*>(w) != nullptr) childClip = clip.intersect(r);
+        if (first) placed = p;
+        first = false;
+        if (dynamic_cast<ScrollView*>(w) != nullptr) childClip = clip.intersect(p.rect);
     }
     for (const SceneObject* child : object.children()) {
         if (!child->activeInHierarchy() || child->getComponent<Canvas>() != nullptr) continue;
-        layOut(*child, rect, childClip, scale, out);
+        layOut(*child, placed, childClip, bounds, scale, out);
     }
 }
 
@@ -64,13 +66,14 @@ std::vector<LaidOutWidget> layOutWidgets(const Engine& engine) {
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<LaidOutWidget> out;
     for (const Canvas* c : canvases) {
-        const glm::vec2 size = c->screenSize();
-        const UiRect screen{glm::vec2(0.0f), size};
-        const float scale = c->scaleFactor(size);
+        const UiRect screen{glm::vec2(0.0f), c->screenSize()};
+        const UiPlacement placement{screen, c->safeArea()};
+        const UiRect bounds = c->clearBounds();
+        const float scale = c->layoutScale();
         // Widgets on the canvas's own object fill the screen; its children are placed in it.
         for (const SceneObject* child : c->object().children()) {
             if (!child->activeInHierarchy() || child->getComponent<Canvas>() != nullptr) continue;
-            layOut(*child, screen, screen, scale, out);
+            layOut(*child, placement, screen, bounds, scale, out);
         }
     }
     return out;

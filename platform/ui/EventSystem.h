@@ -20,6 +20,8 @@ struct LaidOutWidget {
     Widget* widget = nullptr;
     UiRect rect;
     UiRect clip;
+    // Screen pixels per reference pixel of its canvas as laid out now (font sizes follow it).
+    float scale = 1.0f;
 };
 
 // Every shown widget of the enabled canvases, bottom to top (canvases by sort order, then each

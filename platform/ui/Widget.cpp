@@ -10,22 +10,21 @@ namespace tq {
 
 namespace {
 
-// The rectangle a widget on `object` is placed in, and the canvas scale; false off any canvas.
-bool parentRectOf(const SceneObject& object, UiRect& rect, float& scale, Canvas*& canvasOut) {
+// The placement a widget on `object` is placed in, and the canvas scale; false off any canvas.
+bool parentPlacementOf(const SceneObject& object, UiPlacement& placement, UiRect& bounds, float& scale) {
     for (const SceneObject* o = object.parent(); o != nullptr; o = o->parent()) {
         if (Canvas* c = o->getComponent<Canvas>()) {
-            const glm::vec2 size = c->screenSize();
-            rect = {glm::vec2(0.0f), size};
-            scale = c->scaleFactor(size);
-            canvasOut = c;
+            placement = {{glm::vec2(0.0f), c->screenSize()}, c->safeArea()};
+            bounds = c->clearBounds();
+            scale = c->layoutScale();
             return true;
         }
         if (const Widget* w = o->getComponent<Widget>()) {
-            rect = w->screenRect();
             Canvas* c = w->canvas();
             if (c == nullptr) return false;
-            scale = c->scaleFactor(c->screenSize());
-            canvasOut = c;
+            placement = w->placement();
+            bounds = c->clearBounds();
+            scale = c->layoutScale();
             return true;
         }
     }
@@ -41,6 +40,18 @@ UiRect placeInParent(const Widget& w, const UiRect& parent, float scale) {
     const glm::vec2 pivotPoint = a0 + (a1 - a0) * w.pivot + w.anchoredPosition * scale;
     const glm::vec2 min = pivotPoint - size * w.pivot;
     return {min, min + size};
+}
+
+UiPlacement placeInParent(const Widget& w, const UiPlacement& parent, const UiRect& clearBounds, float scale) {
+    UiRect within = parent.safe;
+    for (int axis = 0; axis < 2; ++axis) {
+        if (w.anchorMin[axis] != w.anchorMax[axis]) {
+            within.min[axis] = parent.rect.min[axis];
+            within.max[axis] = parent.rect.max[axis];
+        }
+    }
+    const UiRect rect = placeInParent(w, within, scale);
+    return {rect, rect.intersect(clearBounds)};
 }
 
 Widget& Widget::place(glm::vec2 anchor, glm::vec2 pivotIn, glm::vec2 position, glm::vec2 size) {
@@ -67,12 +78,14 @@ Canvas* Widget::canvas() const {
     return nullptr;
 }
 
-UiRect Widget::screenRect() const {
-    UiRect parent;
+UiRect Widget::screenRect() const { return placement().rect; }
+
+UiPlacement Widget::placement() const {
+    UiPlacement parent;
+    UiRect bounds;
     float scale = 1.0f;
-    Canvas* c = nullptr;
-    if (!parentRectOf(object(), parent, scale, c)) return {};
-    return placeInParent(*this, parent, scale);
+    if (!parentPlacementOf(object(), parent, bounds, scale)) return {};
+    return placeInParent(*this, parent, bounds, scale);
 }
 
 bool Widget::visible() const {

@@ -23,6 +23,13 @@ struct UiRect {
 
 class Canvas;
 
+// Where a control lies on the screen, and the part of that its anchored children keep to (clear
+// of what covers the screen, such as a shown banner).
+struct UiPlacement {
+    UiRect rect;
+    UiRect safe;
+};
+
 // Base of every retained UI control: a rectangle placed in its parent widget's rectangle (or the
 // canvas's) in reference pixels, scaled by the canvas. The anchors are fractions of the parent
 // rectangle: equal anchors pin the control to a point, different ones stretch it with the parent.
@@ -48,11 +55,17 @@ public:
     Canvas* canvas() const;
     // Where the control is on the screen now; empty when it is on no canvas.
     UiRect screenRect() const;
+    // Its rectangle and the safe part of it; both empty when it is on no canvas.
+    UiPlacement placement() const;
     // Shown: its object active, the widget enabled, its canvas enabled.
     bool visible() const;
 };
 
 // Where `widget` lies inside a parent rectangle (screen pixels) at a canvas scale.
 UiRect placeInParent(const Widget& widget, const UiRect& parent, float scale);
+// The same inside a parent's placement: along an axis where the widget's anchors meet it keeps to
+// the parent's safe part, along an axis where they stretch it spans the parent's whole rectangle.
+// Its own safe part is what of it lies inside `clearBounds` (the canvas's, see Canvas).
+UiPlacement placeInParent(const Widget& widget, const UiPlacement& parent, const UiRect& clearBounds, float scale);
 
 }  // namespace tq

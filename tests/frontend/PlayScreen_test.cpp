@@ -155,8 +155,15 @@ TEST(PlayScreen, ChoosingALevelMovesTheHighlightToIt) {
     ASSERT_TRUE(run.h.click("Level3"));
     EXPECT_EQ(run.get(K::LevelNumber), 3);
     EXPECT_EQ(readLevels(run).highlighted, std::vector<int>{3});
-    // A locked level cannot be chosen.
-    run.h.click("Level5");
+    // A locked level cannot be chosen: a player cannot press it, and the mouse on it does nothing.
+    EXPECT_FALSE(run.h.click("Level5"));
+    EXPECT_EQ(run.h.refusal(), "Level5 is not interactable");
+    const glm::vec2 locked = run.h.engine().findByName("Level5")->getComponent<Widget>()->screenRect().centre();
+    run.h.pointerMove(locked);
+    run.h.pointerDown(locked);
+    run.h.runFrames(1);
+    run.h.pointerUp(locked);
+    run.h.runFrames(1);
     EXPECT_EQ(run.get(K::LevelNumber), 3);
 }
 

@@ -59,6 +59,11 @@ void buildFixture(Engine& e) {
     addButton(e, screen, "Under", {0.0f, -100.0f});
     e.createObject("Cover", &screen).addComponent<Panel>().place({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -100.0f},
                                                                  {200.0f, 100.0f});
+    addButton(e, screen, "Away", {2000.0f, 0.0f});
+    // A card on a canvas that is not shown, as the pause menu's while the game runs.
+    SceneObject& hiddenCanvas = e.createObject("HiddenCanvas");
+    hiddenCanvas.addComponent<Canvas>().setEnabled(false);
+    e.createObject("Card", &hiddenCanvas).addComponent<Panel>().place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 300});
     addButton(e, screen, "Next", {200.0f, 0.0f}).onClick.addListener([&e] { e.loadScene("Other"); });
     addButton(e, screen, "Quit", {-200.0f, 0.0f}).onClick.addListener([&e] { e.app().quit(); });
     addButton(e, screen, "LoadAd", {400.0f, 0.0f}).onClick.addListener([&e] {
@@ -145,6 +150,22 @@ const RunCase kRuns[] = {
     {"a hidden control expected visible", "expect-visible Hidden\n", 1,
      "play t.play:1: expect-visible Hidden: Hidden is hidden"},
     {"a name no object has", "expect-hidden Gone\n", 1, "play t.play:1: expect-hidden Gone: there is no object named Gone"},
+    {"what a player cannot see is hidden, though active",
+     "expect-hidden Card\nexpect-active Card\nexpect-hidden Under\nexpect-hidden Away\nexpect-inactive Hidden\n"
+     "expect-visible Go\nexpect-active Go\nquit\n",
+     0, ""},
+    {"a card on a hidden canvas expected visible", "expect-visible Card\n", 1,
+     "play t.play:1: expect-visible Card: Card is on a hidden canvas"},
+    {"a covered control expected visible", "expect-visible Under\n", 1,
+     "play t.play:1: expect-visible Under: Under is covered by Cover"},
+    {"a control off the screen expected visible", "expect-visible Away\n", 1,
+     "play t.play:1: expect-visible Away: Away is off the screen"},
+    {"a card on a hidden canvas expected inactive", "expect-inactive Card\n", 1,
+     "play t.play:1: expect-inactive Card: Card is active"},
+    {"an inactive control expected active", "expect-active Hidden\n", 1,
+     "play t.play:1: expect-active Hidden: Hidden is not active"},
+    {"a control off the screen", "click Away\n", 1, "play t.play:1: click Away: Away is off the screen"},
+    {"a card on a hidden canvas", "click Card\n", 1, "play t.play:1: click Card: Card is hidden"},
     {"another value in the store", "expect-store coins 5\n", 1,
      "play t.play:1: expect-store coins 5: the store holds 0 under coins"},
     {"another float in the store", "expect-store BkMusic 0.5\n", 1,
@@ -189,6 +210,31 @@ TEST(PlayRunner, StepsActAsAPlayerAndFailuresNameTheirLine) {
     }
 }
 
+// The tests' own clicks find and refuse controls as a play file's do, with the same reasons.
+TEST(PlayRunner, TheHarnessClicksOnlyWhatAPlayFileCouldClick) {
+    for (const char* name : {"Go", "Hidden", "Locked", "Under", "Away", "Card", "Mover", "Nope"}) {
+        SCOPED_TRACE(name);
+        Harness h;
+        Engine& e = h.engine();
+        e.provide(std::make_unique<ProgressStore>(h.dataDir() / "progress.json", h.log()));
+        e.registerScene("Fixture", buildFixture);
+        ASSERT_TRUE(e.startScene("Fixture"));
+        PlayScript script;
+        std::string error;
+        ASSERT_TRUE(parsePlayScript(std::string("click ") + name + "\n", "t.play", script, error)) << error;
+        PlayRunner runner(e, script, headlessPlayHost(e, h.frameSeconds()));
+        const bool playClicked = runner.run() == 0;
+        const std::string prefix = std::string("play t.play:1: click ") + name + ": ";
+        Harness fresh;
+        Engine& f = fresh.engine();
+        f.provide(std::make_unique<ProgressStore>(fresh.dataDir() / "progress.json", fresh.log()));
+        f.registerScene("Fixture", buildFixture);
+        ASSERT_TRUE(f.startScene("Fixture"));
+        EXPECT_EQ(fresh.click(name), playClicked);
+        EXPECT_EQ(playClicked ? std::string() : prefix + fresh.refusal(), runner.failure());
+    }
+}
+
 TEST(PlayRunner, AWaitTakesItsGameSecondsAndAScreenshotWithoutAWindowIsANote) {
     Harness h;
     Engine& e = h.engine();
@@ -203,6 +249,22 @@ TEST(PlayRunner, AWaitTakesItsGameSecondsAndAScreenshotWithoutAWindowIsANote) {
     EXPECT_EQ(e.time().frameCount, 25);
     EXPECT_TRUE(h.log().contains("Play: no screenshot shot.png in a run without a window"));
     EXPECT_FALSE(std::filesystem::exists("shot.png"));
+}
+
+// A recorded window's frames: the listed lengths first, in order, then the run's own again.
+TEST(PlayRunner, FrameTimesGiveTheNextFramesTheirLengths) {
+    Harness h;
+    Engine& e = h.engine();
+    e.registerScene("Fixture", [](Engine&) {});
+    ASSERT_TRUE(e.startScene("Fixture"));
+    std::vector<float> lengths;
+    e.setFrameObserver([&lengths](float seconds) { lengths.push_back(seconds); });
+    PlayScript script;
+    std::string error;
+    ASSERT_TRUE(parsePlayScript("frame-times 0.02 0.03\nframe-times 0.05\nwait 0.2\n", "t.play", script, error)) << error;
+    PlayRunner runner(e, script, headlessPlayHost(e, 0.1f));
+    EXPECT_EQ(runner.run(), 0);
+    EXPECT_EQ(lengths, (std::vector<float>{0.02f, 0.03f, 0.05f, 0.1f}));
 }
 
 }  // namespace

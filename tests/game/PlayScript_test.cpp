@@ -97,6 +97,14 @@ TEST(PlayScript, KeysCodesAndPlansAreReadToo) {
     EXPECT_EQ(script.steps[5].line, 6);
 }
 
+TEST(PlayScript, FrameTimesKeepEachLengthAsWritten) {
+    PlayScript script;
+    std::string error;
+    ASSERT_TRUE(parsePlayScript("frame-times 0.016666668 0.0171 0 60\n", "f.play", script, error)) << error;
+    ASSERT_EQ(script.steps.size(), 1u);
+    EXPECT_EQ(script.steps[0].frameTimes, (std::vector<float>{0.016666668f, 0.0171f, 0.0f, 60.0f}));
+}
+
 TEST(PlayScript, ABlankOrCommentedFileHasNoSteps) {
     PlayScript script;
     std::string error;
@@ -119,6 +127,10 @@ const BadLine kBad[] = {
     {"wait soon", "wait soon: 'soon' is not a number of seconds of at least 0"},
     {"wait -1", "wait -1: '-1' is not a number of seconds of at least 0"},
     {"wait-until-scene MainMenu 0", "wait-until-scene MainMenu 0: '0' is not a number of seconds above 0"},
+    {"frame-times", "frame-times: expected frame-times SECONDS..."},
+    {"frame-times 0.016 -0.01", "frame-times 0.016 -0.01: '-0.01' is not a frame's length in seconds (0 to 60)"},
+    {"frame-times 61", "frame-times 61: '61' is not a frame's length in seconds (0 to 60)"},
+    {"frame-times 0.02x", "frame-times 0.02x: '0.02x' is not a frame's length in seconds (0 to 60)"},
     {"wait-until-log \"\"", "wait-until-log \"\": the text is empty"},
     {"click", "click: expected click NAME"},
     {"click \"\"", "click \"\": the name is empty"},

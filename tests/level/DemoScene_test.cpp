@@ -25,8 +25,9 @@ namespace {
 // The game's own scenes in a headless run that starts in the gameplay scene, as
 // `--scene demo` does.
 struct DemoRun {
-    explicit DemoRun(int levelNumber, int vehicle = 0, bool autopilot = false, float frameSeconds = 0.02f)
-        : h(options(frameSeconds)) {
+    explicit DemoRun(int levelNumber, int vehicle = 0, bool autopilot = false, float frameSeconds = 0.02f,
+                     bool automaticServices = true)
+        : h(options(frameSeconds, automaticServices)) {
         Engine& e = h.engine();
         store = &e.provide(std::make_unique<ProgressStore>(h.dataDir() / "progress.json", e.log()));
         store->setInt(ProgressKeys::LevelNumber, levelNumber);
@@ -37,11 +38,16 @@ struct DemoRun {
         registerScenes(e, o, std::cout);
         e.startScene("demo");
     }
-    static HarnessOptions options(float frameSeconds) {
+    static HarnessOptions options(float frameSeconds, bool automaticServices) {
         HarnessOptions o;
         o.frameSeconds = frameSeconds;
-        o.automaticServices = true;
+        o.automaticServices = automaticServices;
         return o;
+    }
+    // Frames until the consent form is up (a first run asks at the start); false after 10 s.
+    bool untilConsentForm() {
+        for (int i = 0; i < 500 && h.services().consent().shownForm() == ConsentFormKind::None; ++i) h.runFrames(1);
+        return h.services().consent().shownForm() != ConsentFormKind::None;
     }
     // Frames until the scene is `name` or `limitSeconds` of game time have passed; the game
     // seconds it took.
@@ -147,6 +153,70 @@ TEST(DemoScene, RestartFromThePauseMenuStartsAFullCountdown) {
     EXPECT_EQ(r.h.engine().sceneName(), "demo");
     EXPECT_GT(game->totalTime, 299.8f);
     EXPECT_EQ(r.h.engine().time().timeScale, 1.0f);
+}
+
+// A full-screen ad or the consent form over the level holds it as the pause menu does, and its
+// closing gives back what the player had: a running level runs on, a paused one stays paused.
+TEST(DemoScene, AnAdOrTheConsentFormOverTheLevelHoldsItUntilItCloses) {
+    struct Case {
+        const char* name;
+        bool pausedByThePlayer;
+        float timeScaleAfter;
+    };
+    for (const Case& c : {Case{"running", false, 1.0f}, Case{"paused by the player", true, 0.001f}}) {
+        SCOPED_TRACE(c.name);
+        DemoRun r(2, 0, false, 0.02f, false);
+        Engine& e = r.h.engine();
+        // A first run: the consent form comes up as the level starts.
+        ASSERT_TRUE(r.untilConsentForm());
+        const Game* game = e.findObjectOfType<Game>();
+        ASSERT_NE(game, nullptr);
+        const float beforeForm = game->totalTime;
+        r.h.runRealSeconds(20.0);
+        EXPECT_EQ(e.time().timeScale, 0.001f);
+        EXPECT_NEAR(game->totalTime, beforeForm, 0.1f) << "the countdown holds under the form";
+        ASSERT_TRUE(r.h.answerConsent(true));
+        r.h.runFrames(2);
+        EXPECT_EQ(e.time().timeScale, 1.0f);
+        r.h.runGameSeconds(8.0);  // the interstitials load
+        if (c.pausedByThePlayer) {
+            r.h.pressKey(Key::Escape);
+            r.h.runFrames(1);
+            r.h.releaseKey(Key::Escape);
+        }
+        const SceneObject* quad = r.activeQuad();
+        ASSERT_NE(quad, nullptr);
+        const glm::vec3 at = quad->node().position();
+        const float left = game->totalTime;
+        InterstitialAdController::instance->ShowAd();
+        ASSERT_NE(r.h.services().ads().shownAd(), nullptr);
+        r.h.runRealSeconds(20.0);
+        EXPECT_EQ(e.time().timeScale, 0.001f);
+        // A thousandth of the 20 s, and the frame that showed it.
+        EXPECT_NEAR(game->totalTime, left, 0.1f) << "the countdown holds under the ad";
+        EXPECT_LT(glm::length(quad->node().position() - at), 0.05f) << "and so does the quad";
+        ASSERT_TRUE(r.h.closeShownAd());
+        r.h.runFrames(2);
+        EXPECT_EQ(e.time().timeScale, c.timeScaleAfter);
+    }
+}
+
+TEST(DemoScene, ALevelLoadedUnderAnAdStartsHeld) {
+    DemoRun r(2, 0, false, 0.02f, false);
+    ASSERT_TRUE(r.untilConsentForm());
+    ASSERT_TRUE(r.h.answerConsent(true));
+    r.h.runGameSeconds(8.0);
+    InterstitialAdController::instance->ShowAd();
+    ASSERT_NE(r.h.services().ads().shownAd(), nullptr);
+    r.h.engine().loadScene("demo");
+    r.h.runRealSeconds(10.0);
+    const Game* game = r.h.engine().findObjectOfType<Game>();
+    ASSERT_NE(game, nullptr);
+    EXPECT_GT(game->totalTime, 299.9f);
+    ASSERT_TRUE(r.h.closeShownAd());
+    r.h.runGameSeconds(2.0);
+    EXPECT_EQ(r.h.engine().time().timeScale, 1.0f);
+    EXPECT_LT(game->totalTime, 298.5f);
 }
 
 TEST(DemoScene, TheAutopilotIsSwitchedWhereThereIsOne) {

@@ -55,7 +55,15 @@ TEST(ServiceOverlay, AFullScreenAdCoversTheGameUntilItsCloseButton) {
     r.h.runFrames(1);
     EXPECT_TRUE(r.shown("AdScreen"));
     EXPECT_EQ(r.text("AdTitle").rfind("Ad - Interstitial\nunit", 0), 0u) << r.text("AdTitle");
-    r.h.click("PlayButton");
+    EXPECT_FALSE(r.h.click("PlayButton")) << "a player cannot reach the game's button";
+    EXPECT_EQ(r.h.refusal(), "PlayButton is covered by AdCard");
+    // The mouse pressed there all the same lands on the ad.
+    const glm::vec2 centre = r.h.engine().findByName("PlayButton")->getComponent<Button>()->screenRect().centre();
+    r.h.pointerMove(centre);
+    r.h.pointerDown(centre);
+    r.h.runFrames(1);
+    r.h.pointerUp(centre);
+    r.h.runFrames(1);
     EXPECT_EQ(r.gameClicks, 1) << "the game under the ad gets no press";
     r.h.pressKey(Key::W);
     r.h.runFrames(1);
@@ -66,7 +74,7 @@ TEST(ServiceOverlay, AFullScreenAdCoversTheGameUntilItsCloseButton) {
     EXPECT_FALSE(r.shown("AdScreen"));
     r.h.runFrames(1);
     EXPECT_TRUE(r.h.engine().input().getKey(Key::W)) << "a key still held counts again";
-    r.h.click("PlayButton");
+    EXPECT_TRUE(r.h.click("PlayButton"));
     EXPECT_EQ(r.gameClicks, 2);
 }
 
@@ -78,14 +86,15 @@ TEST(ServiceOverlay, ARewardedAdCanBeClosedOnlyAfterItsCountdown) {
     ad->show([&](const Reward&) { rewarded = true; });
     r.h.runFrames(1);
     EXPECT_EQ(r.text("AdCloseButtonLabel"), "Reward in 5 s");
-    r.h.click("AdCloseButton");
+    EXPECT_FALSE(r.h.click("AdCloseButton"));
+    EXPECT_EQ(r.h.refusal(), "AdCloseButton is not interactable");
     EXPECT_NE(r.h.services().ads().shownAd(), nullptr) << "the close button waits for the countdown";
     r.h.runGameSeconds(3.0);
     EXPECT_EQ(r.text("AdCloseButtonLabel"), "Reward in 2 s");
     r.h.runGameSeconds(2.0);
     EXPECT_EQ(r.text("AdCloseButtonLabel"), "Close");
     EXPECT_TRUE(rewarded);
-    r.h.click("AdCloseButton");
+    EXPECT_TRUE(r.h.click("AdCloseButton"));
     EXPECT_EQ(r.h.services().ads().shownAd(), nullptr);
 }
 

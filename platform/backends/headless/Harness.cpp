@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "platform/backends/headless/HeadlessBackend.h"
-#include "platform/ui/Widget.h"
+#include "platform/ui/PlayerView.h"
 
 namespace tq {
 
@@ -98,16 +98,26 @@ void Harness::touchUp(int fingerId, glm::vec2 position) {
     engine_->input().queue({InputEvent::Type::TouchUp, Key::Unknown, position, 0.0f, fingerId});
 }
 
-std::optional<glm::vec2> Harness::controlCentre(std::string_view controlName) const {
-    const SceneObject* object = engine_->findByName(controlName);
-    const Widget* widget = object != nullptr ? object->getComponent<Widget>() : nullptr;
-    if (widget == nullptr || !widget->visible()) return std::nullopt;
-    return widget->screenRect().centre();
+std::optional<glm::vec2> Harness::controlCentre(std::string_view controlName) {
+    glm::vec2 at{0.0f};
+    lastRefusal_.clear();
+    if (!locatePressableControl(*engine_, controlName, at, lastRefusal_)) return std::nullopt;
+    return at;
 }
 
 bool Harness::pressOrRelease(std::string_view controlName, int fingerId, bool down) {
-    const auto at = controlCentre(controlName);
+    // A finger or the mouse held on a control lets go where it went down, whatever the
+    // control has become since; a press needs a control a player could press.
+    const auto key = std::make_pair(std::string(controlName), fingerId);
+    std::optional<glm::vec2> at;
+    if (auto held = held_.find(key); !down && held != held_.end()) {
+        at = held->second;
+        held_.erase(held);
+    } else {
+        at = controlCentre(controlName);
+    }
     if (!at) return false;
+    if (down) held_[key] = *at;
     if (fingerId < 0) {
         pointerMove(*at);
         down ? pointerDown(*at) : pointerUp(*at);

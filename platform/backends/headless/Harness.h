@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <glm/vec2.hpp>
 
@@ -68,21 +70,26 @@ public:
     void raiseAppState(AppState state) { services_->ads().appStateNotifier().raise(state); }
 
     // UI controls by object name, hit at their centre with the mouse (fingerId -1) or a touch
-    // through the same routing as real input; each runs one frame. False when no shown control
-    // has that name.
+    // through the same routing as real input; each runs one frame. False, and nothing pressed,
+    // where a player could not press it (as a play file's click is refused: hidden, not
+    // interactable, off the screen or covered); `refusal()` then says why.
     bool press(std::string_view controlName, int fingerId = -1);
     bool release(std::string_view controlName, int fingerId = -1);
     // A press, then a release on the same control.
     bool click(std::string_view controlName, int fingerId = -1);
+    const std::string& refusal() const { return lastRefusal_; }
 
 private:
-    std::optional<glm::vec2> controlCentre(std::string_view controlName) const;
+    std::optional<glm::vec2> controlCentre(std::string_view controlName);
     bool pressOrRelease(std::string_view controlName, int fingerId, bool down);
 
     std::filesystem::path dataDir_;
     float frameSeconds_;
     std::unique_ptr<Engine> engine_;
     Services* services_ = nullptr;
+    std::string lastRefusal_;
+    // Where each control pressed by name is held, by name and finger, until its release.
+    std::map<std::pair<std::string, int>, glm::vec2> held_;
 };
 
 }  // namespace tq

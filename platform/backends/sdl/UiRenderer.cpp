@@ -146,8 +146,7 @@ void UiRenderer::drawCanvases(Engine& engine, int height) {
         const Widget& w = *item.widget;
         const UiRect& r = item.rect;
         if (r.size().x <= 0.0f || r.size().y <= 0.0f) continue;
-        const Canvas* canvas = w.canvas();
-        const float scale = canvas != nullptr ? canvas->scaleFactor(canvas->screenSize()) : 1.0f;
+        const float scale = item.scale;
         draw->PushClipRect(top(item.clip), bottom(item.clip), true);
 
         if (const auto* text = dynamic_cast<const Text*>(&w)) {
