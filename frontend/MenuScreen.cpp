@@ -120,8 +120,7 @@ void MenuScreen::QuadPurchaser() {
         const int coins = store.getInt(ProgressKeys::coins);
         if (coins >= v.priceCoins) {
             showButtons(true);
-            store.setInt(ProgressKeys::coins, coins - v.priceCoins);
-            store.setInt(v.ownershipKey, 1);
+            store.setInts({{ProgressKeys::coins, coins - v.priceCoins}, {v.ownershipKey, 1}});
         } else {
             showButtons(false);
             showMessage(std::string(v.notEnoughCoinsMessage));
@@ -146,11 +145,11 @@ void MenuScreen::QuadRewardVideo() {
     const ShopVehicle& v = kShopVehicles[static_cast<std::size_t>(selectedIndex)];
     ProgressStore& store = engine().require<ProgressStore>();
     const int views = store.getInt(v.viewCounterKey) + 1;
-    store.setInt(v.viewCounterKey, views);
     if (views >= v.viewsNeeded) {
+        store.setInts({{v.viewCounterKey, views}, {v.ownershipKey, 1}});
         showButtons(true);
-        store.setInt(v.ownershipKey, 1);
     } else {
+        store.setInt(v.viewCounterKey, views);
         showButtons(false);
         showViewCount(selectedIndex);
     }

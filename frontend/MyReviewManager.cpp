@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/RunStatics.h"
+#include "platform/services/ConsentInformation.h"
 
 namespace tq {
 
@@ -12,6 +13,11 @@ const bool kInstanceReset = RunStatics::add([] { MyReviewManager::instance.reset
 }  // namespace
 
 void MyReviewManager::onFirstFrame() { instance = this; }
+
+bool MyReviewManager::consentQuestionOpen() const {
+    const ConsentInformation* consent = engine().find<ConsentInformation>();
+    return consent != nullptr && (consent->updating() || consent->shownForm() != ConsentFormKind::None);
+}
 
 void MyReviewManager::ShowTheReview() { startRoutine(StartTheReview()); }
 
@@ -25,6 +31,10 @@ Routine MyReviewManager::StartTheReview() {
     auto requestDone = waitUntil([request] { return request->isDone; });
     co_await requestDone;
     if (request->error != ReviewErrorCode::NoError || !request->result) co_return;
+    // The consent question comes first: the prompt waits while the form is on screen or about to
+    // be, so a click meant for the form never lands on the prompt.
+    auto consentAnswered = waitUntil([this] { return !consentQuestionOpen(); });
+    co_await consentAnswered;
     auto launch = client->LaunchReviewFlow(*request->result);
     auto launchDone = waitUntil([launch] { return launch->isDone; });
     co_await launchDone;

@@ -21,6 +21,9 @@ public:
 
     void ShowTheReview();
     Routine StartTheReview();
+
+private:
+    bool consentQuestionOpen() const;
 };
 
 }  // namespace tq

@@ -43,14 +43,12 @@ void PlayScreen::onCreate() {
     if (CoinsTxt) CoinsTxt->text = std::to_string(store.getInt(ProgressKeys::coins));
     setActive(Trucks, true);
     if (store.getInt(ProgressKeys::LockNumber) > kLevelCount || store.getInt(ProgressKeys::LevelNumber) > kLevelCount) {
-        store.setInt(ProgressKeys::LockNumber, kLevelCount);
-        store.setInt(ProgressKeys::LevelNumber, kLevelCount);
+        store.setInts({{ProgressKeys::LockNumber, kLevelCount}, {ProgressKeys::LevelNumber, kLevelCount}});
     }
     if (store.getInt(ProgressKeys::onlyone) == 0) {
-        store.setInt(ProgressKeys::onlyone, 1);
+        // All three at once: a first run cut short would otherwise be marked done with no level open.
+        store.setInts({{ProgressKeys::onlyone, 1}, {ProgressKeys::LockNumber, 1}, {ProgressKeys::player, 0}});
         setActive(PrivacyPanel, true);
-        store.setInt(ProgressKeys::LockNumber, 1);
-        store.setInt(ProgressKeys::player, 0);
     } else {
         setActive(PrivacyPanel, false);
     }
@@ -179,7 +177,14 @@ void PlayScreen::level(int i) {
 }
 
 void PlayScreen::LevelContinue() {
-    const int n = storeOf(engine()).getInt(ProgressKeys::LevelNumber);
+    // Back from the free mode the stored level is 0: PLAY starts the highest open level (the one
+    // the list highlights) rather than the open world under the level mode.
+    ProgressStore& store = storeOf(engine());
+    const int lock = store.getInt(ProgressKeys::LockNumber);
+    if (store.getInt(ProgressKeys::Modes) == 0 && store.getInt(ProgressKeys::LevelNumber) == 0 && lock >= 1) {
+        store.setInt(ProgressKeys::LevelNumber, std::min(lock, kLevelCount));
+    }
+    const int n = store.getInt(ProgressKeys::LevelNumber);
     if (std::find(unusableLevels.begin(), unusableLevels.end(), n) != unusableLevels.end()) {
         if (LevelProblem) {
             LevelProblem->text = "LEVEL " + std::to_string(n) + " CANNOT BE PLAYED: ITS FILE IS MISSING OR DAMAGED";

@@ -7,6 +7,7 @@
 #include "ads/BannerViewController.h"
 #include "ads/InterstitialAdController.h"
 #include "level/Player.h"
+#include "level/RunOutcome.h"
 #include "level/SceneNames.h"
 #include "level/SceneRefs.h"
 #include "platform/core/Engine.h"
@@ -52,6 +53,7 @@ void Game::applyEnvironment(bool snow) {
 }
 
 void Game::onCreate() {
+    RunOutcome::begin();
     SceneRefs::setActive(InstructionPanel, true);
     const ProgressStore& store = engine().require<ProgressStore>();
     const int n = store.getInt(ProgressKeys::LevelNumber);
@@ -81,7 +83,7 @@ void Game::onFrame() {
     UpdateLevelTimer(totalTime);
 }
 
-void Game::UpdateLevelTimer(float totalSeconds) {
+std::string Game::countdownText(float totalSeconds) {
     int minutes = static_cast<int>(std::floor(totalSeconds / 60.0f));
     // Round half to even, as the countdown has always shown it (59.5 s reads 01:00, 58.5 s 00:58).
     int seconds = static_cast<int>(std::nearbyint(std::fmod(totalSeconds, 60.0f)));
@@ -89,15 +91,22 @@ void Game::UpdateLevelTimer(float totalSeconds) {
         seconds = 0;
         minutes += 1;
     }
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d", minutes, seconds);
+    return text;
+}
+
+void Game::UpdateLevelTimer(float totalSeconds) {
     if (totalTime < 0.0f && !Ads) {
         Ads = true;
-        SceneRefs::setActive(LosePanel, true);
         SceneRefs::setText(timer, "00:00");
-        invoke("Lose", kLoseDelaySeconds, &Game::Lose);
+        // An outcome that started before the time ran out decides the run.
+        if (RunOutcome::claim(RunOutcome::Way::TimeUp, 0.0f)) {
+            SceneRefs::setActive(LosePanel, true);
+            invoke("Lose", kLoseDelaySeconds, &Game::Lose);
+        }
     } else if (!Ads) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%02d:%02d", minutes, seconds);
-        SceneRefs::setText(timer, text);
+        SceneRefs::setText(timer, countdownText(totalSeconds));
     }
 }
 

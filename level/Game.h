@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -41,6 +42,8 @@ public:
     static constexpr double kLoadDelaySeconds = 0.2;
     // The numbered levels dressed in snow when no free mode is chosen; the others are mountain.
     static bool isSnowLevel(int levelNumber);
+    // The countdown as the timer shows it: "MM:SS", zero-padded.
+    static std::string countdownText(float totalSeconds);
 
     // The set-up runs as the object is created, before any script of the scene has its first
     // frame, so the checkpoint count sees the level's checkpoints.

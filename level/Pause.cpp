@@ -88,8 +88,7 @@ void Pause::SkipBtn() {
     const int coins = store.getInt(ProgressKeys::coins);
     // Free mode, the last level or too few coins: ignored without a word.
     if (n < 1 || n > 19 || coins < kSkipPrice) return;
-    store.setInt(ProgressKeys::coins, coins - kSkipPrice);
-    store.setInt(ProgressKeys::LevelNumber, n + 1);
+    store.setInts({{ProgressKeys::coins, coins - kSkipPrice}, {ProgressKeys::LevelNumber, n + 1}});
     endScreen::EndingBool = true;
     engine().setTimeScale(1.0f);
     invoke("LoadSceneJun", kLeaveDelaySeconds, &Pause::LoadSceneJun);

@@ -3,6 +3,7 @@
 #include "ads/BannerViewController.h"
 #include "ads/FirebaseRemoteConfigController.h"
 #include "ads/InterstitialAdController.h"
+#include "level/Game.h"
 #include "level/LevelAds.h"
 #include "level/SceneNames.h"
 #include "level/SceneRefs.h"
@@ -26,19 +27,18 @@ using LevelAds::switchOn;
 
 void Player::onFirstFrame() {
     winlose = 0;
+    RunOutcome::begin();
     totalcubes = static_cast<int>(engine().findObjectsWithTag("cube").size());
     SceneRefs::setText(TotalCk, std::to_string(totalcubes));
 }
 
 void Player::onTriggerEnter(SceneObject& other) {
-    if (other.compareTag("win") && !Ads) {
-        Ads = true;
+    if (other.compareTag("win") && startOutcome(RunOutcome::Way::Won)) {
         if (JSPlayer) JSPlayer->setEnabled(false);
         if (RunTimer) RunTimer->Stop();
         SceneRefs::setActive(WinPanel, true);
         invoke("Win", kOutcomeDelaySeconds, &Player::Win);
-    } else if (other.compareTag("WorldBounds") && !Ads) {
-        Ads = true;
+    } else if (other.compareTag("WorldBounds") && startOutcome(RunOutcome::Way::OutOfBounds)) {
         if (JSPlayer) JSPlayer->setEnabled(false);
         if (RunTimer) RunTimer->Stop();
         invoke("Lose", kOutcomeDelaySeconds, &Player::Lose);
@@ -50,13 +50,24 @@ void Player::onTriggerEnter(SceneObject& other) {
         if (CubeAud) CubeAud->play();
         i = i + 1;
         SceneRefs::setText(RemainCk, std::to_string(i));
-        if (i == totalcubes && !Ads) {
-            Ads = true;
+        if (i == totalcubes && startOutcome(RunOutcome::Way::Won)) {
             if (RunTimer) RunTimer->Stop();
             SceneRefs::setActive(WinPanel, true);
             invoke("Win", kOutcomeDelaySeconds, &Player::Win);
         }
     }
+}
+
+bool Player::startOutcome(RunOutcome::Way way) {
+    if (Ads) return false;
+    float timeLeft = -1.0f;
+    if (const Game* game = engine().findObjectOfType<Game>(); game != nullptr && !game->timeroff) {
+        timeLeft = game->totalTime > 0.0f ? game->totalTime : 0.0f;
+    }
+    // Another script's outcome (the time-out, leaving the trail area) came first.
+    if (!RunOutcome::claim(way, timeLeft)) return false;
+    Ads = true;
+    return true;
 }
 
 void Player::Win() {
@@ -65,8 +76,11 @@ void Player::Win() {
     ProgressStore& store = engine().require<ProgressStore>();
     const int n = store.getInt(ProgressKeys::LevelNumber);
     if (n >= 1 && n <= 19) {
-        store.setInt(ProgressKeys::coins, store.getInt(ProgressKeys::coins) + kWinCoins);
-        store.setInt(ProgressKeys::LevelNumber, n + 1);
+        store.setInts({{ProgressKeys::coins, store.getInt(ProgressKeys::coins) + kWinCoins},
+                       {ProgressKeys::LevelNumber, n + 1}});
+        RunOutcome::recordPayment(kWinCoins, store.getInt(ProgressKeys::coins));
+    } else {
+        RunOutcome::recordPayment(0, store.getInt(ProgressKeys::coins));
     }
     invoke("NextLoadScene", kLoadDelaySeconds, &Player::NextLoadScene);
     SceneRefs::setEnabled(loadingPanel, true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cameras/JSFollowCamera.h"
+#include "level/RunOutcome.h"
 #include "level/RunClock.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Behaviour.h"
@@ -41,6 +42,11 @@ public:
     void Win();
     void Lose();
     void NextLoadScene();
+
+private:
+    // Starts this script's outcome when none has started in the run (any script's); false when
+    // one has.
+    bool startOutcome(RunOutcome::Way way);
 };
 
 }  // namespace tq

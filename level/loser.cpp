@@ -1,6 +1,7 @@
 #include "level/loser.h"
 
 #include "level/Player.h"
+#include "level/RunOutcome.h"
 #include "level/SceneNames.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -8,7 +9,8 @@
 namespace tq {
 
 void loser::onTriggerExit(SceneObject& other) {
-    if (!other.compareTag("box") || Ads) return;
+    // A win or another failure that started first decides the run.
+    if (!other.compareTag("box") || Ads || !RunOutcome::claim(RunOutcome::Way::LeftTrailArea)) return;
     Ads = true;
     if (Text* text = Winfailtxt.get()) {
         text->object().setActive(true);

@@ -166,19 +166,27 @@ float ProgressStore::getFloat(std::string_view key) const {
     return it == floats_.end() ? 0.0f : it->second;
 }
 
-void ProgressStore::setInt(std::string_view key, int value) {
-    if (!acceptKey(key)) return;
+void ProgressStore::setInt(std::string_view key, int value) { setInts({{key, value}}); }
+
+void ProgressStore::setInts(std::initializer_list<IntChange> changes) {
+    for (const IntChange& change : changes) {
+        if (!acceptKey(change.key)) return;
+    }
     const FolderLock lock(file_);
     refresh();
-    if (const auto it = ints_.find(key); it != ints_.end()) {
-        if (it->second == value && lastWriteSucceeded_) return;
-        it->second = value;
-    } else {
-        ints_.emplace(std::string(key), value);
+    bool changed = !lastWriteSucceeded_;
+    for (const IntChange& change : changes) {
+        if (const auto it = ints_.find(change.key); it != ints_.end()) {
+            if (it->second == change.value) continue;
+            it->second = change.value;
+        } else {
+            ints_.emplace(std::string(change.key), change.value);
+        }
+        if (const auto other = floats_.find(change.key); other != floats_.end()) floats_.erase(other);
+        unsaved_.emplace(change.key);
+        changed = true;
     }
-    if (const auto other = floats_.find(key); other != floats_.end()) floats_.erase(other);
-    unsaved_.emplace(key);
-    save();
+    if (changed) save();
 }
 
 void ProgressStore::setFloat(std::string_view key, float value) {

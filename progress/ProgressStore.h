@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
@@ -37,6 +38,14 @@ class ProgressStore {
     int getInt(std::string_view key) const;
     float getFloat(std::string_view key) const;
     void setInt(std::string_view key, int value);
+    // Several keys that change together (a price and what it buys, a win's coins and the next
+    // level): one replacement of the file holds all of them, so a killed game keeps all the new
+    // values or none. A key that is not valid UTF-8 refuses the whole change.
+    struct IntChange {
+        std::string_view key;
+        int value;
+    };
+    void setInts(std::initializer_list<IntChange> changes);
     // A value that is not finite is refused (JSON cannot hold it) and logged; the old value stays.
     void setFloat(std::string_view key, float value);
 

@@ -47,8 +47,10 @@ void BonusScript::CollectButton() {
     ProgressStore& store = engine().require<ProgressStore>();
     const int step = store.getInt(ProgressKeys::Bonus);
     if (step < 0 || step >= kSlots) return;
-    if (step < kSlots - 1) store.setInt(ProgressKeys::Bonus, step + 1);
-    store.setInt(ProgressKeys::coins, store.getInt(ProgressKeys::coins) + kStepCoins[static_cast<std::size_t>(step)]);
+    // The last step repeats: it is paid again and stays where it is.
+    const int next = step < kSlots - 1 ? step + 1 : step;
+    store.setInts({{ProgressKeys::Bonus, next},
+                   {ProgressKeys::coins, store.getInt(ProgressKeys::coins) + kStepCoins[static_cast<std::size_t>(step)]}});
     if (CoinsTxt) CoinsTxt->text = std::to_string(store.getInt(ProgressKeys::coins));
 }
 

@@ -55,6 +55,7 @@ void MeterScript::OnRewardButtonClick() {
     log().info("Rewarding user with " + std::to_string(multiplier) + "X");
     ProgressStore& store = engine().require<ProgressStore>();
     store.setInt(ProgressKeys::coins, store.getInt(ProgressKeys::coins) + coins);
+    if (CoinsTxt) CoinsTxt->text = std::to_string(store.getInt(ProgressKeys::coins));
     showStatus("Reward Granted " + std::to_string(coins) + " Coins");
 }
 

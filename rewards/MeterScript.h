@@ -21,6 +21,9 @@ public:
     float Needlevalue = 0.0f;
     Handle<Text> CoinMultiply;
     Handle<SceneObject> NoThanksBtn;
+    // The coin total shown on the same screen, refreshed once a claim has paid (none on screens
+    // without one).
+    Handle<Text> CoinsTxt;
 
     void onFirstFrame() override;
     void onFrame() override;

@@ -1,5 +1,6 @@
 #include "scenes/EndingScene.h"
 
+#include "level/ResultTexts.h"
 #include "level/endScreen.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/GeneratedClips.h"
@@ -33,6 +34,20 @@ SceneObject& resultPanel(Engine& engine, SceneObject& canvas, const char* name, 
     text(engine, p.object(), std::string(name) + "Line", line, kTop, {0.0f, -140.0f}, {740.0f, 50.0f}, 28.0f);
     p.object().setActive(false);
     return p.object();
+}
+
+// What the run earned, or why it failed, in one row under each panel's line (above the win's time
+// row).
+void buildResultTexts(Engine& engine, SceneObject& controller, SceneObject& win, SceneObject& lose) {
+    constexpr float kRowY = -194.0f;
+    constexpr float kRowHeight = 34.0f;
+    constexpr float kSize = 24.0f;
+    ResultTexts& texts = controller.addComponent<ResultTexts>();
+    texts.CoinsEarned = text(engine, win, "WinCoinsEarned", "", kTop, {-260.0f, kRowY}, {210.0f, kRowHeight}, kSize);
+    texts.CoinsEarned->colour = {1.0f, 0.85f, 0.3f, 1.0f};
+    texts.CoinsTotal = text(engine, win, "WinCoinsTotal", "", kTop, {0.0f, kRowY}, {290.0f, kRowHeight}, kSize);
+    texts.TimeLeft = text(engine, win, "WinTimeLeft", "", kTop, {260.0f, kRowY}, {220.0f, kRowHeight}, kSize);
+    texts.FailReason = text(engine, lose, "LoseReason", "", kTop, {0.0f, kRowY}, {740.0f, kRowHeight}, kSize);
 }
 
 }  // namespace
@@ -74,6 +89,7 @@ void buildEndingScene(Engine& engine) {
            call(script, &endScreen::MenuBtn), {0.8f, 0.8f, 0.8f, 1.0f});
 
     buildResultRewards(engine, screen, script, win, lose);
+    buildResultTexts(engine, controller, win, lose);
 
     Panel& loading = panel(engine, screen, "Loading", kCentre, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.05f, 0.06f, 0.05f, 1.0f});
     loading.stretch();

@@ -80,7 +80,7 @@ void closeWith(Button& b, Handle<SceneObject> panel, Handle<NewAds> ads, void (N
     });
 }
 
-SceneObject& buildMeter(Engine& e, SceneObject& canvas, Handle<NewAds> ads) {
+SceneObject& buildMeter(Engine& e, SceneObject& canvas, Handle<NewAds> ads, Handle<Text> coins = {}) {
     SceneObject& panel = addScreenPanel(e, canvas, "MeterPanel", kDim);
     SceneObject& card = addCard(e, panel, "MeterCard", {700.0f, 560.0f});
     addText(e, card, "MeterTitle", "LUCKY METER", {0.5f, 1.0f}, {0.0f, -34.0f}, {600.0f, 56.0f}, 42.0f, kOrange);
@@ -137,6 +137,7 @@ SceneObject& buildMeter(Engine& e, SceneObject& canvas, Handle<NewAds> ads) {
 
     MeterScript& meter = panel.addComponent<MeterScript>();
     meter.needle = needle;
+    meter.CoinsTxt = coins;
     meter.CoinMultiply = addText(e, card, "CoinMultiply", "4500 COINS", {0.5f, 0.0f}, {0.0f, 120.0f}, {500.0f, 50.0f},
                                  40.0f, kOrange);
     meter.NointernetAccess = addText(e, card, "MeterStatus", "", {0.5f, 0.0f}, {0.0f, 86.0f}, {600.0f, 30.0f}, 24.0f);
@@ -228,7 +229,7 @@ SceneObject& buildMeterPanel(Engine& e, SceneObject& canvas, Handle<NewAds> ads)
 
 RewardPanels buildRewardPanels(Engine& e, SceneObject& canvas, Text& coins, Handle<NewAds> ads, const RewardButtons& openers) {
     RewardPanels panels;
-    panels.meter = &buildMeter(e, canvas, ads);
+    panels.meter = &buildMeter(e, canvas, ads, Handle<Text>(&coins));
     panels.bonus = &buildBonus(e, canvas, coins, ads);
     const Handle<SceneObject> bonus(panels.bonus), meter(panels.meter);
     if (Button* b = openers.bonus.get()) b->onClick.addListener([bonus] { show(bonus, true); });

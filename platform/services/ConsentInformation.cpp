@@ -138,7 +138,9 @@ void ConsentInformation::update(const ConsentRequestParameters& parameters, Cons
     const bool testDevice = std::find(ids.begin(), ids.end(), deviceId_) != ids.end();
     if (testDevice && parameters.consentDebugSettings.debugGeography != DebugGeography::Disabled)
         needsChoice = parameters.consentDebugSettings.debugGeography == DebugGeography::EEA;
+    ++pendingUpdates_;
     scheduler_.after(config_.updateLatencySeconds, [this, error, needsChoice, onComplete = std::move(onComplete)] {
+        --pendingUpdates_;
         if (!error) {
             const bool changed = !updated_ || regionRequiresChoice_ != needsChoice;
             updated_ = true;

@@ -68,6 +68,8 @@ public:
 
     // The form on screen, for the window's dialogs and for tests, and the player's answer.
     ConsentFormKind shownForm() const { return shownForm_; }
+    // An update is on its way; its completion may show the consent form.
+    bool updating() const { return pendingUpdates_ > 0; }
     bool answerForm(bool grant);
     // Test controls.
     void failNextUpdate(FormError error) { failNextUpdate_ = std::move(error); }
@@ -106,6 +108,7 @@ private:
     ConsentFormKind shownForm_ = ConsentFormKind::None;
     ConsentCompletion formCompletion_;
     std::uint64_t formId_ = 0;
+    int pendingUpdates_ = 0;
     std::optional<FormError> failNextUpdate_;
     bool saveFailureReported_ = false;
     // A stored choice that could not be read nor moved aside: the next save says it replaces it.

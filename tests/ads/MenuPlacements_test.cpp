@@ -95,25 +95,40 @@ TEST(NewAds, EachPlacementFollowsItsSwitchAndItsOrder) {
             // Every other switch on: only the placement's own may matter.
             for (const auto& sw : FirebaseRemoteConfigController::kSwitches) run.switches->*(sw.field) = true;
             run.switches->*(p.field) = setup.switchOn;
+            // A reload of the unit the order tried first (and skipped) would fill.
+            const char* triedFirst = p.highFirst ? "high" : "low";
+            if (s == 2) run.r.h.fillNextLoad(triedFirst, 0.2);
             const std::size_t from = run.r.mark();
             (NewAds::instance.get()->*p.operation)();
             const auto lines = run.r.only({"Showing interstitial ad", "Loading interstitial ad."}, from);
 
             std::vector<std::string> expected;
+            const FullScreenAd* shown = run.r.h.services().ads().shownAd();
             if (setup.switchOn && (high || low)) {
                 const bool firstReady = p.highFirst ? high : low;
                 const bool showsHigh = firstReady == p.highFirst;
                 expected.push_back("Showing interstitial ad");
                 EXPECT_EQ(run.r.textsFrom(from).front(),
                           showsHigh ? "Showing interstitial ad High." : "Showing interstitial ad Low.");
+                // The unit the line names is the one on screen.
+                ASSERT_NE(shown, nullptr);
+                EXPECT_EQ(shown->adUnitId(), showsHigh ? "high" : "low");
                 if (!firstReady) expected.push_back("Loading interstitial ad.");
+            } else {
+                EXPECT_EQ(shown, nullptr);
             }
             EXPECT_EQ(lines, expected);
             if (s == 2) {
-                // The skipped unit is the one asked to load again.
+                // The skipped unit is the one loaded again; the one on screen is left alone.
+                run.r.h.runGameSeconds(0.5);
                 const auto& ads = *InterstitialAdController::instance;
-                EXPECT_FALSE(p.highFirst ? ads._interstitialAdHigh && ads._interstitialAdHigh->canShowAd()
-                                         : ads._interstitialAdLow && ads._interstitialAdLow->canShowAd());
+                const auto& skipped = p.highFirst ? ads._interstitialAdHigh : ads._interstitialAdLow;
+                const auto& other = p.highFirst ? ads._interstitialAdLow : ads._interstitialAdHigh;
+                ASSERT_TRUE(skipped);
+                EXPECT_TRUE(skipped->canShowAd());
+                EXPECT_EQ(skipped->adUnitId(), triedFirst);
+                ASSERT_TRUE(other);
+                EXPECT_EQ(other.get(), shown);
             }
         }
     }

@@ -30,6 +30,24 @@ std::string titles(int count, const std::string& firstId = "org.example.t1") {
     return out;
 }
 
+// The links before their titles, closed without any (or with `rest` in their place).
+std::string withoutTitles(const std::string& rest = "") {
+    std::string text = kLinks;
+    text.erase(text.rfind(','));
+    return text + rest + "}";
+}
+
+// Sixteen titles, the first lacking `field`.
+std::string titleWithout(const std::string& field) {
+    std::string list = titles(16);
+    const std::size_t at = list.find("\"" + field + "\"");
+    const std::size_t end = list.find_first_of(",}", list.find(':', at) + 1);
+    list.erase(at, end - at + (list[end] == ',' ? 1 : 0));
+    // The field left last has a comma before it.
+    if (const std::size_t dangling = list.find(", }"); dangling != std::string::npos) list.erase(dangling, 1);
+    return list;
+}
+
 // A RateUs reading the given file in a fresh run.
 struct LinksRun {
     Harness h;
@@ -112,6 +130,14 @@ TEST(RateUs, AMissingOrMalformedLinksFileIsNamedOnceAndLeavesTheButtonsInert) {
         {"fifteen titles", std::string(kLinks) + titles(15) + "]}", "expected a list of 16 titles"},
         {"an identifier that would change the address", std::string(kLinks) + titles(16, "a&b=c") + "]}",
          "\"packageId\": expected letters"},
+        {"no titles", withoutTitles(), "\"titles\": expected a list of 16 titles"},
+        {"titles that are not a list", withoutTitles(R"(, "titles": {"name": "x"})"), "expected a list of 16 titles"},
+        {"a title without its name", std::string(kLinks) + titleWithout("name") + "]}", "\"titles\"[0]: expected"},
+        {"a title without its store identifier", std::string(kLinks) + titleWithout("packageId") + "]}",
+         "\"titles\"[0]: expected"},
+        {"a title without its search words", std::string(kLinks) + titleWithout("searchWords") + "]}",
+         "\"titles\"[0]: expected"},
+        {"a title that is a number", std::string(kLinks) + "7," + titles(15) + "]}", "\"titles\"[0]: expected"},
         {"a host with a path", std::string(R"({"googlePlayHost": "https://play.example.org/x?y"})"),
          "\"googlePlayHost\": expected an http or https host"},
         {"a script address", std::string(R"j({"googlePlayHost": "javascript:alert(1)"})j"), "\"googlePlayHost\""},

@@ -2,6 +2,7 @@
 
 #include "frontend/MyReviewManager.h"
 #include "platform/backends/headless/Harness.h"
+#include "platform/services/ConsentInformation.h"
 
 namespace tq {
 namespace {
@@ -38,6 +39,26 @@ TEST(MyReviewManager, AFailedRequestEndsTheRunSilentlyAndEachRunHasItsOwnClient)
             EXPECT_NE(clients[0], clients[1]);
         }
     }
+}
+
+// A first run asks for consent as the menu starts: the rating prompt waits until the form is
+// answered, so the player's click on the form never lands on the prompt.
+TEST(MyReviewManager, ThePromptWaitsUntilTheConsentFormIsAnswered) {
+    Harness h;
+    auto& review = h.engine().createObject("Review").addComponent<MyReviewManager>();
+    h.runFrames(1);
+    ConsentInformation& consent = h.services().consent();
+    review.ShowTheReview();
+    // The start-up's consent flow: an update whose completion shows the form.
+    consent.update(ConsentRequestParameters{}, [&consent](std::optional<FormError>) {
+        consent.loadAndShowConsentFormIfRequired(nullptr);
+    });
+    h.runGameSeconds(5.0);
+    ASSERT_EQ(consent.shownForm(), ConsentFormKind::Consent);
+    EXPECT_EQ(h.services().review().promptsShown(), 0);
+    ASSERT_TRUE(h.answerConsent(true));
+    h.runGameSeconds(2.0);
+    EXPECT_EQ(h.services().review().promptsShown(), 1);
 }
 
 }  // namespace

@@ -140,6 +140,8 @@ TEST(PlayScreen, TheUnlockRewardOpensOneMoreLevelUpToTwenty) {
         EXPECT_EQ(list.letsPlay, std::vector<int>{after});
         // Only the newest open level is highlighted once the list is drawn again.
         EXPECT_EQ(list.highlighted, std::vector<int>{after});
+        // The level just opened no longer offers "WATCH AD TO UNLOCK"; the next locked one does.
+        EXPECT_EQ(list.unlockMarkers, after <= 18 ? std::vector<int>{after + 1} : std::vector<int>{});
     }
 }
 
@@ -217,6 +219,29 @@ TEST(PlayScreen, AConfirmationShowsTheOverlayThenThePlacementThenTheGameplayScen
             EXPECT_NEAR(ad + scene, 1.0, 0.05);
             EXPECT_FALSE(mrecView && mrecView->visible());
         }
+    }
+}
+
+// PLAY on the level list starts the stored level; back from the free mode none is stored, and
+// it starts the highest open level, the one the list highlights.
+TEST(PlayScreen, PlayAfterAFreeModeRunStartsTheHighestOpenLevel) {
+    struct Case {
+        const char* name;
+        int storedLevel;
+        int levelPlayed;
+    };
+    for (const Case c : {Case{"after the free mode", 0, 4}, Case{"a level played before", 2, 2}}) {
+        SCOPED_TRACE(c.name);
+        MenuRun run;
+        run.set({{K::onlyone, 1}, {K::Modes, 1}, {K::LockNumber, 4}, {K::LevelNumber, c.storedLevel}});
+        endScreen::EndingBool = true;
+        run.openMenu();
+        ASSERT_TRUE(run.shown("ModesPanel"));
+        for (const char* name : {"Mode0", "ModesContinue", "LevelContinue"}) ASSERT_TRUE(run.h.click(name)) << name;
+        run.secondsUntil([&] { return run.h.engine().sceneName() == "demo"; });
+        EXPECT_EQ(run.h.engine().sceneName(), "demo");
+        EXPECT_EQ(run.get(K::Modes), 0);
+        EXPECT_EQ(run.get(K::LevelNumber), c.levelPlayed);
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "level/Player.h"
 #include "level/Pause.h"
 #include "level/endScreen.h"
@@ -63,6 +65,19 @@ TEST(ResultScreen, ShowsThePanelOfTheResultAfterASecondAndReportsIt) {
         EXPECT_EQ(events[0].name, "Level_Number");
         EXPECT_EQ(events[0].parameter, c.parameter);
         EXPECT_EQ(events[0].value, c.levelNumber);
+    }
+}
+
+// Whatever the scene left shown, the result shows only its own panel.
+TEST(ResultScreen, TheResultHidesTheOtherPanel) {
+    for (int winlose : {1, 0}) {
+        SCOPED_TRACE(winlose);
+        EndingFixture r(4, winlose);
+        r.win->setActive(true);
+        r.lose->setActive(true);
+        r.h.runGameSeconds(1.1);
+        EXPECT_EQ(r.win->activeSelf(), winlose == 1);
+        EXPECT_EQ(r.lose->activeSelf(), winlose == 0);
     }
 }
 
@@ -201,24 +216,28 @@ TEST(PauseMenu, LeavingTable) {
         {"skip in the free mode", &Pause::SkipBtn, 0, 9000, false, "", 9000, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        PauseFixture r(c.level, c.coins);
-        r.h.runFrames(1);
-        r.pause->PauseBtn();
-        endScreen::EndingBool = false;
-        const std::size_t before = r.mark();
-        (r.pause->*c.button)();
-        EXPECT_EQ(r.store->getInt(ProgressKeys::coins), c.coinsAfter);
-        EXPECT_EQ(r.store->getInt(ProgressKeys::LevelNumber), c.levelAfter);
-        EXPECT_EQ(endScreen::EndingBool, c.leaves && c.button == &Pause::SkipBtn);
-        EXPECT_EQ(r.h.engine().time().timeScale, c.leaves ? 1.0f : 0.001f);
-        EXPECT_EQ(r.interstitialRequests(before), c.leaves ? 1 : 0);
-        r.h.runGameSeconds(0.08);
-        EXPECT_EQ(r.h.engine().sceneName(), "");
-        EXPECT_EQ(r.bannerHides(before), 0);
-        r.h.runGameSeconds(c.leaves ? 0.06 : 5.0);
-        EXPECT_EQ(r.h.engine().sceneName(), c.scene);
-        EXPECT_EQ(r.bannerHides(before), c.leaves ? 1 : 0);
+        // Restart, skip and both ways back ask for an interstitial only while their one switch is on.
+        for (bool adSwitch : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (adSwitch ? "" : ", switch off"));
+            PauseFixture r(c.level, c.coins);
+            r.h.runFrames(1);
+            r.pause->PauseBtn();
+            r.switches->showAdOnPauseMenuRestart = adSwitch;
+            endScreen::EndingBool = false;
+            const std::size_t before = r.mark();
+            (r.pause->*c.button)();
+            EXPECT_EQ(r.store->getInt(ProgressKeys::coins), c.coinsAfter);
+            EXPECT_EQ(r.store->getInt(ProgressKeys::LevelNumber), c.levelAfter);
+            EXPECT_EQ(endScreen::EndingBool, c.leaves && c.button == &Pause::SkipBtn);
+            EXPECT_EQ(r.h.engine().time().timeScale, c.leaves ? 1.0f : 0.001f);
+            EXPECT_EQ(r.interstitialRequests(before), c.leaves && adSwitch ? 1 : 0);
+            r.h.runGameSeconds(0.08);
+            EXPECT_EQ(r.h.engine().sceneName(), "");
+            EXPECT_EQ(r.bannerHides(before), 0);
+            r.h.runGameSeconds(c.leaves ? 0.06 : 5.0);
+            EXPECT_EQ(r.h.engine().sceneName(), c.scene);
+            EXPECT_EQ(r.bannerHides(before), c.leaves ? 1 : 0);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "level/Game.h"
+#include "level/OpenObj.h"
 #include "level/Player.h"
 #include "level/SpawnTruck.h"
 #include "platform/core/Node.h"
@@ -40,6 +41,25 @@ TEST(GameTimer, LabelTable) {
         EXPECT_FALSE(game.Ads) << c.seconds;
         EXPECT_FALSE(lose.activeSelf()) << c.seconds;
     }
+}
+
+// The object it hides at the start comes back once, `time` seconds later, and stays.
+TEST(OpenObj, HidesItsObjectAtTheStartAndShowsItAfterItsDelayOnce) {
+    LevelRun r;
+    SceneObject& shown = r.object("PauseButton");
+    OpenObj& reveal = r.add<OpenObj>("Reveal");
+    reveal.time = 2;
+    reveal.NameObj = shown;
+    r.h.runFrames(1);
+    EXPECT_FALSE(shown.activeSelf());
+    r.h.runGameSeconds(1.9);
+    EXPECT_FALSE(shown.activeSelf());
+    r.h.runGameSeconds(0.2);
+    EXPECT_TRUE(shown.activeSelf());
+    // Hidden again by someone else, it is not shown a second time.
+    shown.setActive(false);
+    r.h.runGameSeconds(5.0);
+    EXPECT_FALSE(shown.activeSelf());
 }
 
 // A numbered level with the countdown's pieces and the level objects it may show.

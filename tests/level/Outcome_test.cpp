@@ -7,6 +7,8 @@
 #include "level/Player.h"
 #include "level/arrow.h"
 #include "level/loser.h"
+#include "level/ResultTexts.h"
+#include "level/RunOutcome.h"
 #include "platform/audio/AudioSource.h"
 #include "tests/level/LevelFixture.h"
 
@@ -207,33 +209,140 @@ TEST(CheckpointRun, TheLastCheckpointDuringAFallCountsButDoesNotWin) {
     EXPECT_EQ(r.store->getInt(ProgressKeys::LevelNumber), 4);
 }
 
-TEST(CheckpointRun, LeavingThePlayVolumeDoesNotStopAPendingWinAndTheLastWriteCounts) {
-    RunFixture r(4);
-    r.h.runFrames(1);
-    r.enter(*r.finish);
-    r.h.runGameSeconds(1.5);
-    // Leaving 1.5 s into the win: its 2 s end after the win's 3 s, and loads at once.
-    r.exit(*r.box);
-    r.untilEnding();
-    EXPECT_EQ(Player::winlose, 1);
-    EXPECT_EQ(r.store->getInt(ProgressKeys::coins), 1700);
+// Two outcomes of one run, the second `gap` seconds after the first: the first decides the run
+// (its panel, its delay, its result and payment) and the second does nothing, so a win that is
+// paid is never reported as a failure, and a win is never paid twice.
+TEST(CheckpointRun, TheFirstOutcomeDecidesTheRun) {
+    enum class Way { LastCheckpoint, Finish, Fall, LeaveBox, TimeUp };
+    struct WayFacts {
+        const char* name;
+        bool win;
+        double delay;  // from its start to "Ending"
+        RunOutcome::Way recorded;
+    };
+    const auto facts = [](Way w) -> WayFacts {
+        switch (w) {
+            case Way::LastCheckpoint: return {"last checkpoint", true, 3.2, RunOutcome::Way::Won};
+            case Way::Finish: return {"finish", true, 3.2, RunOutcome::Way::Won};
+            case Way::Fall: return {"fall", false, 3.2, RunOutcome::Way::OutOfBounds};
+            case Way::LeaveBox: return {"leaving the trail area", false, 2.0, RunOutcome::Way::LeftTrailArea};
+            case Way::TimeUp: return {"time-out", false, 3.2, RunOutcome::Way::TimeUp};
+        }
+        return {};
+    };
+    const Way kWays[] = {Way::LastCheckpoint, Way::Finish, Way::Fall, Way::LeaveBox, Way::TimeUp};
+    // 1.1 s: a later fail's own delay ends after the win has paid and before the result screen.
+    const double kGaps[] = {0.0, 0.1, 1.1, 1.9};
+    for (Way first : kWays) {
+        for (Way second : kWays) {
+            if (first == second) continue;
+            for (double gap : kGaps) {
+                const WayFacts f = facts(first);
+                const WayFacts s = facts(second);
+                SCOPED_TRACE(std::string(f.name) + ", then " + s.name + " " + std::to_string(gap) + " s later");
+                RunFixture r(4);
+                Game& game = r.add<Game>("Game");
+                game.LosePanel = r.object("TimeUpPanel", false);
+                game.timer = r.label("Timer");
+                game.totalTime = first == Way::TimeUp ? 0.3f : 1e6f;
+                r.h.runFrames(1);
+                // The checkpoints but the last are collected before anything happens.
+                for (std::size_t c = 0; c + 1 < r.cubes.size(); ++c) r.enter(*r.cubes[c]);
+                const auto happen = [&](Way w) {
+                    switch (w) {
+                        case Way::LastCheckpoint: r.enter(*r.cubes.back()); break;
+                        case Way::Finish: r.enter(*r.finish); break;
+                        case Way::Fall: r.enter(*r.bounds); break;
+                        case Way::LeaveBox: r.exit(*r.box); break;
+                        // The countdown runs out `gap` seconds from now (on the next frame past it).
+                        case Way::TimeUp: game.totalTime = static_cast<float>(gap); break;
+                    }
+                };
+                if (first == Way::TimeUp) {
+                    for (int frame = 0; frame < 50 && RunOutcome::last().way == RunOutcome::Way::None; ++frame) {
+                        r.h.runFrames(1);
+                    }
+                } else {
+                    r.h.runGameSeconds(0.3);
+                    happen(first);
+                }
+                ASSERT_EQ(RunOutcome::last().way, f.recorded);
+                const double firstStarted = r.h.engine().time().timeSeconds;
+                if (second == Way::TimeUp) {
+                    happen(second);
+                    r.h.runGameSeconds(gap + 0.03);
+                } else {
+                    r.h.runGameSeconds(gap);
+                    happen(second);
+                    r.h.runFrames(1);
+                }
+
+                EXPECT_EQ(r.winPanel->activeSelf(), f.win);
+                EXPECT_EQ(r.losePanel->activeSelf(), first == Way::Fall);
+                EXPECT_EQ(game.LosePanel->activeSelf(), first == Way::TimeUp);
+                EXPECT_EQ(r.failText->object().activeSelf(), first == Way::LeaveBox);
+                EXPECT_EQ(RunOutcome::last().way, f.recorded);
+                r.untilEnding(8.0);
+                EXPECT_EQ(r.h.engine().sceneName(), "Ending");
+                EXPECT_NEAR(r.h.engine().time().timeSeconds - firstStarted, f.delay, 0.065);
+                EXPECT_EQ(Player::winlose, f.win ? 1 : 0);
+                EXPECT_EQ(r.store->getInt(ProgressKeys::coins), f.win ? 1700 : 200);
+                EXPECT_EQ(r.store->getInt(ProgressKeys::LevelNumber), f.win ? 5 : 4);
+            }
+        }
+    }
 }
 
-TEST(CheckpointRun, ATimeOutDuringAPendingWinRunsBothAndTheLastWriteCounts) {
-    RunFixture r(4);
-    Game& game = r.add<Game>("Game");
-    game.LosePanel = r.object("TimeUpPanel", false);
-    game.timer = r.label("Timer");
-    game.totalTime = 1.0f;
-    r.h.runFrames(1);
-    r.enter(*r.finish);
-    // The time-out 1 s after the win: its "Lose" would write 0 at 4 s, after the win's 1 at
-    // 3 s, but "Ending" loads at 3.2 s, before it.
-    r.h.runGameSeconds(3.1);
-    EXPECT_TRUE(game.LosePanel->activeSelf());
-    EXPECT_TRUE(r.winPanel->activeSelf());
-    r.untilEnding();
-    EXPECT_EQ(Player::winlose, 1);
+// The result screen says what the run recorded: what a win paid, the balance and the countdown
+// left at the finish, or why the run failed.
+TEST(CheckpointRun, TheResultScreenSaysWhatTheRunRecorded) {
+    enum class Way { Finish, Fall, LeaveBox, TimeUp };
+    struct Case {
+        const char* name;
+        Way way;
+        int level;
+        const char* earned;
+        const char* total;
+        const char* timeLeft;
+        const char* reason;
+    };
+    const Case kCases[] = {
+        {"a paid win", Way::Finish, 4, "+1500 coins", "Total: 1700 coins", "Time left: 01:40", ""},
+        {"the last level pays nothing", Way::Finish, 20, "No coins for this run", "Total: 200 coins",
+         "Time left: 01:40", ""},
+        {"the free mode has no countdown", Way::Finish, 0, "No coins for this run", "Total: 200 coins", "", ""},
+        {"a fall", Way::Fall, 4, "", "", "", "You drove out of bounds."},
+        {"leaving the trail area", Way::LeaveBox, 4, "", "", "", "You left the trail area."},
+        {"the time-out", Way::TimeUp, 4, "", "", "", "The time is up."},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        RunFixture r(c.level);
+        Game& game = r.add<Game>("Game");
+        game.totalTime = c.way == Way::TimeUp ? 0.1f : 100.4f;
+        r.h.runFrames(1);
+        switch (c.way) {
+            case Way::Finish: r.enter(*r.finish); break;
+            case Way::Fall: r.enter(*r.bounds); break;
+            case Way::LeaveBox: r.exit(*r.box); break;
+            case Way::TimeUp: break;
+        }
+        r.untilEnding(8.0);
+        ASSERT_EQ(r.h.engine().sceneName(), "Ending");
+        ResultTexts& texts = r.add<ResultTexts>("ResultTexts");
+        texts.CoinsEarned = r.label("WinCoinsEarned");
+        texts.CoinsTotal = r.label("WinCoinsTotal");
+        texts.TimeLeft = r.label("WinTimeLeft");
+        texts.FailReason = r.label("LoseReason");
+        for (Text* label : {texts.CoinsEarned.get(), texts.CoinsTotal.get(), texts.TimeLeft.get(), texts.FailReason.get()}) {
+            label->text = "not set";
+        }
+        r.h.runFrames(1);
+        EXPECT_EQ(texts.CoinsEarned->text, c.earned);
+        EXPECT_EQ(texts.CoinsTotal->text, c.total);
+        EXPECT_EQ(texts.TimeLeft->text, c.timeLeft);
+        EXPECT_EQ(texts.FailReason->text, c.reason);
+    }
 }
 
 TEST(Arrow, PointsAtTheNearestRemainingCheckpoint) {

@@ -1,6 +1,7 @@
 #include "progress/ProgressStore.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,6 +130,38 @@ TEST_F(ProgressStoreTest, WritingAKeyAsTheOtherKindReplacesIt) {
     EXPECT_EQ(reloaded.getFloat("volume"), 0.5f);
     reloaded.setInt("volume", 2);
     EXPECT_EQ(reloaded.getFloat("volume"), 0.0f);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// A price and what it buys go into the file together: one replacement of the file, never one key
+// saved before the other (a game killed in between would keep only the first).
+TEST_F(ProgressStoreTest, SeveralKeysChangeInOneReplacementOfTheFile) {
+    ProgressStore store(file(), log);
+    store.setInt(ProgressKeys::coins, 10000);
+    store.setFloat(ProgressKeys::quad3, 0.5f);
+    // Each write makes a temporary of its own name (replacements of the one file would be
+    // reported as one event).
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, folder.path().c_str(), IN_CREATE), 0);
+
+    store.setInts({{ProgressKeys::coins, 0}, {ProgressKeys::quad3, 1}, {ProgressKeys::player, 2}});
+
+    alignas(inotify_event) char events[4096];
+    const ssize_t length = ::read(watch, events, sizeof events);
+    ::close(watch);
+    int writes = 0;
+    for (ssize_t at = 0; at < length;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+        writes += std::string_view(e->name).starts_with(std::string(ProgressStore::kFileName) + ".tmp-");
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+    EXPECT_EQ(writes, 1);
+    ProgressStore reloaded(file(), log);
+    EXPECT_EQ(reloaded.getInt(ProgressKeys::coins), 0);
+    EXPECT_EQ(reloaded.getInt(ProgressKeys::quad3), 1);
+    EXPECT_EQ(reloaded.getFloat(ProgressKeys::quad3), 0.0f);
+    EXPECT_EQ(reloaded.getInt(ProgressKeys::player), 2);
     EXPECT_TRUE(log.lines().empty());
 }
 
@@ -339,6 +372,8 @@ TEST_F(ProgressStoreTest, RefusedWritesAreReportedAndChangeNothing) {
     const Case kCases[] = {
         {"key that is not UTF-8", [](ProgressStore& s) { s.setInt("coins\xff", 1); },
          "not valid UTF-8"},
+        {"a change of several keys with one not UTF-8",
+         [](ProgressStore& s) { s.setInts({{ProgressKeys::coins, 1}, {"quad2\xff", 1}}); }, "not valid UTF-8"},
         {"float that is not a number",
          [](ProgressStore& s) { s.setFloat(ProgressKeys::BkMusic, std::nanf("")); },
          "not a finite"},

@@ -114,6 +114,7 @@ struct MeterRig {
         meter.CoinMultiply = &run.add<Text>("amount");
         meter.NointernetAccess = &run.add<Text>("meter status");
         meter.NoThanksBtn = &run.h.engine().createObject("no thanks");
+        meter.CoinsTxt = &run.add<Text>("menu coins");
         meter.CoinMultiply->text = "before";
     }
     // Turns the needle so the z part of its rotation reads `z`.
@@ -147,6 +148,7 @@ TEST(RewardMeter, TheZoneUnderTheNeedleNamesAndPaysItsMultiplier) {
         SCOPED_TRACE(c.z);
         RewardsRun run(Unit::RewardedHigh);
         MeterRig rig(run);
+        run.store().setInt(ProgressKeys::coins, 100);
         rig.setNeedle(c.z);
         run.h.runFrames(1);
         EXPECT_NEAR(rig.meter.Needlevalue, c.z, 1e-5f);
@@ -154,7 +156,9 @@ TEST(RewardMeter, TheZoneUnderTheNeedleNamesAndPaysItsMultiplier) {
 
         const std::size_t mark = run.mark();
         rig.meter.CoinsRewarded();
-        EXPECT_EQ(run.store().getInt(ProgressKeys::coins), c.coins);
+        EXPECT_EQ(run.store().getInt(ProgressKeys::coins), 100 + c.coins);
+        // The screen's coin total shows the balance the claim left.
+        EXPECT_EQ(rig.meter.CoinsTxt->text, std::to_string(100 + c.coins));
         EXPECT_EQ(rig.meter.NointernetAccess->text, "Reward Granted " + std::to_string(c.coins) + " Coins");
         // The meter pays inside the announcement: its line comes after the branch's, before the show.
         EXPECT_EQ(run.only({"Showing rewarded ad High.", "Rewarding user with"}, mark),

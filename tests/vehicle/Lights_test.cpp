@@ -134,6 +134,23 @@ TEST(VehicleLamps, WithoutADriverInputTheKeysStillWork) {
     EXPECT_TRUE(r.siren->sirenSound->isPlaying());
 }
 
+// The driver input may appear after the lamps started (the HUD built later): they look it up on
+// every frame until they find it, and its buttons work from then on.
+TEST(VehicleLamps, ADriverInputThatAppearsLaterIsFoundAndItsButtonsWork) {
+    for (const ToggleCase& c : kToggles) {
+        SCOPED_TRACE(c.name);
+        LampRig r(false);
+        r.h->runFrames(3);
+        JSInputController& driver = r.h->engine().createObject("LateDriver").addComponent<JSInputController>();
+        Handle<JSCustomButton>& button = c.button(driver);
+        button = &r.h->engine().createObject("LateButton").addComponent<JSCustomButton>();
+        r.h->runFrames(2);
+        button->OnPointerClick();
+        r.h->runFrames(2);
+        EXPECT_EQ(c.state(r), 1);
+    }
+}
+
 // The signal lights' states every 0.05 s frame for 2 s after the frame they are switched on in.
 std::string blinkPattern(LampRig& r) {
     std::string pattern;
