@@ -146,7 +146,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
                    "Headless: seconds of simulated time to run (default 60)")
         ->type_name("S")
         ->check(seconds(false));
-    app.add_option("--frame-dt", o.frameSeconds, "Headless: duration of one frame (default 1/60)")
+    app.add_option("--frame-dt", o.frameSeconds,
+                   "Duration of one frame of game time (default 1/60); in a window only when given, so "
+                   "a benchmark plays the same frames however fast they are drawn")
         ->type_name("S")
         ->check(frameSeconds());
     app.add_option("--width", o.width, "Window width in pixels")
@@ -227,6 +229,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
 
     try {
         app.parse(argc, argv);
+        o.frameSecondsGiven = app.count("--frame-dt") > 0;
         const std::vector<std::string> extra = progress->remaining(true);
         if (progress->parsed() && (o.command == Options::Command::Play || !extra.empty())) {
             err << "trailquads: progress: ";

@@ -246,6 +246,7 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
         windowed.afterSeconds = options.afterSeconds;
         windowed.benchmarkSeconds = options.benchmarkSeconds;
         windowed.seconds = options.seconds;
+        if (options.frameSecondsGiven) windowed.fixedFrameSeconds = options.frameSeconds;
         // Window focus is the app state the ads follow (app-open ad on return, and so on).
         windowed.onFocusChanged = [&services](bool focused) {
             services.ads().appStateNotifier().raise(focused ? AppState::Foreground : AppState::Background);

@@ -32,6 +32,7 @@ struct Options {
     std::string scene;  // first scene; empty: the start-up scene
     std::optional<double> seconds;
     float frameSeconds = kDefaultFrameSeconds;
+    bool frameSecondsGiven = false;  // --frame-dt on the command line: windows step by it too
     int width = 1280;
     int height = 720;
     bool fullscreen = false;

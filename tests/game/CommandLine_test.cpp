@@ -87,6 +87,8 @@ TEST(CommandLine, GoodFlagsFillTheOptions) {
     EXPECT_TRUE(opt.headless);
     EXPECT_EQ(opt.seconds, 12.0);
     EXPECT_FLOAT_EQ(opt.frameSeconds, 0.01f);
+    EXPECT_TRUE(opt.frameSecondsGiven);
+    EXPECT_FALSE(parse({"--headless"}).parsed.options.frameSecondsGiven) << "a window keeps measured frames";
     EXPECT_EQ(opt.logTarget, "-");
     EXPECT_EQ(opt.seed, 9u);
     EXPECT_EQ(opt.sandbox, "drive");

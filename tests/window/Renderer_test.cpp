@@ -10,6 +10,7 @@
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Sky.h"
+#include "platform/render/TerrainRenderer.h"
 #include "tests/window/WindowFixture.h"
 
 namespace tq {
@@ -181,6 +182,158 @@ TEST(WindowPictures, WhatScriptsChangeShowsOnScreen) {
         c.change(w.h.engine(), s);
         w.frames(20);
         c.check(before, meanAround(w, c.at.x, c.at.y));
+    }
+}
+
+}  // namespace
+}  // namespace tq
+
+namespace tq {
+namespace {
+
+// The sky alone, zenith blue, horizon green and below it red, seen by a camera pitched by
+// `pitchDegrees` (positive looks down) and turned by `yawDegrees`; no sun unless `sunAhead`, a
+// sun straight along the camera's sight.
+TEST(WindowPictures, TheSkyShowsWhatLiesAlongEachPixelsView) {
+    struct Case {
+        const char* name;
+        float pitchDegrees, yawDegrees;
+        bool sunAhead;
+        glm::ivec2 at;  // game pixels, origin lower left, of the 640x360 window
+        glm::vec3 expected;
+    };
+    const glm::vec3 zenith(0, 0, 255), horizon(0, 255, 0), ground(255, 0, 0);
+    const Case cases[] = {
+        {"straight up is the zenith", -89.0f, 0.0f, false, {320, 180}, zenith},
+        {"straight down is the ground", 89.0f, 0.0f, false, {320, 180}, ground},
+        {"level, the middle row is the horizon", 0.0f, 0.0f, false, {320, 180}, horizon},
+        {"level and turned, still the horizon", 0.0f, 130.0f, false, {100, 180}, horizon},
+        // The view is 60 degrees high: pitched by 28, one edge lies 2 degrees off the horizon.
+        {"looking up, the bottom edge shows the horizon", -28.0f, 0.0f, false, {320, 11}, horizon},
+        {"looking up, the top edge is well into the zenith's blue", -28.0f, 0.0f, false, {320, 349}, zenith},
+        {"looking down, the top edge shows the horizon", 28.0f, 0.0f, false, {320, 349}, horizon},
+        {"looking down, the bottom edge is the ground", 28.0f, 0.0f, false, {320, 11}, ground},
+        {"the sun's disc where the sun is, off the middle too", -20.0f, 60.0f, true, {320, 180}, glm::vec3(255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowRun w;
+        ASSERT_TRUE(w.opened);
+        Engine& e = w.h.engine();
+        Sky& sky = e.createObject("Sky").addComponent<Sky>();
+        auto look = std::make_shared<SkyMaterial>();
+        look->zenithColour = zenith / 255.0f;
+        look->horizonColour = horizon / 255.0f;
+        look->groundColour = ground / 255.0f;
+        sky.material = look;
+        SceneObject& cam = e.createObject("Camera");
+        cam.node().setEulerAngles({c.pitchDegrees, c.yawDegrees, 0});
+        cam.addComponent<Camera>();
+        if (c.sunAhead) {
+            SceneObject& sun = e.createObject("Sun");
+            // The sun shines towards the camera, so it stands where the camera looks.
+            sun.node().setEulerAngles({-c.pitchDegrees, c.yawDegrees + 180.0f, 0});
+            Light& l = sun.addComponent<Light>();
+            l.type = LightType::Directional;
+            l.intensity = 1.0f;
+        }
+        w.backend.keepPixels(true);
+        w.frames(2);
+        const glm::vec3 seen = meanAround(w, c.at.x, c.at.y);
+        // The colour nearest of the three (white for the sun), by a clear margin.
+        const glm::vec3 all[] = {zenith, horizon, ground, glm::vec3(255)};
+        float nearest = 1e9f, second = 1e9f;
+        glm::vec3 best(0.0f);
+        for (const glm::vec3& k : all) {
+            const float d = glm::distance(seen, k);
+            if (d < nearest) {
+                second = nearest;
+                nearest = d;
+                best = k;
+            } else if (d < second) {
+                second = d;
+            }
+        }
+        EXPECT_EQ(best, c.expected) << "seen " << seen.r << " " << seen.g << " " << seen.b;
+        EXPECT_LT(nearest, second * 0.6f);
+    }
+}
+
+}  // namespace
+}  // namespace tq
+
+namespace tq {
+namespace {
+
+// Ground seen by a camera 4 m up looking ahead and a little down, under a sun straight above;
+// a slab 14 m up, above the camera's view, shades a patch of it 20 m ahead. Returns how many
+// pixels the slab's shadow darkens. Parts of the ground far beyond the shadow map's reach are
+// drawn without its lookup: a ground mesh or terrain tile that reaches into it must keep it.
+int shadedPixels(const std::function<void(Engine&)>& ground) {
+    int darker = 0;
+    std::vector<std::uint8_t> pictures[2];
+    for (int withSlab = 0; withSlab < 2; ++withSlab) {
+        WindowRun w;
+        if (!w.opened) return -1;
+        Engine& e = w.h.engine();
+        SceneObject& sun = e.createObject("Sun");
+        sun.node().setEulerAngles({90, 0, 0});
+        Light& l = sun.addComponent<Light>();
+        l.type = LightType::Directional;
+        l.castShadows = true;
+        e.createObject("Sky").addComponent<Sky>();
+        SceneObject& cam = e.createObject("Camera");
+        cam.node().setPosition({0, 4, -12});
+        cam.node().setEulerAngles({15, 0, 0});
+        cam.addComponent<Camera>();
+        ground(e);
+        if (withSlab == 1) {
+            SceneObject& slab = e.createObject("Slab");
+            slab.node().setPosition({0, 14, 8});
+            slab.addComponent<MeshRenderer>(std::make_shared<const Mesh>(Mesh::box({6, 1, 6})),
+                                            makeMaterial({0.5f, 0.5f, 0.5f, 1.0f}));
+        }
+        w.backend.keepPixels(true);
+        w.frames(2);
+        pictures[withSlab] = w.backend.lastPixels();
+    }
+    for (std::size_t i = 0; i + 3 < pictures[0].size(); i += 4) {
+        const int before = pictures[0][i] + pictures[0][i + 1] + pictures[0][i + 2];
+        const int after = pictures[1][i] + pictures[1][i + 1] + pictures[1][i + 2];
+        if (after < before - 60) ++darker;
+    }
+    return darker;
+}
+
+TEST(WindowPictures, GroundThatReachesIntoTheShadowMapShowsTheShadowsOnIt) {
+    const MaterialRef green = makeMaterial({0.3f, 0.7f, 0.3f, 1.0f});
+    const MeshRef plane = std::make_shared<const Mesh>(Mesh::plane(60, 60, 4));
+    struct Case {
+        const char* name;
+        std::function<void(Engine&)> ground;
+    };
+    const Case cases[] = {
+        {"a ground mesh under the slab",
+         [&](Engine& e) { e.createObject("Ground").addComponent<MeshRenderer>(plane, green); }},
+        {"a ground mesh of two instances, the first far beyond the shadow map's reach",
+         [&](Engine& e) {
+             MeshRenderer& r = e.createObject("Ground").addComponent<MeshRenderer>(plane, green);
+             r.instances = std::make_shared<const std::vector<glm::mat4>>(std::vector<glm::mat4>{
+                 glm::translate(glm::mat4(1.0f), {0, 0, 400}), glm::mat4(1.0f)});
+         }},
+        {"terrain of many tiles, most far beyond the shadow map's reach",
+         [](Engine& e) {
+             auto heights = std::make_shared<TerrainHeights>();
+             heights->columns = heights->rows = 129;
+             heights->cellMeters = 4.0f;
+             heights->heights.assign(129 * 129, 0.0f);
+             e.createObject("Terrain").addComponent<TerrainRenderer>().heights = heights;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The slab's shadow, 6 m square 20 m ahead, covers a few thousand of the 640x360 pixels.
+        EXPECT_GT(shadedPixels(c.ground), 1500);
     }
 }
 

@@ -156,15 +156,17 @@ struct GlRenderer::Impl {
     // ground: the scene program built for terrain. Each comes in a build per number of lamps
     // (the index), made when first needed: software drivers pay for every lamp on every pixel
     // (and for a loop of a varying count even when it is empty), so each draw lights with
-    // exactly the lamps that are on, and with none where none reaches.
-    std::array<Program, kMaxLights + 1> scene, ground;
+    // exactly the lamps that are on, and with none where none reaches. The sunlit builds leave
+    // out the shadow map's lookup, for what lies outside its reach.
+    std::array<Program, kMaxLights + 1> scene, ground, sunlitScene, sunlitGround;
 
     // The program for `lamps` lamps; the lampless one if that build does not compile.
-    const Program& sceneProgram(bool terrain, int lamps) {
-        auto& builds = terrain ? ground : scene;
+    const Program& sceneProgram(bool terrain, int lamps, bool sunlit = false) {
+        auto& builds = terrain ? (sunlit ? sunlitGround : ground) : (sunlit ? sunlitScene : scene);
         const auto i = static_cast<std::size_t>(std::clamp(lamps, 0, kMaxLights));
         if (builds[i].id == 0) {
             std::string defines = terrain ? "#define TERRAIN\n" : "";
+            if (sunlit) defines += "#define SUNLIT\n";
             if (i > 0) defines += "#define LAMPS " + std::to_string(i) + "\n";
             defines += shaders::kFogColourAlong;
             std::string error;
@@ -282,6 +284,11 @@ void GlRenderer::render(Engine& engine, int width, int height) {
             r.shadows.draw(lightViewProjection, eye, batches, terrains, r.instances, r.terrain, r.msaa.frameBuffer(),
                            sceneWidth, sceneHeight, stats_);
         }
+        // What lies wholly outside the shadow map's box is drawn with the sunlit builds.
+        const auto lightPlanes = frustumPlanes(lightViewProjection);
+        auto shadowReaches = [&](const glm::vec3& centre, float radius) {
+            return castShadows && sphereVisible(lightPlanes, centre, radius);
+        };
 
         if (!camera->clearToSky) glClear(GL_DEPTH_BUFFER_BIT);
 
@@ -302,9 +309,13 @@ void GlRenderer::render(Engine& engine, int width, int height) {
         glActiveTexture(GL_TEXTURE0);
         GLuint boundTexture = 0;
         bool textureKnown = false;
-        // What the terrain and the meshes share: camera, sun, sky light, shadow, fog and lamps.
+        // What the terrain and the meshes share: camera, sun, sky light, shadow, fog and lamps;
+        // set once a camera in each program used.
+        std::vector<GLuint> prepared;
         auto setShared = [&](const Program& p) {
             gl::useProgram(work, p.id);
+            if (std::find(prepared.begin(), prepared.end(), p.id) != prepared.end()) return;
+            prepared.push_back(p.id);
             p.set("uViewProjection", viewProjection);
             p.set("uLightViewProjection", lightViewProjection);
             p.set("uSunDirection", skyAndFog.sunDirection);
@@ -340,21 +351,24 @@ void GlRenderer::render(Engine& engine, int width, int height) {
         // ground without them, which the depth test keeps off the pixels already drawn.
         const int build = lit.count;
         const glm::ivec4 litRect = screenRect(lit.hull, viewProjection, camera->nearMeters, sceneWidth, sceneHeight);
+        // Each of those passes draws the tiles the shadow map reaches with the shadowed build and
+        // the rest with the sunlit one.
         for (int withLamps = build > 0 ? 1 : 0; withLamps >= 0 && !terrains.empty(); --withLamps) {
-            const Program& ground = r.sceneProgram(true, withLamps ? build : 0);
-            setShared(ground);
             if (withLamps) {
                 gl::enable(work, GL_SCISSOR_TEST, true);
                 gl::scissor(work, litRect.x, litRect.y, litRect.z, litRect.w);
             }
-            for (const auto& [t, g] : terrains) {
-                const glm::vec3 layers[4] = {t->layers.grassColour, t->layers.dirtColour, t->layers.rockColour, t->layers.snowColour};
-                glUniform3fv(ground.at("uLayers"), 4, glm::value_ptr(layers[0]));
-                if (withLamps) {
-                    r.terrain.draw(*g, planes, eye, stats_,
-                                   [&lit](const GpuMesh::Tile& tile) { return lit.reaches(tile.centre, tile.radius); });
-                } else {
-                    r.terrain.draw(*g, planes, eye, stats_);
+            for (bool shadowed : {true, false}) {
+                if (shadowed && !castShadows) continue;
+                const Program& ground = r.sceneProgram(true, withLamps ? build : 0, !shadowed);
+                setShared(ground);
+                for (const auto& [t, g] : terrains) {
+                    const glm::vec3 layers[4] = {t->layers.grassColour, t->layers.dirtColour, t->layers.rockColour, t->layers.snowColour};
+                    glUniform3fv(ground.at("uLayers"), 4, glm::value_ptr(layers[0]));
+                    r.terrain.draw(*g, planes, eye, stats_, [&](const GpuMesh::Tile& tile) {
+                        return (!withLamps || lit.reaches(tile.centre, tile.radius)) &&
+                               shadowReaches(tile.centre, tile.radius) == shadowed;
+                    });
                 }
             }
             if (withLamps) gl::enable(work, GL_SCISSOR_TEST, false);
@@ -366,6 +380,7 @@ void GlRenderer::render(Engine& engine, int width, int height) {
             const MeshBatch* batch;
             GlInstances::Run run;
             bool reached;
+            bool shadowed;
         };
         std::vector<InView> inView;
         std::vector<glm::mat4> visible;
@@ -373,7 +388,7 @@ void GlRenderer::render(Engine& engine, int width, int height) {
         r.instances.begin();
         for (const auto& [key, b] : batches) {
             visible.clear();
-            bool reached = false;
+            bool reached = false, shadowed = false;
             for (const glm::mat4& m : b.models) {
                 const glm::vec3 centre(m * glm::vec4(b.mesh->centre, 1.0f));
                 const float radius = b.mesh->radius * largestScale(m);
@@ -384,28 +399,27 @@ void GlRenderer::render(Engine& engine, int width, int height) {
                 }
                 visible.push_back(m);
                 reached = reached || lit.reaches(centre, radius);
+                shadowed = shadowed || shadowReaches(centre, radius);
             }
-            if (!visible.empty()) inView.push_back({&b, r.instances.add(visible), reached});
+            if (!visible.empty()) inView.push_back({&b, r.instances.add(visible), reached, shadowed});
         }
         r.instances.upload(work);
 
-        if (build > 0) setShared(r.sceneProgram(false, 0));
-        setShared(r.sceneProgram(false, build));
-        const Program* current = &r.sceneProgram(false, build);
+        const Program* current = nullptr;
         bool blending = false;
         // Opaque batches first, then the sky, then the see-through ones.
         for (int pass = 0; pass < 2; ++pass) {
-            if (pass == 1) {
-                if (camera->clearToSky) r.sky.draw(viewProjection, skyAndFog, stats_);
-                gl::useProgram(work, current->id);
+            if (pass == 1 && camera->clearToSky) {
+                r.sky.draw(viewProjection, skyAndFog, stats_);
+                current = nullptr;
             }
             for (const InView& v : inView) {
                 const Material& mat = *v.batch->material;
                 const bool transparent = mat.colour.a < 0.999f;
                 if (transparent != (pass == 1)) continue;
-                const Program& p = r.sceneProgram(false, v.reached ? build : 0);
+                const Program& p = r.sceneProgram(false, v.reached ? build : 0, !v.shadowed);
                 if (&p != current) {
-                    gl::useProgram(work, p.id);
+                    setShared(p);
                     current = &p;
                 }
                 if (transparent && !blending) {

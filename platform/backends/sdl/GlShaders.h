@@ -92,13 +92,19 @@ uniform vec4 uLightDirection[LAMPS];  // xyz along the beam, cosine of half the 
 // arithmetic noise.
 uniform sampler2D uNoise;
 
+// SUNLIT: a build for what lies wholly outside the shadow map's reach, where the lookup below
+// would return 1 anyway; software drivers run it on every pixel whatever its branch says.
 float sunShadow(vec3 n) {
+#ifdef SUNLIT
+    return 1.0;
+#else
     if (uShadows == 0) return 1.0;
     vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0008 + 0.0015 * (1.0 - clamp(dot(n, uSunDirection), 0.0, 1.0));
     // One comparing fetch: linear filtering of the depth map blends four comparisons.
     return texture(uShadowMap, vec3(p.xy, p.z - bias));
+#endif
 }
 
 #ifdef TERRAIN
@@ -192,19 +198,24 @@ inline constexpr const char* kShadowFragment = R"(#version 330 core
 void main() {}
 )";
 
+// The view ray is worked out at the corners: the near and far planes' points each have one w
+// across the screen, so their difference is linear in it and interpolates exactly, and a pixel
+// only normalises it. Software drivers pay for two matrix products a pixel otherwise.
 inline constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vClip;
+uniform mat4 uInverseViewProjection;
+out vec3 vRay;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vClip = p;
+    vec4 a = uInverseViewProjection * vec4(p, -1.0, 1.0);
+    vec4 b = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vRay = b.xyz / b.w - a.xyz / a.w;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vClip;
+in vec3 vRay;
 out vec4 fragColour;
-uniform mat4 uInverseViewProjection;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -214,15 +225,16 @@ uniform float uSunCos;
 uniform vec3 uFogColour;
 uniform float uFogAmount;
 void main() {
-    vec4 a = uInverseViewProjection * vec4(vClip, -1.0, 1.0);
-    vec4 b = uInverseViewProjection * vec4(vClip, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(vRay);
     float up = dir.y;
     vec3 sky = mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.55));
     vec3 ground = mix(uHorizon, uGround, clamp(-up * 6.0, 0.0, 1.0));
     vec3 c = up >= 0.0 ? sky : ground;
     float s = dot(dir, uSunDirection);
-    c += uSunColour * (smoothstep(uSunCos - 0.0015, uSunCos, s) * 2.0 + pow(max(s, 0.0), 64.0) * 0.25);
+    // The glow's 64th power by squaring: six products instead of a logarithm and an exponential.
+    float glow = max(s, 0.0);
+    glow *= glow; glow *= glow; glow *= glow; glow *= glow; glow *= glow; glow *= glow;
+    c += uSunColour * (smoothstep(uSunCos - 0.0015, uSunCos, s) * 2.0 + glow * 0.25);
     // The haze of the distance lies along the horizon.
     float haze = exp(-abs(up) * 9.0) * uFogAmount;
     fragColour = vec4(mix(c, uFogColour, haze), 1.0);

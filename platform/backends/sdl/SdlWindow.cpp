@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/backends/sdl/GlDriverThreads.h"
+
 namespace tq {
 
 namespace {
@@ -15,6 +17,8 @@ namespace {
 bool startSdlVideo(std::string& error) {
     static bool started = false;
     if (started) return true;
+    // Before the display is opened: the software driver reads its thread count when it starts.
+    applyRasterThreadDefault(usableCores());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return false;
