@@ -187,7 +187,10 @@ void PlayScreen::ModesContinue() {
     confirm("ShowInterstitialAdMode", &PlayScreen::ShowInterstitialAdMode);
 }
 
-void PlayScreen::level(int i) { storeOf(engine()).setInt(ProgressKeys::LevelNumber, i); }
+void PlayScreen::level(int i) {
+    storeOf(engine()).setInt(ProgressKeys::LevelNumber, i);
+    if (LevelProblem) LevelProblem->object().setActive(false);
+}
 
 void PlayScreen::LevelContinue() {
     // Back from the free mode the stored level is 0: PLAY starts the highest open level (the one
@@ -196,6 +199,14 @@ void PlayScreen::LevelContinue() {
     const int lock = store.getInt(ProgressKeys::LockNumber);
     if (store.getInt(ProgressKeys::Modes) == 0 && store.getInt(ProgressKeys::LevelNumber) == 0 && lock >= 1) {
         store.setInt(ProgressKeys::LevelNumber, std::min(lock, kLevelCount));
+    }
+    const int n = store.getInt(ProgressKeys::LevelNumber);
+    if (std::find(unusableLevels.begin(), unusableLevels.end(), n) != unusableLevels.end()) {
+        if (LevelProblem) {
+            LevelProblem->text = "LEVEL " + std::to_string(n) + " CANNOT BE PLAYED: ITS FILE IS MISSING OR DAMAGED";
+            LevelProblem->object().setActive(true);
+        }
+        return;
     }
     confirm("ShowInterstitialAd", &PlayScreen::ShowInterstitialAd);
 }

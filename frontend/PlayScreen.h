@@ -36,6 +36,10 @@ public:
     std::vector<Handle<SceneObject>> LockRewardAd;
     Handle<SceneObject> Trucks;
     Handle<Scrollbar> LevelSlider;
+    // Levels whose file cannot be used (missing or damaged): PLAY tells the player so on
+    // `LevelProblem` instead of starting a level that cannot be won.
+    std::vector<int> unusableLevels;
+    Handle<Text> LevelProblem;
     // The best win time on each level button, level n at index n - 1; shown on open levels.
     std::vector<Handle<Text>> BestTimes;
     // Where the back key goes below the first panel: each panel's own way back (its BACK, CLOSE

@@ -37,6 +37,17 @@ std::filesystem::path dataDirOf(const Options& options) {
     return options.dataDir ? *options.dataDir : defaultDataDir();
 }
 
+// Without a home (HOME unset and none in the password database) and no --data-dir, nothing is
+// saved rather than progress landing in whatever folder the game was started from.
+constexpr const char* kNoHomeMessage =
+    "Progress cannot be saved: no home folder was found (HOME is not set and the password database gives "
+    "none for this user); start the game with --data-dir FOLDER to keep it.";
+
+// A file of the data folder; none without a folder.
+std::filesystem::path inDataDir(const std::filesystem::path& dataDir, const char* name) {
+    return dataDir.empty() ? std::filesystem::path() : dataDir / name;
+}
+
 // A --data-dir that names something other than a folder is a bad command line, not a store to
 // set aside; a folder that does not exist yet is made at the first write.
 bool checkDataDir(const Options& options, std::ostream& err) {
@@ -179,11 +190,12 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     config.captureLog = !options.playFile.empty();
     auto engine = std::make_unique<Engine>(config);
     if (!attachLog(engine->log(), options, err)) return 2;
+    if (config.dataDir.empty()) engine->log().error(kNoHomeMessage);
 
     ProgressStore& store = engine->provide(
-        std::make_unique<ProgressStore>(config.dataDir / ProgressStore::kFileName, engine->log()));
+        std::make_unique<ProgressStore>(inDataDir(config.dataDir, ProgressStore::kFileName), engine->log()));
     const RunRecords& records =
-        engine->provide(std::make_unique<RunRecords>(config.dataDir / RunRecords::kFileName, engine->log()));
+        engine->provide(std::make_unique<RunRecords>(inDataDir(config.dataDir, RunRecords::kFileName), engine->log()));
     // The chosen graphics quality holds from the first frame, before the menu applies it again.
     if (const int quality = store.getInt(ProgressKeys::QualityLvl); quality >= 1 && quality <= 3)
         QualitySettings::setQualityLevel(quality);
@@ -300,6 +312,10 @@ int runProgressCommand(const Options& options, std::ostream& out, std::ostream& 
     Log log;
     log.setSink(stderr, false, LogLevel::Warning);
     if (!checkDataDir(options, err)) return 2;
+    if (dataDirOf(options).empty()) {
+        err << "trailquads: progress: " << kNoHomeMessage << "\n";
+        return 1;
+    }
     ProgressStore store(dataDirOf(options) / ProgressStore::kFileName, log);
     const std::string& key = options.progressKey;
     const std::string shownKey = printable(key);

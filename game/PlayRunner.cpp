@@ -150,7 +150,7 @@ int PlayRunner::run() {
                 watch();
                 break;
             case Outcome::Failed:
-                failure_ = "play " + script_.file + ":" + std::to_string(step.line) + ": " + step.source + ": " + why_;
+                failure_ = playMessage(script_.file, step.line, step.source, why_);
                 return 1;
             case Outcome::Quit:
                 return 0;
@@ -455,6 +455,8 @@ PlayRunner::Outcome PlayRunner::perform(const PlayStep& step) {
             const Watched& w = watched_[step.name];
             if (!w.object) return fail("there is no object named " + step.name);
             const double moved = glm::length(w.object->node().position() - w.firstSeenAt);
+            // A position that is not a number has not moved anywhere a player could see.
+            if (!std::isfinite(moved)) return fail(step.name + " is at no finite position");
             if (moved + kTimeEpsilon < step.seconds) {
                 return fail(step.name + " moved " + metres(moved) + " since it was first seen, less than " +
                             metres(step.seconds));

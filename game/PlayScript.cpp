@@ -13,6 +13,12 @@ namespace tq {
 
 namespace {
 
+// What a message shows of the file's name, the step and the reason at most, in bytes: a line of
+// a megabyte would otherwise make a message of two.
+constexpr std::size_t kShownFileBytes = 200;
+constexpr std::size_t kShownStepBytes = 200;
+constexpr std::size_t kShownWhyBytes = 300;
+
 using Kind = PlayStep::Kind;
 
 struct Word {
@@ -100,6 +106,30 @@ bool parseNumber(const std::string& text, double& value) {
     return ec == std::errc() && ptr == end && std::isfinite(value);
 }
 
+// A duration of a step: a number from 0 (or above it) to the longest a play may wait.
+bool parseDuration(const std::string& text, double& value, bool positive, std::string& why) {
+    double read = 0.0;
+    if (!parseNumber(text, read) || read < 0.0 || (positive && read == 0.0)) {
+        why = "'" + text + "' is not a number of seconds " + (positive ? "above 0" : "of at least 0");
+        return false;
+    }
+    if (read > kPlayLongestSeconds) {
+        why = "'" + text + "' seconds is more than the " + std::to_string(static_cast<long long>(kPlayLongestSeconds)) +
+              " a step may last";
+        return false;
+    }
+    value = read;
+    return true;
+}
+
+// At most `limit` bytes of `text` (not splitting a character), escaped.
+std::string cut(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) return printable(text);
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
+    return printable(text.substr(0, end)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 // The forms of the steps; the usage is what a wrong number of words is told.
 struct StepForm {
     std::string_view word;
@@ -154,11 +184,7 @@ bool readStep(const StepForm& form, const std::vector<Word>& words, PlayStep& st
     auto limit = [&](std::size_t index) {
         step.seconds = kPlayDefaultWaitLimitSeconds;
         if (count <= index) return true;
-        if (!parseNumber(words[index + 1].text, step.seconds) || step.seconds <= 0.0) {
-            why = "'" + words[index + 1].text + "' is not a number of seconds above 0";
-            return false;
-        }
-        return true;
+        return parseDuration(words[index + 1].text, step.seconds, true, why);
     };
     auto named = [&](const std::string& what) {
         if (!first.empty()) return true;
@@ -169,11 +195,7 @@ bool readStep(const StepForm& form, const std::vector<Word>& words, PlayStep& st
 
     switch (form.kind) {
         case Kind::Wait:
-            if (!parseNumber(first, step.seconds) || step.seconds < 0.0) {
-                why = "'" + first + "' is not a number of seconds of at least 0";
-                return false;
-            }
-            return true;
+            return parseDuration(first, step.seconds, false, why);
         case Kind::FrameTimes:
             for (std::size_t i = 1; i < words.size(); ++i) {
                 const std::string& word = words[i].text;
@@ -221,6 +243,13 @@ bool readStep(const StepForm& form, const std::vector<Word>& words, PlayStep& st
             return true;
         case Kind::Drive:
             if (!parseDrivePlan(first, step.plan, why)) return false;
+            for (const DrivePlan::Step& part : step.plan.steps) {
+                if (part.seconds > kPlayLongestSeconds) {
+                    why = "a part of the plan lasts more than the " +
+                          std::to_string(static_cast<long long>(kPlayLongestSeconds)) + " seconds a step may last";
+                    return false;
+                }
+            }
             return true;
         case Kind::Autopilot:
         case Kind::Offline:
@@ -302,6 +331,11 @@ bool readStep(const StepForm& form, const std::vector<Word>& words, PlayStep& st
 
 }  // namespace
 
+std::string playMessage(const std::string& file, int line, std::string_view step, std::string_view why) {
+    return "play " + cut(file, kShownFileBytes) + ":" + std::to_string(line) + ": " + cut(step, kShownStepBytes) + ": " +
+           cut(why, kShownWhyBytes);
+}
+
 bool parsePlayScript(std::string_view text, const std::string& file, PlayScript& script, std::string& error) {
     script.file = file;
     script.steps.clear();
@@ -319,7 +353,7 @@ bool parsePlayScript(std::string_view text, const std::string& file, PlayScript&
         step.line = lineNumber;
         std::string why;
         auto fail = [&] {
-            error = "play " + file + ":" + std::to_string(lineNumber) + ": " + step.source + ": " + why;
+            error = playMessage(file, lineNumber, step.source, why);
             return false;
         };
         if (!splitWords(line, words, step.source, why)) return fail();
@@ -346,7 +380,7 @@ bool parsePlayScript(std::string_view text, const std::string& file, PlayScript&
 bool loadPlayScript(const std::string& file, PlayScript& script, std::string& error) {
     const FileReadResult read = readFile(file);
     if (!read) {
-        error = "play " + printable(file) + ": cannot read it: " + (read.missing() ? "it does not exist" : read.problem);
+        error = "play " + cut(file, kShownFileBytes) + ": cannot read it: " + (read.missing() ? "it does not exist" : read.problem);
         return false;
     }
     return parsePlayScript(read.text, file, script, error);

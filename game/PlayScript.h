@@ -71,6 +71,14 @@ inline constexpr std::size_t kPlayMostFrameTimes = 1000;
 
 // How long a wait-until step waits by default, in seconds.
 inline constexpr double kPlayDefaultWaitLimitSeconds = 30.0;
+// The longest duration a step may give (a wait, a wait-until's limit, a drive plan): eleven and a
+// half days, fewer frames at the default frame length than a headless run may make, so every
+// wait of a play file ends.
+inline constexpr double kPlayLongestSeconds = 1e6;
+
+// "play FILE:LINE: <step>: <why>", with the file's name, the step and the reason escaped as the
+// command line's messages are (so the message stays one line) and each cut to a readable length.
+std::string playMessage(const std::string& file, int line, std::string_view step, std::string_view why);
 
 // Reads the steps of `text`. False at the first line that does not parse, with one line in
 // `error`: "play FILE:LINE: <step>: <why>".

@@ -110,6 +110,7 @@ double asWritten(float value) {
 class FolderLock {
   public:
     explicit FolderLock(const fs::path& file) {
+        if (file.empty()) return;
         const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
         std::error_code ec;
         fs::create_directories(folder, ec);
@@ -220,6 +221,7 @@ bool ProgressStore::acceptKey(std::string_view key) {
 }
 
 void ProgressStore::load() {
+    if (file_.empty()) return;
     removeAbandonedTemporaries(file_);
     // Stamped before reading: a change in between only costs one more read later.
     stamp_ = stampOf(file_);
@@ -291,6 +293,11 @@ void ProgressStore::setAside(std::string_view problem) const {
 }
 
 void ProgressStore::save() {
+    // Without a file the values live in memory only; the run said so once when it began.
+    if (file_.empty()) {
+        lastWriteSucceeded_ = false;
+        return;
+    }
     json intValues = json::object();
     for (const auto& [key, value] : ints_) intValues[key] = value;
     json floatValues = json::object();

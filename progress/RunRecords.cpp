@@ -78,6 +78,7 @@ std::string RunRecords::clockText(double seconds) {
 }
 
 void RunRecords::load() {
+    if (file_.empty()) return;  // no data folder: the best times hold for this run only
     removeAbandonedTemporaries(file_);
     const FileReadResult read = readFile(file_, kMaxRecordsBytes);
     if (read.missing()) return;
@@ -148,6 +149,10 @@ void RunRecords::save() {
     const json root = {{kBestKey, std::move(best)}};
     std::string text = root.dump(2);
     text += '\n';
+    if (file_.empty()) {
+        lastWriteSucceeded_ = false;
+        return;
+    }
     const FileWriteResult result = writeFileAtomically(file_, text);
     lastWriteSucceeded_ = static_cast<bool>(result);
     if (result) {

@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -33,17 +31,6 @@ using namespace DemoLayout;
 constexpr float kPatchMeters = 100.0f;
 constexpr int kMapPictureSize = 512;  // pixels a side
 constexpr float kCheckpointWidth = 9.0f;
-
-bool readPoint(const json& v, glm::vec3& out) {
-    if (!v.is_array() || v.size() != 3) return false;
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (!v[i].is_number()) return false;
-        const double d = v[i].get<double>();
-        if (!std::isfinite(d) || std::abs(d) > 5000.0) return false;
-        out[static_cast<glm::length_t>(i)] = static_cast<float>(d);
-    }
-    return true;
-}
 
 glm::mat4 placed(const glm::vec3& p, float yawDegrees, float scale) {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), p);
@@ -304,61 +291,6 @@ void addLevel(Engine& engine, SceneObject& level, const LevelRoute& route, const
 
 }  // namespace
 
-std::filesystem::path levelFile(const std::filesystem::path& levelsDir, int number) {
-    char name[32];
-    std::snprintf(name, sizeof name, "level%02d.json", number);
-    return levelsDir / name;
-}
-
-bool readLevelRoute(const std::filesystem::path& file, LevelRoute& route, std::string& error) {
-    const std::string name = file.string();
-    std::ifstream in(file);
-    if (!in) {
-        error = "Level file " + name + ": cannot be read";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    const json root = json::parse(text.str(), nullptr, false);
-    auto fail = [&](const std::string& problem) {
-        error = "Level file " + name + ": " + problem;
-        return false;
-    };
-    if (root.is_discarded() || !root.is_object()) return fail("not a JSON object");
-    LevelRoute read;
-    if (!root.contains("level") || !root["level"].is_number_integer() || root["level"].get<long long>() < 1 ||
-        root["level"].get<long long>() > kLevelCount) {
-        return fail("'level' must be a whole number from 1 to " + std::to_string(kLevelCount));
-    }
-    read.number = root["level"].get<int>();
-    if (!root.contains("start") || !root["start"].is_object()) return fail("'start' must be an object with 'position' and 'yaw'");
-    const json& start = root["start"];
-    if (!start.contains("position") || !readPoint(start["position"], read.startPosition)) {
-        return fail("'start.position' must be a list of three numbers [x, y, z]");
-    }
-    if (!start.contains("yaw") || !start["yaw"].is_number() || !std::isfinite(start["yaw"].get<double>())) {
-        return fail("'start.yaw' must be a number of degrees");
-    }
-    read.startYawDegrees = start["yaw"].get<float>();
-    if (!root.contains("checkpoints") || !root["checkpoints"].is_array()) return fail("'checkpoints' must be a list of points");
-    const json& points = root["checkpoints"];
-    if (points.size() < 5 || points.size() > 20) {
-        return fail("'checkpoints' must hold 5 to 20 points, not " + std::to_string(points.size()));
-    }
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        glm::vec3 p;
-        if (!readPoint(points[i], p)) return fail("checkpoint " + std::to_string(i + 1) + " must be a list of three numbers [x, y, z]");
-        read.checkpoints.push_back(p);
-    }
-    if (root.contains("finish")) {
-        glm::vec3 p;
-        if (!readPoint(root["finish"], p)) return fail("'finish' must be a list of three numbers [x, y, z]");
-        read.finish = p;
-    }
-    route = std::move(read);
-    return true;
-}
-
 DemoWorld buildDemoWorld(Engine& engine, const std::filesystem::path& levelsDir) {
     DemoWorld world;
     world.routes.resize(kLevelCount);
@@ -366,15 +298,8 @@ DemoWorld buildDemoWorld(Engine& engine, const std::filesystem::path& levelsDir)
     for (int n = 1; n <= kLevelCount; ++n) {
         LevelRoute& route = world.routes[static_cast<std::size_t>(n - 1)];
         std::string error;
-        if (!readLevelRoute(levelFile(levelsDir, n), route, error)) {
+        if (!readLevel(levelsDir, n, route, error)) {
             engine.log().error(error);
-            route = LevelRoute{};
-            route.number = n;
-            continue;
-        }
-        if (route.number != n) {
-            engine.log().error("Level file " + levelFile(levelsDir, n).string() + ": 'level' is " + std::to_string(route.number) +
-                               ", not " + std::to_string(n));
             route = LevelRoute{};
             route.number = n;
             continue;

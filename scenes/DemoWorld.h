@@ -12,20 +12,12 @@
 #include "platform/render/Sky.h"              // SkyMaterialRef
 #include "platform/render/Texture.h"
 #include "platform/render/TerrainRenderer.h"  // TerrainHeightsRef
+#include "scenes/LevelFile.h"
 
 namespace tq {
 
 class Engine;
 class SceneObject;
-
-// One level's route as its file data/levels/levelNN.json gives it (NN = 01..20).
-struct LevelRoute {
-    int number = 0;                       // 1..20
-    glm::vec3 startPosition{0.0f};        // where the quad is put (world metres, on the ground + ~0.8 m)
-    float startYawDegrees = 0.0f;         // heading at the start (0 faces +z)
-    std::vector<glm::vec3> checkpoints;   // in the intended driving order (the game counts all)
-    std::optional<glm::vec3> finish;      // centre of an optional "win" volume
-};
 
 // What the gameplay scene needs of the world. Every object is in the engine's current scene.
 struct DemoWorld {
@@ -53,12 +45,5 @@ struct DemoWorld {
 // physics world must be installed. A level file that is missing or bad gets one error log line
 // naming the file and the problem; its level object still exists (empty) so the indices hold.
 DemoWorld buildDemoWorld(Engine& engine, const std::filesystem::path& levelsDir);
-
-// Reads one level file; false with a message naming the file and the problem.
-bool readLevelRoute(const std::filesystem::path& file, LevelRoute& route, std::string& error);
-
-// data/levels/levelNN.json for level n (1..20) under `levelsDir`.
-std::filesystem::path levelFile(const std::filesystem::path& levelsDir, int number);
-inline constexpr int kLevelCount = 20;
 
 }  // namespace tq

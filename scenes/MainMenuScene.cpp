@@ -34,6 +34,7 @@
 #include "progress/ProgressStore.h"
 #include "rewards/NextLevelAds.h"
 #include "scenes/DriveSandboxLook.h"
+#include "scenes/LevelFile.h"
 #include "scenes/MenuPictures.h"
 #include "scenes/MenuWidgets.h"
 #include "scenes/SceneryMeshes.h"
@@ -270,6 +271,16 @@ void buildLevelPanel(Engine& e, SceneObject& canvas, PlayScreen& screen, Handle<
     view.linkScrollbars();
     screen.LevelSlider = bar;
 
+    // A level whose file cannot be used is told to the player when chosen, not started.
+    Text& problem = addText(e, panel, "LevelProblem", "", {0.5f, 0.5f}, {0.0f, -182.0f}, {1100.0f, 40.0f}, 24.0f,
+                            {1.0f, 0.35f, 0.3f, 1.0f});
+    problem.object().setActive(false);
+    screen.LevelProblem = problem;
+    for (int n = 1; n <= PlayScreen::kLevelCount; ++n) {
+        LevelRoute route;
+        std::string error;
+        if (!readLevel(gameDataDir() / "levels", n, route, error)) screen.unusableLevels.push_back(n);
+    }
     addButton(e, panel, "LevelContinue", "PLAY", {0.5f, 0.0f}, {0.0f, 70.0f}, {300.0f, 76.0f}, kOrange, 36.0f);
     addButton(e, panel, "LevelBack", "BACK", {0.0f, 0.0f}, {130.0f, 70.0f}, {200.0f, 64.0f}, kDark);
     panel.setActive(false);

@@ -1,5 +1,6 @@
 #include "vehicle/VehicleData.h"
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 
@@ -7,6 +8,7 @@
 #include "platform/core/JsonFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/physics/PhysicsWheel.h"
 
 namespace tq {
 
@@ -113,12 +115,32 @@ void checkCombinations(VehicleData& d, const JsonSource& source) {
                           numberText(most));
         value = most;
     };
-    // Spring: omega * dt <= 1 with omega = sqrt(k / m).
-    limit(d.springNPerM, "suspension.spring", massPerWheel / (dt * dt));
+    // Spring: omega * dt <= 1 with omega = sqrt(k / m), for the stiffest the wheel pushes with,
+    // its bump stop's: past that a quad spawned with its wheels in the ground (or landing hard)
+    // is thrown off at hundreds of metres a second and falls through the ground.
+    limit(d.springNPerM, "suspension.spring",
+          massPerWheel / ((1.0f + PhysicsWheel::kBumpStopStiffness) * dt * dt));
     // Damper: c * dt / m <= 1.
     limit(d.damperNsPerM, "suspension.damper", massPerWheel / dt);
     // Drag at 50 m/s: drag * v * dt / m <= 1.
     limit(d.airDragNsPerM2, "airDrag", d.massKg / (50.0f * dt));
+
+    // A quad starts 0.8 m above the ground (a level's start, the test ground's): wheels that hang
+    // further below it start inside the ground, and the suspension throws the quad off.
+    float mountDepth = 0.0f;
+    for (const glm::vec3& mount : d.wheelPositionsMeters) mountDepth = std::max(mountDepth, -mount.y);
+    const float reach = mountDepth + d.suspensionDistanceMeters + d.wheelRadiusMeters;
+    if (reach > VehicleData::kStartHeightMeters) {
+        const VehicleData defaults;
+        source.keyProblem("wheels.radius",
+                          "and suspension.distance hang the wheels " + numberText(reach) +
+                              " m below the quad, past the " + numberText(VehicleData::kStartHeightMeters) +
+                              " m above the ground it starts at",
+                          "the default radius " + numberText(defaults.wheelRadiusMeters) + " and distance " +
+                              numberText(defaults.suspensionDistanceMeters));
+        d.wheelRadiusMeters = defaults.wheelRadiusMeters;
+        d.suspensionDistanceMeters = defaults.suspensionDistanceMeters;
+    }
 }
 
 }  // namespace

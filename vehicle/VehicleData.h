@@ -19,6 +19,9 @@ struct VehicleData {
     static constexpr int kVehicleCount = 5;
     // Wheel order of every list below: front left, front right, rear left, rear right.
     static constexpr int kWheelCount = 4;
+    // How far above the ground a quad is put at a start (the levels' starts, the test ground's):
+    // its wheels must hang no lower, or it would start with them in the ground.
+    static constexpr float kStartHeightMeters = 0.8f;
 
     std::string name = "Quad";
     float massKg = 250.0f;

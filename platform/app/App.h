@@ -26,7 +26,7 @@ public:
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
-    // Only absolute http, https and mailto addresses are handed on; anything else is refused.
+    // Only addresses `isOpenableUrl` accepts are handed on; anything else is refused.
     [[nodiscard]] bool openUrl(std::string_view url);
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
     // The backend's way of opening a URL (the headless backend only records it).
@@ -62,9 +62,9 @@ private:
     ResolutionSetter resolutionSetter_;
 };
 
-// Whether `url` is an address the game may hand to the desktop to open.
+// Whether `url` is an address the game may hand to the desktop to open: http or https, a host
+// without user-info, and no spaces, control characters, backslashes or characters that reverse
+// or hide how the address reads.
 bool isOpenableUrl(std::string_view url);
-// Opens `url` with the desktop's handler (xdg-open), started with an argument vector and no shell.
-bool openUrlOnDesktop(const std::string& url);
 
 }  // namespace tq

@@ -1,18 +1,35 @@
 #include "platform/app/Paths.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <vector>
 
 namespace tq {
 
 namespace {
 
+// Only an absolute home counts: a relative one would depend on where the game was started.
+std::filesystem::path homeDir() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr && found->pw_dir[0] == '/')
+        return found->pw_dir;
+    return {};
+}
+
 std::filesystem::path xdgDir(const char* variable, const char* fallbackUnderHome) {
     // XDG asks that relative values be ignored.
     if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/')
         return std::filesystem::path(value) / "trailquads";
-    const char* home = std::getenv("HOME");
-    const std::filesystem::path base = home != nullptr && home[0] != '\0' ? home : ".";
-    return base / fallbackUnderHome / "trailquads";
+    const std::filesystem::path home = homeDir();
+    if (home.empty()) return {};
+    return home / fallbackUnderHome / "trailquads";
 }
 
 }  // namespace

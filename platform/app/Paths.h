@@ -4,9 +4,11 @@
 
 namespace tq {
 
-// $XDG_DATA_HOME/trailquads, or ~/.local/share/trailquads when it is not set.
+// $XDG_DATA_HOME/trailquads, or ~/.local/share/trailquads when it is not set; ~ is $HOME, or the
+// home the password database gives the user when HOME is unset or relative. Empty when there is
+// no home at all: the game then keeps nothing.
 std::filesystem::path defaultDataDir();
-// $XDG_CONFIG_HOME/trailquads, or ~/.config/trailquads when it is not set.
+// $XDG_CONFIG_HOME/trailquads, or ~/.config/trailquads when it is not set; empty as above.
 std::filesystem::path defaultConfigDir();
 // The folder of the game's own data files (vehicles, services, levels): $TRAILQUADS_DATA when
 // set, else the installed data beside the executable when it is there, else the data/ folder of

@@ -14,7 +14,6 @@ namespace tq {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kBumpStopStiffness = 5.0f;
 // Share of the contact's relative velocity removed per step: the wheels of a body each judge it
 // alone, so taking all of it at once would overshoot between them and make a resting quad shiver.
 constexpr float kRelaxation = 0.5f;
@@ -89,7 +88,7 @@ PhysicsWheel::StepOutput PhysicsWheel::step(const StepInput& input) {
     const float compressionSpeed = -glm::dot(input.contactVelocityMps, up);
     // Past full travel a bump stop five times as stiff as the spring takes over.
     const float beyondTravel = std::max(0.0f, rayLengthMeters() - input.hitDistanceMeters - suspensionDistanceMeters);
-    const float load = std::max(0.0f, springNPerM * (compressionMeters_ + kBumpStopStiffness * beyondTravel) +
+    const float load = std::max(0.0f, springNPerM * (compressionMeters_ + PhysicsWheel::kBumpStopStiffness * beyondTravel) +
                                           damperNsPerM * compressionSpeed);
 
     const glm::vec3 n = input.hitNormal;

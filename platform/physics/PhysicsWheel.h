@@ -73,6 +73,10 @@ struct WheelHit {
 // Units: metres, kilograms, seconds, newtons; angles in degrees where the name says so.
 class PhysicsWheel : public Component {
 public:
+    // Past full travel a bump stop this many times as stiff as the spring takes over, so the
+    // stiffness a wheel can push with is (1 + this) times its spring's.
+    static constexpr float kBumpStopStiffness = 5.0f;
+
     float radiusMeters = 0.35f;
     float massKg = 15.0f;
     float suspensionDistanceMeters = 0.25f;

@@ -49,6 +49,7 @@ ConsentInformation::ConsentInformation(Engine& engine, ServiceScheduler& schedul
 bool ConsentInformation::offline() const { return engine_.app().reachability() == Reachability::NotReachable; }
 
 void ConsentInformation::loadChoice() {
+    if (file_.empty()) return;  // no data folder: the choice holds for this run
     removeAbandonedTemporaries(file_);
     const JsonSource source{"Consent", file_.string(), engine_.log()};
     const FileReadResult read = readFile(file_);
@@ -94,6 +95,7 @@ void ConsentInformation::loadChoice() {
 void ConsentInformation::saveChoice() {
     nlohmann::json j = {{"choice", choiceName(static_cast<int>(choice_))},
                         {"regionRequiresChoice", regionRequiresChoice_}};
+    if (file_.empty()) return;
     if (std::exchange(unreadableFileInPlace_, false)) {
         engine_.log().warning("Consent: the unreadable '" + printable(file_.string()) +
                               "' is replaced by the user's new choice.");
@@ -196,6 +198,7 @@ void ConsentInformation::reset() {
     privacy_ = PrivacyOptionsRequirementStatus::Unknown;
     consentChanged();
     std::error_code ec;
+    if (file_.empty()) return;
     std::filesystem::remove(file_, ec);
     if (ec) engine_.log().error("Consent: cannot remove '" + file_.string() + "' (" + ec.message() + ").");
 }

@@ -5,15 +5,24 @@
 
 namespace tq {
 
+namespace {
+
+// Nothing is kept anywhere when the run has no data folder.
+std::filesystem::path inDataFolder(const Engine& engine, const char* name) {
+    return engine.config().dataDir.empty() ? std::filesystem::path() : engine.config().dataDir / name;
+}
+
+}  // namespace
+
 Services::Services(Engine& engine, ServiceConfig config)
     : config_(std::move(config)),
       scheduler_(engine),
       ads_(engine, scheduler_, config_.ads, config_.seed),
       consent_(engine, scheduler_, config_.consent, config_.ads.deviceId,
-               engine.config().dataDir / ConsentInformation::kFileName),
+               inDataFolder(engine, ConsentInformation::kFileName)),
       remoteConfig_(engine, scheduler_, config_.remoteConfig),
-      analytics_(engine.config().dataDir / Analytics::kFileName, engine.log()),
-      crashReporter_(engine.config().dataDir / CrashReporter::kFileName),
+      analytics_(inDataFolder(engine, Analytics::kFileName), engine.log()),
+      crashReporter_(inDataFolder(engine, CrashReporter::kFileName)),
       review_(engine, scheduler_) {
     ads_.setRequestsAllowed([this] { return consent_.canRequestAds(); });
     consent_.setOnConsentChanged([this] { ads_.requestsAllowedChanged(); });

@@ -17,17 +17,32 @@ struct UrlCase {
 const UrlCase kUrlCases[] = {
     {"https://example.com/privacy", true},
     {"http://example.com/?id=a&b=c", true},
-    {"mailto:support@example.com", true},
+    {"https://example.com", true},
+    {"https://example.com/store?q=caf\xc3\xa9", true},  // letters of other languages stay
+    {"https://example.com/a@b", true},                  // an @ after the host is only a path
+    {"mailto:support@example.com?body=x", false},
     {"https://", false},
+    {"https:///path", false},
+    {"HTTPS://example.com", false},
     {"--help", false},  // would be read as an option by the opener
     {"file:///etc/passwd", false},
     {"javascript:alert(1)", false},
+    {"https://good.example@evil.example/", false},
+    {"https://user:pass@example.com/", false},
+    {"https://evil.example\\@good.example/", false},
     {"https://example.com/a b", false},
     {"https://example.com/\n--x", false},
+    {"https://example.com/\t", false},
+    {"https://example.com/\x7f", false},
+    {"https://example.com/\xc2\x85", false},          // C1 next line
+    {"https://example.com/\xe2\x80\xae" "gpj.exe", false},  // right-to-left override
+    {"https://example.com/\xe2\x80\x8f", false},     // right-to-left mark
+    {"https://example.com/\xe2\x81\xa6", false},     // left-to-right isolate
+    {"https://example.com/\xd8\x9c", false},          // Arabic letter mark
     {"", false},
 };
 
-TEST(App, OpensOnlyWebAndMailAddresses) {
+TEST(App, OpensOnlyWebAddressesThatReadAsTheyAre) {
     for (const UrlCase& c : kUrlCases) {
         SCOPED_TRACE(c.url);
         App app;

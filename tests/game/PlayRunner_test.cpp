@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <memory>
 #include <string>
 
@@ -79,6 +81,8 @@ void buildFixture(Engine& e) {
     label.text = "Ready";
     e.createObject("Keys").addComponent<KeyLogger>();
     e.createObject("Mover").addComponent<Mover>();
+    // Somewhere no player could see it: it has not moved, however little is asked.
+    e.createObject("Lost").node().setPosition({std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f});
 }
 
 struct RunCase {
@@ -171,6 +175,12 @@ const RunCase kRuns[] = {
      "play t.play:1: expect-text Go Ready: there is no text label named Go"},
     {"not far enough", "wait 1\nexpect-moved Mover 2\n", 1,
      "play t.play:2: expect-moved Mover 2: Mover moved 1.00 m since it was first seen, less than 2.00 m"},
+    {"a position that is not a number", "wait 1\nexpect-moved Lost 0\n", 1,
+     "play t.play:2: expect-moved Lost 0: Lost is at no finite position"},
+    {"a position that is not a number, far", "expect-moved Lost 100\n", 1,
+     "play t.play:1: expect-moved Lost 100: Lost is at no finite position"},
+    {"a name with a line break", "click \"No\\nPe\"\n", 1,
+     "play t.play:1: click \"No\\\\nPe\": there is no control named No\\nPe"},
     {"no autopilot", "autopilot on\n", 1, "play t.play:1: autopilot on: there is no autopilot in this scene"},
     {"no ad to close", "ad close\n", 1, "play t.play:1: ad close: no ad is shown"},
     {"no consent form", "consent accept\n", 1, "play t.play:1: consent accept: no consent form is shown"},

@@ -156,12 +156,23 @@ const BadLine kBad[] = {
     {"expect-moved Quad -2", "expect-moved Quad -2: '-2' is not a distance in metres of at least 0"},
     {"quit now", "quit now: expected quit"},
     {"expect-log \"no end", "expect-log \"no end: a quoted text has no closing quote"},
-    {"expect-log \"tab\\t\"", "expect-log \"tab\\t\": \\t is not an escape (use \\n, \\\" or \\\\)"},
-    {"expect-log \"ends\\", "expect-log \"ends\\: a text ends with a lone \\"},
+    // Shown escaped as the command line's messages are: a backslash doubled.
+    {"expect-log \"tab\\t\"", "expect-log \"tab\\\\t\": \\\\t is not an escape (use \\\\n, \\\\\" or \\\\\\\\)"},
+    {"expect-log \"ends\\", "expect-log \"ends\\\\: a text ends with a lone \\\\"},
     {"click Big\"Button\"", "click Big\"Button\": a quote inside a word (quote the whole text)"},
     {"expect-text Title \"a\"b", "expect-text Title \"a\"b: a closing quote must be followed by a space or the end of "
                                  "the line"},
     {"wait x # why", "wait x: 'x' is not a number of seconds of at least 0"},
+    // Every duration ends: no more than the longest a step may last.
+    {"wait 1e308", "wait 1e308: '1e308' seconds is more than the 1000000 a step may last"},
+    {"wait 1000000.5", "wait 1000000.5: '1000000.5' seconds is more than the 1000000 a step may last"},
+    {"wait-until-scene demo 2e6", "wait-until-scene demo 2e6: '2e6' seconds is more than the 1000000 a step may last"},
+    {"wait-until-log done 1e300", "wait-until-log done 1e300: '1e300' seconds is more than the 1000000 a step may last"},
+    {"wait-until-visible X 1e7", "wait-until-visible X 1e7: '1e7' seconds is more than the 1000000 a step may last"},
+    {"drive throttle:1e9", "drive throttle:1e9: a part of the plan lasts more than the 1000000 seconds a step may last"},
+    // Control bytes are shown escaped, so the message stays one line.
+    {"jump\x1b[2J", "jump\\x1b[2J: 'jump\\x1b[2J' is not a step"},
+    {"click \"a\\nb\" c", "click \"a\\\\nb\" c: expected click NAME"},
 };
 
 TEST(PlayScript, EachMalformedLineGetsOneMessageNamingFileLineAndStep) {
@@ -172,6 +183,28 @@ TEST(PlayScript, EachMalformedLineGetsOneMessageNamingFileLineAndStep) {
         EXPECT_FALSE(parsePlayScript(std::string("wait 1\n") + c.line + "\nwait 2\n", "f.play", script, error));
         EXPECT_EQ(error, std::string("play f.play:2: ") + c.message);
     }
+}
+
+TEST(PlayScript, TheLongestWaitIsAccepted) {
+    PlayScript script;
+    std::string error;
+    ASSERT_TRUE(parsePlayScript("wait 1000000\nwait-until-scene demo 1e6\n", "f.play", script, error)) << error;
+    EXPECT_EQ(script.steps[0].seconds, 1e6);
+}
+
+// A line of a megabyte gives a message of a few hundred bytes, and a file's name with a line
+// break in it does not split the message.
+TEST(PlayScript, AHugeLineOrAStrangeFileNameStillGivesOneShortLine) {
+    PlayScript script;
+    std::string error;
+    const std::string huge(1 << 20, 'x');
+    EXPECT_FALSE(parsePlayScript("jump " + huge + "\n", "f.play", script, error));
+    EXPECT_LT(error.size(), 1000u);
+    EXPECT_EQ(error.rfind("play f.play:1: jump xxx", 0), 0u) << error.substr(0, 100);
+    EXPECT_NE(error.find("... (1048581 bytes)"), std::string::npos);
+
+    EXPECT_FALSE(parsePlayScript("jump\n", "odd\nname.play", script, error));
+    EXPECT_EQ(error, "play odd\\nname.play:1: jump: 'jump' is not a step");
 }
 
 TEST(PlayScript, AFileThatCannotBeReadIsNamed) {

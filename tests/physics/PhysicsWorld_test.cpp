@@ -427,3 +427,37 @@ TEST(PhysicsWorld, PutsABodyThatWentNonFiniteBackAtItsLastGoodPose) {
 
 }  // namespace
 }  // namespace tq
+
+namespace tq {
+namespace {
+
+// Drag slows a body down and no more: however fast it goes and however strong the drag, one step
+// never throws it back the other way (explicit drag past m / dt would, and the next step harder).
+TEST(PhysicsWorld, AirDragSlowsABodyDownButNeverTurnsItAround) {
+    struct Case {
+        const char* name;
+        float dragNsPerM2, speedMps;
+    };
+    const Case cases[] = {{"light drag", 0.5f, 10.0f}, {"strong drag, fast", 10.0f, 30.0f}, {"strong drag, faster", 2.5f, 100.0f},
+                          {"strong drag, slow", 100.0f, 0.1f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        SceneObject& ball = w.ball("ball", {0, 5, 0});
+        PhysicsBody& body = *ball.getComponent<PhysicsBody>();
+        body.useGravity = false;
+        body.airDragNsPerM2 = c.dragNsPerM2;
+        w.harness.runFrames(1);
+        body.setVelocity({c.speedMps, 0.0f, 0.0f});
+        w.harness.runFrames(1);
+        EXPECT_LT(body.velocity().x, c.speedMps);
+        EXPECT_GE(body.velocity().x, 0.0f);
+        const float expected = c.speedMps - c.dragNsPerM2 * c.speedMps * c.speedMps * 0.02f / body.massKg;
+        if (expected > 0.0f) {
+            EXPECT_NEAR(body.velocity().x, expected, 1e-3f * c.speedMps) << "below the bound drag is as given";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tq

@@ -7,7 +7,10 @@
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "platform/app/Paths.h"
+#include "tests/support/TestFolder.h"
 #include "scenes/DemoTerrain.h"
 #include "scenes/DemoWorld.h"
 #include "scenes/MapPicture.h"
@@ -69,6 +72,9 @@ TEST(LevelFileReader, NamesTheFileAndTheProblem) {
         {level("1", start, R"([[0,0,0],[1,0,0],[2,"x",0],[3,0,0],[4,0,0]])"), "checkpoint 3 must be a list of three numbers"},
         {level("1", start, R"([[0,0,0],[1,0,0],[2,0,0],[3,0,0],[4,0,1e9]])"), "checkpoint 5 must be a list of three numbers"},
         {level("1", start, kPoints, R"(,"finish":[1,2])"), "'finish' must be a list of three numbers"},
+        // A finite double but an infinite float, as the game keeps it.
+        {level("1", R"({"position":[0,0,0],"yaw":1e39})", kPoints), "'start.yaw' must be a number of degrees"},
+        {level("1", R"({"position":[0,0,0],"yaw":-1e39})", kPoints), "'start.yaw' must be a number of degrees"},
     };
     for (const Case& c : cases) {
         TempFile f(c.text);
@@ -79,6 +85,35 @@ TEST(LevelFileReader, NamesTheFileAndTheProblem) {
         EXPECT_NE(error.find(f.path.string()), std::string::npos) << error;
         EXPECT_NE(error.find(c.problem), std::string::npos) << c.text << "\n" << error;
         EXPECT_EQ(route.number, 99) << "a failed read leaves the route as it was";
+    }
+}
+
+// Only a regular file of at most 1 MiB is read: a named pipe would hang the level's start,
+// /dev/zero fill the memory.
+TEST(LevelFileReader, WhatIsNotASmallRegularFileIsRefusedAtOnce) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path&);
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "it is a named pipe, not a file"},
+        {"/dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "it is a device, not a file"},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "it is a folder, not a file"},
+        {"100 MB", [](const fs::path& p) {
+             std::ofstream(p) << level("1", R"({"position":[0,0,0],"yaw":0})", kPoints);
+             fs::resize_file(p, 100u << 20);
+         }, "it is larger than 1 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestFolder dir("tq-level");
+        const fs::path file = dir.path() / "level01.json";
+        c.make(file);
+        LevelRoute route;
+        std::string error;
+        EXPECT_FALSE(readLevelRoute(file, route, error));
+        EXPECT_EQ(error, "Level file " + file.string() + ": " + c.problem);
     }
 }
 

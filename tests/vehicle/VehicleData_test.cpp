@@ -57,10 +57,10 @@ TEST(VehicleData, LowersSpringDamperAndDragThatALightQuadCannotCarry) {
     };
     const ComboCase cases[] = {
         {"stiff springs", R"({"massKg": 20, "suspension": {"spring": 1000000, "damper": 200}})", "suspension.spring",
-         &VehicleData::springNPerM, 12500.0f},
-        {"strong dampers", R"({"massKg": 20, "suspension": {"spring": 5000, "damper": 100000}})", "suspension.damper",
+         &VehicleData::springNPerM, 12500.0f / 6.0f},  // its bump stop pushes six times as hard
+        {"strong dampers", R"({"massKg": 20, "suspension": {"spring": 2000, "damper": 100000}})", "suspension.damper",
          &VehicleData::damperNsPerM, 250.0f},
-        {"heavy drag", R"({"massKg": 20, "airDrag": 100, "suspension": {"spring": 5000, "damper": 200}})", "airDrag", &VehicleData::airDragNsPerM2, 20.0f},
+        {"heavy drag", R"({"massKg": 20, "airDrag": 100, "suspension": {"spring": 2000, "damper": 200}})", "airDrag", &VehicleData::airDragNsPerM2, 20.0f},
     };
     for (const ComboCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,10 +74,39 @@ TEST(VehicleData, LowersSpringDamperAndDragThatALightQuadCannotCarry) {
     // The same values on a heavy quad are fine.
     Log log;
     log.setCapture(true);
-    const VehicleData heavy = parseVehicleData(R"({"massKg": 2000, "suspension": {"spring": 1000000}, "airDrag": 100})",
+    const VehicleData heavy = parseVehicleData(R"({"massKg": 2000, "suspension": {"spring": 200000}, "airDrag": 100})",
                                                "quad9.json", log);
     EXPECT_EQ(log.countContaining("too large"), 0);
-    EXPECT_EQ(heavy.springNPerM, 1.0e6f);
+    EXPECT_EQ(heavy.springNPerM, 2.0e5f);
+}
+
+// Wheels that hang lower than a quad starts above the ground would start inside it.
+TEST(VehicleData, WheelsThatWouldStartInTheGroundFallBackToTheDefaultSize) {
+    struct ReachCase {
+        const char* name;
+        const char* json;
+        bool refused;
+    };
+    const ReachCase cases[] = {
+        {"large wheels", R"({"wheels": {"radius": 2}})", true},
+        {"long travel", R"({"suspension": {"distance": 2}})", true},
+        {"low mounts", R"({"wheels": {"radius": 0.3, "frontLeft": [-0.5, -0.4, 0.6]}, "suspension": {"distance": 0.2}})", true},
+        {"just fits", R"({"wheels": {"radius": 0.4, "frontLeft": [-0.5, -0.1, 0.6], "frontRight": [0.5, -0.1, 0.6],
+                          "rearLeft": [-0.5, -0.1, -0.6], "rearRight": [0.5, -0.1, -0.6]}, "suspension": {"distance": 0.3}})", false},
+    };
+    const VehicleData defaults;
+    for (const ReachCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log log;
+        log.setCapture(true);
+        const VehicleData d = parseVehicleData(c.json, "quad9.json", log);
+        EXPECT_EQ(log.countContaining("Vehicle data 'quad9.json': key 'wheels.radius' and suspension.distance hang the "
+                                      "wheels"), c.refused ? 1 : 0);
+        if (c.refused) {
+            EXPECT_EQ(d.wheelRadiusMeters, defaults.wheelRadiusMeters);
+            EXPECT_EQ(d.suspensionDistanceMeters, defaults.suspensionDistanceMeters);
+        }
+    }
 }
 
 // A file that sets every value to something other than its default gets all of them.

@@ -399,7 +399,7 @@ struct BulletPhysicsWorld::Impl {
 
     // ---- stepping --------------------------------------------------------------------------
 
-    void pushBodies() {
+    void pushBodies(float dt) {
         for (auto& b : bodies) {
             if (!b->rigid || !b->handle) continue;
             PhysicsBody& body = *b->body;
@@ -427,7 +427,11 @@ struct BulletPhysicsWorld::Impl {
             b->rigid->applyTorque(toBt(pending.torqueNm));
             if (body.airDragNsPerM2 > 0.0f) {
                 const btVector3 v = b->rigid->getLinearVelocity();
-                b->rigid->applyCentralForce(-v * (v.length() * body.airDragNsPerM2));
+                // Applied over one whole step, drag may at most stop the body, never throw it
+                // back: past m / dt the explicit force would reverse the velocity and, a step
+                // later, grow it (a light quad thrown fast fell through the ground that way).
+                const btScalar mostNsPerM = b->rigid->getInvMass() > 0 ? 1 / (b->rigid->getInvMass() * dt) : 0;
+                b->rigid->applyCentralForce(-v * std::min<btScalar>(v.length() * body.airDragNsPerM2, mostNsPerM));
             }
             if (body.useGravity) b->rigid->setGravity(toBt(owner.gravity()));
         }
@@ -704,7 +708,7 @@ struct BulletPhysicsWorld::Impl {
 
     void step(float dt) {
         sync();
-        pushBodies();
+        pushBodies(dt);
         driveWheels(dt);
         world.setGravity(toBt(owner.gravity()));
         world.stepSimulation(dt, 0, dt);

@@ -173,7 +173,9 @@ bool SdlBackend::open(Engine& engine, const WindowedOptions& options, std::strin
         error = "the OpenGL renderer could not start: " + glError;
         return false;
     }
-    window_.attach(engine, loadControls(engine.config().configDir / "controls.json", engine.log()));
+    // No home, no settings folder: the default controls.
+    const std::filesystem::path& settings = engine.config().configDir;
+    window_.attach(engine, settings.empty() ? ControlsConfig::defaults() : loadControls(settings / "controls.json", engine.log()));
     if (!ui_.init(window_.handle(), window_.glContext(), engine.log())) {
         error = "the UI could not start";
         return false;

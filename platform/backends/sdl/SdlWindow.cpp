@@ -93,10 +93,10 @@ void SdlWindow::attach(Engine& engine, ControlsConfig controls) {
     engine.app().setFullScreenSetter([this](bool on) { setFullScreen(on); });
     engine.app().setResolutionSetter([this](int w, int h, bool on) { setResolution(w, h, on); });
     Log& log = engine.log();
-    engine.app().setUrlOpener([&log](const std::string& url) {
-        const bool opened = openUrlOnDesktop(url);
-        if (!opened) log.warning("Could not open " + url);
-        return opened;
+    engine.app().setUrlOpener([this, &log](const std::string& url) {
+        const bool started = urlLauncher_.start(url);
+        if (!started) log.warning("Could not open " + url);
+        return started;
     });
 }
 
@@ -142,6 +142,9 @@ glm::vec2 SdlWindow::toGamePixels(float x, float y) const {
 bool SdlWindow::pumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) handleEvent(e);
+    for (const UrlLauncher::Ended& ended : urlLauncher_.reap()) {
+        if (!ended.succeeded && engine_ != nullptr) engine_->log().warning("Could not open " + ended.url);
+    }
     return !closeRequested_;
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "platform/app/UrlLauncher.h"
 #include "platform/backends/sdl/ControlsFile.h"
 #include "platform/core/Engine.h"
 
@@ -82,6 +83,7 @@ private:
     int windowWidth_ = 0, windowHeight_ = 0;
     int drawableWidth_ = 0, drawableHeight_ = 0;
     FocusListener focusListener_;
+    UrlLauncher urlLauncher_;
     std::function<bool(const SDL_Event&)> eventFilter_;
     std::map<int, _SDL_GameController*> pads_;  // by joystick instance id
     // Which gamepad inputs are held now, and how many hold each game key, so a key stays down

@@ -8,15 +8,15 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <numbers>
+#include <optional>
 
 #include "backends/imgui_impl_sdl.h"
 #include "imgui.h"
-#include "platform/app/Paths.h"
 #include "platform/backends/sdl/UiDrawBuffers.h"
+#include "platform/backends/sdl/UiFont.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -66,14 +66,23 @@ ImTextureID textureId(const TextureRef& t) {
     return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id));
 }
 
+// A picture's texture goes with the picture: once no widget or script holds it, its GL texture is
+// deleted (scenes free their pictures at every change, so keeping them would grow without end).
+void releaseFreedPictures() {
+    auto& cache = uiTextures();
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (it->second.first.expired()) {
+            glDeleteTextures(1, &it->second.second);
+            it = cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 }  // namespace
 
-std::string uiFontPath() {
-    const std::filesystem::path bundled = gameDataDir() / "ui" / "DejaVuSans-Bold.ttf";
-    std::error_code ec;
-    if (std::filesystem::exists(bundled, ec)) return bundled.string();
-    return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-}
+std::size_t uiPictureTexturesHeld() { return uiTextures().size(); }
 
 UiRenderer::UiRenderer() = default;
 
@@ -93,12 +102,14 @@ bool UiRenderer::init(SDL_Window* window, void* glContext, Log& log) {
     io.LogFilename = nullptr;
     // The inspector keeps ImGui's own small font; the game's labels use DejaVu.
     io.Fonts->AddFontDefault();
-    const std::string path = uiFontPath();
-    font_ = io.Fonts->AddFontFromFileTTF(path.c_str(), fontPixels_);
-    if (font_ == nullptr) {
-        log.warning("UI font not found at " + path + "; labels use the built-in font");
-        font_ = io.Fonts->Fonts[0];
+    if (std::optional<UiFontFile> chosen = chooseUiFont(uiFontCandidates(), log)) {
+        fontBytes_ = std::move(chosen->bytes);
+        // The atlas reads the bytes until it is built; they stay ours.
+        ImFontConfig config;
+        config.FontDataOwnedByAtlas = false;
+        font_ = io.Fonts->AddFontFromMemoryTTF(fontBytes_.data(), static_cast<int>(fontBytes_.size()), fontPixels_, &config);
     }
+    if (font_ == nullptr) font_ = io.Fonts->Fonts[0];
     buffers_ = std::make_unique<UiDrawBuffers>();
     std::string error;
     if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !buffers_->init(*io.Fonts, error)) {
@@ -299,6 +310,7 @@ DriverWork UiRenderer::render(Engine& engine, int width, int height, const Frame
     if (inspectorOpen_) drawInspector(engine, figures);
     ImGui::Render();
     buffers_->draw(*ImGui::GetDrawData(), width, height, work);
+    releaseFreedPictures();
     return work;
 }
 

@@ -58,10 +58,11 @@ private:
     ImFont* font_ = nullptr;
     std::unique_ptr<UiDrawBuffers> buffers_;
     float fontPixels_ = 32.0f;
+    std::string fontBytes_;
     std::deque<std::string> logLines_;
 };
 
-// The game's bundled UI font, or the system's copy of it.
-std::string uiFontPath();
+// GL textures the UI holds for pictures, one per picture still in use.
+std::size_t uiPictureTexturesHeld();
 
 }  // namespace tq

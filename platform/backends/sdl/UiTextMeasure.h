@@ -10,7 +10,7 @@ struct ImFont;
 
 namespace tq {
 
-// How big the UI draws a text: the renderer's font (uiFontPath) at a size in screen pixels, laid
+// How big the UI draws a text: the renderer's font (chooseUiFont) at a size in screen pixels, laid
 // out as the renderer lays labels out. Needs no window, so tests can check that labels fit.
 class UiTextMeasure {
 public:
@@ -25,6 +25,7 @@ public:
     glm::vec2 size(const std::string& text, float pixels) const;
 
 private:
+    std::string fontBytes_;  // read by the atlas, so it outlives it
     std::unique_ptr<ImFontAtlas> atlas_;
     ImFont* font_ = nullptr;
     bool loaded_ = false;
