@@ -13,14 +13,6 @@ namespace tq {
 
 namespace {
 
-const char* kindOfNonFile(mode_t mode) {
-    if (S_ISDIR(mode)) return "it is a folder, not a file";
-    if (S_ISFIFO(mode)) return "it is a named pipe, not a file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a file";
-    if (S_ISSOCK(mode)) return "it is a socket, not a file";
-    return "it is not a regular file";
-}
-
 std::string sizeLimit(std::size_t maxBytes) {
     if (maxBytes >= (1u << 20) && maxBytes % (1u << 20) == 0) return std::to_string(maxBytes >> 20) + " MiB";
     if (maxBytes >= 1024 && maxBytes % 1024 == 0) return std::to_string(maxBytes >> 10) + " KiB";
@@ -34,21 +26,19 @@ FileReadResult refused(std::string problem) {
     return result;
 }
 
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
 }  // namespace
+
+const char* kindOfNonFile(mode_t mode) {
+    if (S_ISDIR(mode)) return "it is a folder, not a file";
+    if (S_ISFIFO(mode)) return "it is a named pipe, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a file";
+    if (S_ISSOCK(mode)) return "it is a socket, not a file";
+    return "it is not a regular file";
+}
+
+FileDescriptor::~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+}
 
 FileReadResult readFile(const std::filesystem::path& file, std::size_t maxBytes) {
     // Looked at first, so that a device is never even opened (opening some has effects of its own).
@@ -61,7 +51,7 @@ FileReadResult readFile(const std::filesystem::path& file, std::size_t maxBytes)
     // It may have been replaced since. Non-blocking, so that opening a named pipe with no writer
     // returns at once; the descriptor is only read from once it is known to be a regular file,
     // where the flag changes nothing.
-    const Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno == ENOENT) return {};
         return refused(std::system_category().message(errno));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -28,5 +30,22 @@ struct FileReadResult {
 // file over the cap, whose contents are never loaded past it. A path that does not exist is
 // Missing, every other failure Refused with the system's reason.
 FileReadResult readFile(const std::filesystem::path& file, std::size_t maxBytes = kDefaultMaxFileBytes);
+
+// Why a path whose stat mode is not a regular file's cannot be used, in the words the readers
+// give: "it is a named pipe, not a file", "it is a folder, not a file", ...
+const char* kindOfNonFile(mode_t mode);
+
+// An open file descriptor, closed when it goes out of scope.
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor();
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
 
 }  // namespace tq

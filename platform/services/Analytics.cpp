@@ -11,33 +11,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/FileReader.h"
 #include "platform/core/Log.h"
 
 namespace tq {
 
 namespace {
-
-const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "it is a folder, not a file";
-    if (S_ISFIFO(mode)) return "it is a named pipe, not a file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a file";
-    if (S_ISSOCK(mode)) return "it is a socket, not a file";
-    return "it is not a regular file";
-}
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 // The whole lines of the last `room` bytes of the open file of `size` bytes.
 std::string lastLines(int fd, std::uintmax_t size, std::size_t room) {
@@ -74,11 +53,11 @@ std::string Analytics::append(const std::string& text) {
     // Looked at first, so that a device is never opened; non-blocking, so that a named pipe put
     // there in between fails at once instead of waiting for a reader.
     struct stat info {};
-    if (::stat(file_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return kindOf(info.st_mode);
-    const Descriptor fd(::open(file_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644));
+    if (::stat(file_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return kindOfNonFile(info.st_mode);
+    const FileDescriptor fd(::open(file_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644));
     if (fd.get() < 0) return errno == ENXIO ? "it is a named pipe, not a file" : std::strerror(errno);
     if (::fstat(fd.get(), &info) != 0) return std::strerror(errno);
-    if (!S_ISREG(info.st_mode)) return kindOf(info.st_mode);
+    if (!S_ISREG(info.st_mode)) return kindOfNonFile(info.st_mode);
     const auto size = static_cast<std::uintmax_t>(info.st_size);
     if (size + text.size() > maxBytes_) {
         // Full: the oldest lines make room, in one replacement of the file so none is half-kept.
