@@ -5,8 +5,6 @@
 // TQ_GAME=OTHER/trailquads measures another build; TQ_CYCLES sets the number of trips (50).
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "GameProcess.h"
 
 namespace {
 
@@ -86,24 +84,13 @@ void BM_MenuLevelCycles(benchmark::State& state) {
     const std::string play = dir + "/cycles.play";
     const std::string log = dir + "/run.log";
     std::ofstream(play) << playFile(cycles);
-    const char* other = std::getenv("TQ_GAME");
-    std::vector<std::string> all = {other != nullptr && *other != '\0' ? other : TQ_GAME_EXE,
-                                    "--offline", "--scene", "demo", "--play", play, "--data-dir", dir,
-                                    "--width", "1280", "--height", "720", "--seed", "7", "--log", log};
+    const std::vector<std::string> args = {"--offline", "--scene", "demo", "--play", play, "--data-dir", dir,
+                                           "--width", "1280", "--height", "720", "--seed", "7", "--log", log};
     std::vector<double> rss;
     bool finished = false;
     for (auto _ : state) {
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) break;
+        const pid_t pid = startGame(args);
+        if (pid == 0) break;
         int status = 0;
         for (;;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -1,7 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -12,7 +10,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "GameProcess.h"
 
 namespace {
 
@@ -25,25 +23,12 @@ struct RunCost {
     double wallSeconds = 0.0;
 };
 
-// Runs the game executable with `args` (its output thrown away). TQ_GAME names another build of
-// the game to measure, for figures before and after a change.
+// Runs the game executable with `args` to its end (see startGame).
 RunCost runGame(const std::vector<std::string>& args) {
-    const char* other = std::getenv("TQ_GAME");
-    std::vector<std::string> all = {other != nullptr && *other != '\0' ? other : TQ_GAME_EXE};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     RunCost cost;
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return cost;
+    const pid_t pid = startGame(args);
+    if (pid == 0) return cost;
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return cost;
