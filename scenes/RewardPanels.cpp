@@ -17,13 +17,13 @@
 #include "rewards/CoinsReward.h"
 #include "rewards/MeterScript.h"
 #include "scenes/MenuPictures.h"
-#include "scenes/MenuWidgets.h"
+#include "scenes/Widgets.h"
 
 namespace tq {
 
 namespace {
 
-using namespace menu;
+using namespace widgets;
 
 const glm::vec4 kGreen{0.22f, 0.60f, 0.30f, 1.0f};
 
@@ -83,12 +83,13 @@ void closeWith(Button& b, Handle<SceneObject> panel, Handle<NewAds> ads, void (N
     });
 }
 
-SceneObject& buildMeter(Engine& e, SceneObject& canvas, Handle<NewAds> ads, Handle<Text> coins = {}) {
-    SceneObject& panel = addScreenPanel(e, canvas, "MeterPanel", kDim);
-    SceneObject& card = addCard(e, panel, "MeterCard", {700.0f, 560.0f});
-    addText(e, card, "MeterTitle", "LUCKY METER", {0.5f, 1.0f}, {0.0f, -34.0f}, {600.0f, 56.0f}, 42.0f, kOrange);
-    addText(e, card, "MeterHint", "Stop the needle and watch an ad for the coins under it", {0.5f, 1.0f},
-            {0.0f, -92.0f}, {640.0f, 30.0f}, 20.0f, {0.8f, 0.82f, 0.85f, 1.0f});
+RewardPanel buildMeter(Engine& e, SceneObject& canvas, Handle<NewAds> ads, Handle<Text> coins = {}) {
+    const Builder ui(e, kMenuPalette);
+    SceneObject& panel = ui.screenPanel(canvas, "MeterPanel", kDim);
+    SceneObject& card = ui.card(panel, "MeterCard", {700.0f, 560.0f});
+    ui.text(card, "MeterTitle", "LUCKY METER", {0.5f, 1.0f}, {0.0f, -34.0f}, {600.0f, 56.0f}, 42.0f, kOrange);
+    ui.text(card, "MeterHint", "Stop the needle and watch an ad for the coins under it", {0.5f, 1.0f}, {0.0f, -92.0f},
+            {640.0f, 30.0f}, 20.0f, {0.8f, 0.82f, 0.85f, 1.0f});
 
     Image& dial = e.createObject("MeterDial", &card).addComponent<Image>();
     dial.place({0.5f, 1.0f}, {0.5f, 0.0f}, {0.0f, -380.0f}, kDialSize);
@@ -99,7 +100,7 @@ SceneObject& buildMeter(Engine& e, SceneObject& canvas, Handle<NewAds> ads, Hand
     for (int z = 0; z < 4; ++z) {
         const float a = middles[static_cast<std::size_t>(z)];
         const glm::vec2 at = glm::vec2(-std::sin(a), std::cos(a)) * (kDialSize.x * 0.5f * 0.785f);
-        addText(e, dial.object(), "MeterZone" + std::to_string(z + 2), std::to_string(z + 2) + "X", {0.5f, 0.0f}, at,
+        ui.text(dial.object(), "MeterZone" + std::to_string(z + 2), std::to_string(z + 2) + "X", {0.5f, 0.0f}, at,
                 {80.0f, 36.0f}, 28.0f, {0.08f, 0.08f, 0.09f, 1.0f})
             .pivot = {0.5f, 0.5f};
     }
@@ -141,24 +142,26 @@ SceneObject& buildMeter(Engine& e, SceneObject& canvas, Handle<NewAds> ads, Hand
     MeterScript& meter = panel.addComponent<MeterScript>();
     meter.needle = needle;
     meter.CoinsTxt = coins;
-    meter.CoinMultiply = addText(e, card, "CoinMultiply", "4500 COINS", {0.5f, 0.0f}, {0.0f, 120.0f}, {500.0f, 50.0f},
+    meter.CoinMultiply = ui.text(card, "CoinMultiply", "4500 COINS", {0.5f, 0.0f}, {0.0f, 120.0f}, {500.0f, 50.0f},
                                  40.0f, kOrange);
-    meter.NointernetAccess = addText(e, card, "MeterStatus", "", {0.5f, 0.0f}, {0.0f, 86.0f}, {600.0f, 30.0f}, 24.0f);
-    Button& claim = addButton(e, card, "MeterClaim", "CLAIM WITH AD", {0.5f, 0.0f}, {-130.0f, 22.0f}, {240.0f, 58.0f},
+    meter.NointernetAccess = ui.text(card, "MeterStatus", "", {0.5f, 0.0f}, {0.0f, 86.0f}, {600.0f, 30.0f}, 24.0f);
+    Button& claim = ui.button(card, "MeterClaim", "CLAIM WITH AD", {0.5f, 0.0f}, {-130.0f, 22.0f}, {240.0f, 58.0f},
                               kAdPurple, 24.0f);
-    Button& decline = addButton(e, card, "NoThanksBtn", "NO THANKS", {0.5f, 0.0f}, {130.0f, 22.0f}, {240.0f, 58.0f}, kDark, 24.0f);
+    Button& decline = ui.button(card, "NoThanksBtn", "NO THANKS", {0.5f, 0.0f}, {130.0f, 22.0f}, {240.0f, 58.0f},
+                                kDark, 24.0f);
     meter.NoThanksBtn = decline.object();
     bind(claim, Handle<MeterScript>(&meter), [](MeterScript& m) { m.CoinsRewarded(); });
     closeWith(decline, Handle<SceneObject>(&panel), ads, &NewAds::GetCoinsClose);
     panel.setActive(false);
-    return panel;
+    return {&panel, &decline};
 }
 
-SceneObject& buildBonus(Engine& e, SceneObject& canvas, Text& coins, Handle<NewAds> ads) {
-    SceneObject& panel = addScreenPanel(e, canvas, "BonusPanel", kDim);
-    SceneObject& card = addCard(e, panel, "BonusCard", {1060.0f, 470.0f});
-    addText(e, card, "BonusTitle", "BONUS", {0.5f, 1.0f}, {0.0f, -34.0f}, {600.0f, 56.0f}, 42.0f, kOrange);
-    addText(e, card, "BonusHint", "Every bonus you collect opens a bigger one", {0.5f, 1.0f}, {0.0f, -90.0f},
+RewardPanel buildBonus(Engine& e, SceneObject& canvas, Text& coins, Handle<NewAds> ads) {
+    const Builder ui(e, kMenuPalette);
+    SceneObject& panel = ui.screenPanel(canvas, "BonusPanel", kDim);
+    SceneObject& card = ui.card(panel, "BonusCard", {1060.0f, 470.0f});
+    ui.text(card, "BonusTitle", "BONUS", {0.5f, 1.0f}, {0.0f, -34.0f}, {600.0f, 56.0f}, 42.0f, kOrange);
+    ui.text(card, "BonusHint", "Every bonus you collect opens a bigger one", {0.5f, 1.0f}, {0.0f, -90.0f},
             {640.0f, 30.0f}, 20.0f, {0.8f, 0.82f, 0.85f, 1.0f});
 
     // The script sits outside the panel: it opens the panel by itself.
@@ -176,15 +179,15 @@ SceneObject& buildBonus(Engine& e, SceneObject& canvas, Text& coins, Handle<NewA
         look.colour = kDark;
         look.raycastTarget = false;
         looks[static_cast<std::size_t>(i)] = look;
-        addText(e, slot, "BonusSlot" + n + "Step", "BONUS " + n, {0.5f, 1.0f}, {0.0f, -10.0f}, {120.0f, 28.0f}, 20.0f,
+        ui.text(slot, "BonusSlot" + n + "Step", "BONUS " + n, {0.5f, 1.0f}, {0.0f, -10.0f}, {120.0f, 28.0f}, 20.0f,
                 {0.8f, 0.82f, 0.85f, 1.0f});
         Image& coin = e.createObject("BonusSlot" + n + "Coin", &slot).addComponent<Image>();
         coin.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 8.0f}, {54.0f, 54.0f});
         coin.texture = MenuPictures::coin();
         coin.raycastTarget = false;
-        addText(e, slot, "BonusSlot" + n + "Coins", std::to_string(BonusScript::kStepCoins[static_cast<std::size_t>(i)]),
+        ui.text(slot, "BonusSlot" + n + "Coins", std::to_string(BonusScript::kStepCoins[static_cast<std::size_t>(i)]),
                 {0.5f, 0.0f}, {0.0f, 34.0f}, {120.0f, 36.0f}, 30.0f, kOrange);
-        addText(e, slot, "BonusDone" + n, "DONE", {0.5f, 0.0f}, {0.0f, 6.0f}, {120.0f, 24.0f}, 18.0f, kGreen);
+        ui.text(slot, "BonusDone" + n, "DONE", {0.5f, 0.0f}, {0.0f, 6.0f}, {120.0f, 24.0f}, 18.0f, kGreen);
 
         // The lock dims the slot and covers its DONE mark until the step is collected.
         SceneObject& lock = e.createObject("BonusLock" + n, &slot);
@@ -196,14 +199,14 @@ SceneObject& buildBonus(Engine& e, SceneObject& canvas, Text& coins, Handle<NewA
         cover.place({0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {size.x, 32.0f});
         cover.colour = {0.12f, 0.13f, 0.15f, 1.0f};
         cover.raycastTarget = false;
-        addText(e, cover.object(), "BonusLock" + n + "Label", "LOCKED", {0.5f, 0.5f}, {0.0f, 0.0f}, {120.0f, 26.0f}, 16.0f,
-                {0.6f, 0.62f, 0.66f, 1.0f});
+        ui.text(cover.object(), "BonusLock" + n + "Label", "LOCKED", {0.5f, 0.5f}, {0.0f, 0.0f}, {120.0f, 26.0f},
+                16.0f, {0.6f, 0.62f, 0.66f, 1.0f});
         SceneObject& available = e.createObject("BonusAvailable" + n, &slot);
         Panel& ribbon = available.addComponent<Panel>();
         ribbon.place({0.5f, 0.0f}, {0.5f, 1.0f}, {0.0f, -6.0f}, {128.0f, 30.0f});
         ribbon.colour = kOrange;
         ribbon.raycastTarget = false;
-        addText(e, available, "BonusAvailable" + n + "Label", "NEXT", {0.5f, 0.5f}, {0.0f, 0.0f}, {128.0f, 30.0f}, 20.0f);
+        ui.text(available, "BonusAvailable" + n + "Label", "NEXT", {0.5f, 0.5f}, {0.0f, 0.0f}, {128.0f, 30.0f}, 20.0f);
 
         // The slot to collect next pulses.
         Animator& pulse = slot.addComponent<Animator>();
@@ -220,9 +223,10 @@ SceneObject& buildBonus(Engine& e, SceneObject& canvas, Text& coins, Handle<NewA
         bonus.Lock[static_cast<std::size_t>(i)] = lock;
         bonus.Btn[static_cast<std::size_t>(i)] = slot;
     }
-    Button& collect = addButton(e, card, "BonusCollect", "COLLECT WITH AD", {0.5f, 0.0f}, {-150.0f, 30.0f},
+    Button& collect = ui.button(card, "BonusCollect", "COLLECT WITH AD", {0.5f, 0.0f}, {-150.0f, 30.0f},
                                 {280.0f, 60.0f}, kAdPurple, 24.0f);
-    Button& close = addButton(e, card, "BonusClose", "CLOSE", {0.5f, 0.0f}, {150.0f, 30.0f}, {240.0f, 60.0f}, kDark, 24.0f);
+    Button& close = ui.button(card, "BonusClose", "CLOSE", {0.5f, 0.0f}, {150.0f, 30.0f}, {240.0f, 60.0f}, kDark,
+                              24.0f);
     // A paid collection moves the marks on, so the step just collected reads DONE, not NEXT; a
     // slot whose pulse stops goes back to its resting look.
     bind(collect, Handle<BonusScript>(&bonus), [looks, slotSize](BonusScript& b) {
@@ -241,24 +245,27 @@ SceneObject& buildBonus(Engine& e, SceneObject& canvas, Text& coins, Handle<NewA
     });
     closeWith(close, Handle<SceneObject>(&panel), ads, &NewAds::BonusClose);
     panel.setActive(false);
-    return panel;
+    return {&panel, &close};
 }
 
 }  // namespace
 
-SceneObject& buildMeterPanel(Engine& e, SceneObject& canvas, Handle<NewAds> ads) { return buildMeter(e, canvas, ads); }
+SceneObject& buildMeterPanel(Engine& e, SceneObject& canvas, Handle<NewAds> ads) {
+    return *buildMeter(e, canvas, ads).panel;
+}
 
 RewardPanels buildRewardPanels(Engine& e, SceneObject& canvas, Text& coins, Handle<NewAds> ads, const RewardButtons& openers) {
     RewardPanels panels;
-    panels.meter = &buildMeter(e, canvas, ads, Handle<Text>(&coins));
-    panels.bonus = &buildBonus(e, canvas, coins, ads);
-    const Handle<SceneObject> bonus(panels.bonus), meter(panels.meter);
+    panels.meter = buildMeter(e, canvas, ads, Handle<Text>(&coins));
+    panels.bonus = buildBonus(e, canvas, coins, ads);
+    const Handle<SceneObject> bonus(panels.bonus.panel), meter(panels.meter.panel);
     if (Button* b = openers.bonus.get()) b->onClick.addListener([bonus] { show(bonus, true); });
     if (Button* b = openers.meter.get()) b->onClick.addListener([meter] { show(meter, true); });
     return panels;
 }
 
 RewardButtons buildRewardButtons(Engine& e, SceneObject& canvas, Text& coins, Handle<SceneObject> shownWith) {
+    const Builder ui(e, kMenuPalette);
     SceneObject& column = e.createObject("RewardButtons", &canvas);
     Panel& back = column.addComponent<Panel>();
     back.place({1.0f, 0.0f}, {1.0f, 0.0f}, {-24.0f, 24.0f}, {230.0f, 192.0f});
@@ -266,11 +273,12 @@ RewardButtons buildRewardButtons(Engine& e, SceneObject& canvas, Text& coins, Ha
     back.raycastTarget = false;
     CoinsReward& free = column.addComponent<CoinsReward>();
     free.CoinsTxt = coins;
-    Button& coinsBtn = addButton(e, column, "FreeCoinsBtn", "+1000 COINS", {0.5f, 1.0f}, {0.0f, 0.0f}, {230.0f, 56.0f},
+    Button& coinsBtn = ui.button(column, "FreeCoinsBtn", "+1000 COINS", {0.5f, 1.0f}, {0.0f, 0.0f}, {230.0f, 56.0f},
                                  kAdPurple, 24.0f);
-    Button& bonusBtn = addButton(e, column, "BonusBtn", "BONUS", {0.5f, 1.0f}, {0.0f, -68.0f}, {230.0f, 56.0f}, kDark, 24.0f);
-    Button& meterBtn = addButton(e, column, "MeterBtn", "LUCKY METER", {0.5f, 1.0f}, {0.0f, -136.0f}, {230.0f, 56.0f}, kDark,
+    Button& bonusBtn = ui.button(column, "BonusBtn", "BONUS", {0.5f, 1.0f}, {0.0f, -68.0f}, {230.0f, 56.0f}, kDark,
                                  24.0f);
+    Button& meterBtn = ui.button(column, "MeterBtn", "LUCKY METER", {0.5f, 1.0f}, {0.0f, -136.0f}, {230.0f, 56.0f},
+                                 kDark, 24.0f);
     bind(coinsBtn, Handle<CoinsReward>(&free), [](CoinsReward& c) { c.CoinsRewarded(); });
 
     // The column belongs to one panel of the scene: it comes and goes with it.
