@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ads/CheckingAds.h"
 #include "ads/FirebaseRemoteConfigController.h"
@@ -36,11 +37,11 @@
 #include "scenes/DriveSandboxLook.h"
 #include "scenes/LevelFile.h"
 #include "scenes/MenuPictures.h"
-#include "scenes/Widgets.h"
 #include "scenes/SceneryMeshes.h"
 #include "scenes/RewardPanels.h"
 #include "scenes/StartupScene.h"
 #include "scenes/VehicleShopPanel.h"
+#include "scenes/Widgets.h"
 #include "vehicle/VehicleData.h"
 
 namespace tq {
@@ -145,9 +146,7 @@ struct MenuPanels {
     QuitPanel quit;
 };
 
-// The quad on a slowly turning stand, the sky and the sun around it, and the camera that hears
-// the menu music.
-SceneObject& buildVehicleDisplay(Engine& e) {
+void addSunSkyAndFloor(Engine& e) {
     SceneObject& sun = e.createObject("Sun");
     sun.node().setEulerAngles({40.0f, 150.0f, 0.0f});
     Light& light = sun.addComponent<Light>();
@@ -166,9 +165,12 @@ SceneObject& buildVehicleDisplay(Engine& e) {
     SceneObject& floor = e.createObject("Floor");
     floor.addComponent<MeshRenderer>(std::make_shared<const Mesh>(Mesh::plane(60.0f, 60.0f)),
                                      makeMaterial({0.34f, 0.31f, 0.26f, 1.0f}, "MenuFloor"));
+}
 
+// The stand the quads of the shop stand on, turning slowly.
+SceneObject& addTurningStand(Engine& e) {
     SceneObject& stand = e.createObject("Trucks");
-        SceneObject& plinth = e.createObject("Stand", &stand);
+    SceneObject& plinth = e.createObject("Stand", &stand);
     plinth.node().setLocalPosition({0.0f, kStandHeight * 0.5f, 0.0f});
     plinth.addComponent<MeshRenderer>(std::make_shared<const Mesh>(Mesh::cylinder(1.7f, kStandHeight, 48)),
                                       makeMaterial({0.22f, 0.24f, 0.27f, 1.0f}, "Stand"));
@@ -179,9 +181,12 @@ SceneObject& buildVehicleDisplay(Engine& e) {
                            s->node().setLocalEulerAngles({0.0f, 200.0f + seconds * 360.0f / kStandTurnSeconds, 0.0f});
                    }});
     turn.setBool("Turn", true);
+    return stand;
+}
 
-    // The quad stands in the middle of the screen's right part, beside the first panel: the
-    // camera looks past it to the left by the angle of that offset.
+// The quad stands in the middle of the screen's right part, beside the first panel: the camera
+// looks past it to the left by the angle of that offset. It hears the menu music.
+void addDisplayCamera(Engine& e) {
     SceneObject& camera = e.createObject("DisplayCamera");
     const glm::vec3 eye{1.6f, 2.4f, -6.6f};
     const glm::vec3 centre{0.0f, 0.75f, 0.0f};
@@ -195,6 +200,14 @@ SceneObject& buildVehicleDisplay(Engine& e) {
     camera.node().lookAt(centre - right * glm::length(centre - eye) * tangent);
     camera.addComponent<Camera>().fieldOfViewDegrees = kFieldOfViewDegrees;
     camera.addComponent<AudioListener>();
+}
+
+// The quad on a slowly turning stand, the sky and the sun around it, and the camera that hears
+// the menu music.
+SceneObject& buildVehicleDisplay(Engine& e) {
+    addSunSkyAndFloor(e);
+    SceneObject& stand = addTurningStand(e);
+    addDisplayCamera(e);
     return stand;
 }
 
@@ -224,41 +237,40 @@ FirstPanel buildFirstPanel(Engine& e, SceneObject& canvas, PlayScreen& screen) {
     return first;
 }
 
+// Mode `i`'s card: its picture and name, and the mark shown while it is the chosen mode.
+Button& addModeCard(const Builder& ui, SceneObject& panel, int i, const char* label, const TextureRef& look,
+                    ModesPanel& built) {
+    Engine& e = ui.engine();
+    const std::string name = "Mode" + std::to_string(i);
+    SceneObject& card = e.createObject(name, &panel);
+    Button& b = card.addComponent<Button>();
+    b.place(kCentre, kCentre, {(i - 1) * 370.0f, 0.0f}, {330.0f, 380.0f});
+    b.colour = kCard;
+    Image& picture = e.createObject(name + "Picture", &card).addComponent<Image>();
+    picture.place(kTop, kTop, {0.0f, -16.0f}, {298.0f, 280.0f});
+    picture.texture = look;
+    picture.raycastTarget = false;
+    ui.text(card, name + "Label", label, kBottom, {0.0f, 42.0f}, {320.0f, 50.0f}, 32.0f);
+    SceneObject& marker = e.createObject(name + "Selected", &card);
+    Panel& frame = marker.addComponent<Panel>();
+    frame.place(kBottom, kBottom, {0.0f, 8.0f}, {200.0f, 10.0f});
+    frame.colour = kOrange;
+    frame.raycastTarget = false;
+    marker.setActive(false);
+    built.selected[static_cast<std::size_t>(i)] = &marker;
+    return b;
+}
+
 ModesPanel buildModesPanel(Engine& e, SceneObject& canvas, PlayScreen& screen) {
     const Builder ui(e, kMenuPalette);
     SceneObject& panel = ui.screenPanel(canvas, "ModesPanel", {0.06f, 0.07f, 0.09f, 0.88f});
     screen.ModesPanel = panel;
     ui.text(panel, "ModesTitle", "CHOOSE A MODE", kTop, {0.0f, -100.0f}, {800.0f, 70.0f}, 48.0f);
-    struct Mode {
-        const char* label;
-        TextureRef picture;
-    };
-    const std::array<Mode, kModes> modes{{{"LEVELS", MenuPictures::levelTrail()},
-                                          {"FREE MOUNTAIN", MenuPictures::mountain()},
-                                          {"FREE SNOW", MenuPictures::snow()}}};
     ModesPanel built;
     built.panel = &panel;
-    for (int i = 0; i < kModes; ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        const std::string name = "Mode" + std::to_string(i);
-        SceneObject& card = e.createObject(name, &panel);
-        Button& b = card.addComponent<Button>();
-        b.place(kCentre, kCentre, {(i - 1) * 370.0f, 0.0f}, {330.0f, 380.0f});
-        b.colour = kCard;
-        Image& picture = e.createObject(name + "Picture", &card).addComponent<Image>();
-        picture.place(kTop, kTop, {0.0f, -16.0f}, {298.0f, 280.0f});
-        picture.texture = modes[at].picture;
-        picture.raycastTarget = false;
-        ui.text(card, name + "Label", modes[at].label, kBottom, {0.0f, 42.0f}, {320.0f, 50.0f}, 32.0f);
-        SceneObject& marker = e.createObject(name + "Selected", &card);
-        Panel& frame = marker.addComponent<Panel>();
-        frame.place(kBottom, kBottom, {0.0f, 8.0f}, {200.0f, 10.0f});
-        frame.colour = kOrange;
-        frame.raycastTarget = false;
-        marker.setActive(false);
-        built.modes[at] = &b;
-        built.selected[at] = &marker;
-    }
+    built.modes = {&addModeCard(ui, panel, 0, "LEVELS", MenuPictures::levelTrail(), built),
+                   &addModeCard(ui, panel, 1, "FREE MOUNTAIN", MenuPictures::mountain(), built),
+                   &addModeCard(ui, panel, 2, "FREE SNOW", MenuPictures::snow(), built)};
     built.play = &ui.button(panel, "ModesContinue", "PLAY", kBottom, {0.0f, 70.0f}, {300.0f, 76.0f}, kOrange, 36.0f);
     built.back = &ui.button(panel, "ModesBack", "BACK", kBottomLeft, {130.0f, 70.0f}, {200.0f, 64.0f}, kDark, 30.0f);
     panel.setActive(false);
@@ -413,9 +425,10 @@ void addQualityRow(const Builder& ui, SceneObject& card, QualityScript& quality,
         Handle<SceneObject> QualityScript::*marker;
         Button* SettingsPanel::*button;
     };
-    const Q qualities[] = {{"LowQuality", "LOW", "LowSelected", &QualityScript::LowSelected, &SettingsPanel::low},
-                           {"MediumQuality", "MEDIUM", "MediumSelected", &QualityScript::MediumSelected, &SettingsPanel::medium},
-                           {"HighQuality", "HIGH", "HighSelected", &QualityScript::HighSelected, &SettingsPanel::high}};
+    const Q qualities[] = {
+        {"LowQuality", "LOW", "LowSelected", &QualityScript::LowSelected, &SettingsPanel::low},
+        {"MediumQuality", "MEDIUM", "MediumSelected", &QualityScript::MediumSelected, &SettingsPanel::medium},
+        {"HighQuality", "HIGH", "HighSelected", &QualityScript::HighSelected, &SettingsPanel::high}};
     for (int i = 0; i < 3; ++i) {
         Button& b = ui.button(card, qualities[i].name, qualities[i].label, kTop, {(i - 1) * 220.0f, -185.0f},
                               {200.0f, 62.0f}, kDark, 28.0f);
@@ -772,7 +785,8 @@ void nameTitles(const MoreGamesPanel& moreGames) {
     Log quiet;
     const auto links = loadLinksConfig(gameDataDir() / "links.json", quiet);
     if (!links) return;
-    for (std::size_t i = 0; i < moreGames.titles.size(); ++i) labelOf(*moreGames.titles[i]).text = links->titles[i].name;
+    for (std::size_t i = 0; i < moreGames.titles.size(); ++i)
+        labelOf(*moreGames.titles[i]).text = links->titles[i].name;
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include "level/endScreen.h"
 #include "rewards/DoubleRewardAd.h"
 #include "rewards/SkipLevelAd.h"
-#include "scenes/Widgets.h"
 #include "scenes/RewardPanels.h"
+#include "scenes/Widgets.h"
 
 namespace tq {
 

@@ -83,13 +83,26 @@ void closeWith(Button& b, Handle<SceneObject> panel, Handle<NewAds> ads, void (N
     });
 }
 
+struct OfferPanel {
+    SceneObject& panel;
+    SceneObject& card;
+};
+
+// A reward panel over the dimmed screen ("MeterPanel" for "Meter"), its card in the middle with
+// the title and a hint at the top.
+OfferPanel addOfferPanel(const Builder& ui, SceneObject& canvas, const std::string& name, glm::vec2 size,
+                           const char* title, const char* hint, float hintY) {
+    SceneObject& panel = ui.screenPanel(canvas, name + "Panel", kDim);
+    SceneObject& card = ui.card(panel, name + "Card", size);
+    ui.text(card, name + "Title", title, kTop, {0.0f, -34.0f}, {600.0f, 56.0f}, 42.0f, kOrange);
+    ui.text(card, name + "Hint", hint, kTop, {0.0f, hintY}, {640.0f, 30.0f}, 20.0f, {0.8f, 0.82f, 0.85f, 1.0f});
+    return {panel, card};
+}
+
 RewardPanel buildMeter(Engine& e, SceneObject& canvas, Handle<NewAds> ads, Handle<Text> coins = {}) {
     const Builder ui(e, kMenuPalette);
-    SceneObject& panel = ui.screenPanel(canvas, "MeterPanel", kDim);
-    SceneObject& card = ui.card(panel, "MeterCard", {700.0f, 560.0f});
-    ui.text(card, "MeterTitle", "LUCKY METER", {0.5f, 1.0f}, {0.0f, -34.0f}, {600.0f, 56.0f}, 42.0f, kOrange);
-    ui.text(card, "MeterHint", "Stop the needle and watch an ad for the coins under it", {0.5f, 1.0f}, {0.0f, -92.0f},
-            {640.0f, 30.0f}, 20.0f, {0.8f, 0.82f, 0.85f, 1.0f});
+    const auto [panel, card] = addOfferPanel(ui, canvas, "Meter", {700.0f, 560.0f}, "LUCKY METER",
+                                             "Stop the needle and watch an ad for the coins under it", -92.0f);
 
     Image& dial = e.createObject("MeterDial", &card).addComponent<Image>();
     dial.place({0.5f, 1.0f}, {0.5f, 0.0f}, {0.0f, -380.0f}, kDialSize);
@@ -158,11 +171,8 @@ RewardPanel buildMeter(Engine& e, SceneObject& canvas, Handle<NewAds> ads, Handl
 
 RewardPanel buildBonus(Engine& e, SceneObject& canvas, Text& coins, Handle<NewAds> ads) {
     const Builder ui(e, kMenuPalette);
-    SceneObject& panel = ui.screenPanel(canvas, "BonusPanel", kDim);
-    SceneObject& card = ui.card(panel, "BonusCard", {1060.0f, 470.0f});
-    ui.text(card, "BonusTitle", "BONUS", {0.5f, 1.0f}, {0.0f, -34.0f}, {600.0f, 56.0f}, 42.0f, kOrange);
-    ui.text(card, "BonusHint", "Every bonus you collect opens a bigger one", {0.5f, 1.0f}, {0.0f, -90.0f},
-            {640.0f, 30.0f}, 20.0f, {0.8f, 0.82f, 0.85f, 1.0f});
+    const auto [panel, card] = addOfferPanel(ui, canvas, "Bonus", {1060.0f, 470.0f}, "BONUS",
+                                             "Every bonus you collect opens a bigger one", -90.0f);
 
     // The script sits outside the panel: it opens the panel by itself.
     BonusScript& bonus = e.createObject("BonusScript", &canvas).addComponent<BonusScript>();

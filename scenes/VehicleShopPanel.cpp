@@ -16,8 +16,8 @@
 #include "progress/ProgressStore.h"
 #include "rewards/DoubleRewardAd.h"
 #include "scenes/DriveSandboxLook.h"
-#include "scenes/Widgets.h"
 #include "scenes/SceneryMeshes.h"
+#include "scenes/Widgets.h"
 #include "vehicle/VehicleData.h"
 
 namespace tq {
