@@ -590,7 +590,6 @@ SceneObject& buildCoins(Engine& e, SceneObject& canvas, PlayScreen& screen) {
     return bar;
 }
 
-
 // A listener calling `operation` of `script` while it lives.
 template <class T>
 auto call(Handle<T> script, void (T::*operation)()) {
@@ -705,14 +704,17 @@ void wirePrivacyAndQuit(const Scripts& s, const MenuPanels& p) {
 // The back key takes each panel's own way back, the overlays first as they are drawn over the
 // panels; the focus goes to the first button of the panel on top.
 void wireBackKey(PlayScreen& screen, const MenuPanels& p) {
-    screen.backWays = {{p.privacy.panel, p.privacy.ok},         {p.rewards.bonus.panel, p.rewards.bonus.close},
-                       {p.rewards.meter.panel, p.rewards.meter.close}, {p.shop.panel, p.shop.back},
-                       {p.settings.panel, p.settings.back},     {p.moreGames.panel, p.moreGames.back},
-                       {p.level.panel, p.level.back},           {p.modes.panel, p.modes.back}};
+    screen.backWays = {{p.privacy.panel, p.privacy.ok},
+                       {p.rewards.bonus.panel, p.rewards.bonus.close},
+                       {p.rewards.meter.panel, p.rewards.meter.close},
+                       {p.shop.panel, p.shop.back},
+                       {p.settings.panel, p.settings.back},
+                       {p.moreGames.panel, p.moreGames.back},
+                       {p.level.panel, p.level.back},
+                       {p.modes.panel, p.modes.back}};
     PanelFocus& focus = screen.object().addComponent<PanelFocus>();
-    focus.panels = {p.quit.panel,     p.privacy.panel,  p.rewards.bonus.panel, p.rewards.meter.panel,
-                    p.shop.panel,     p.settings.panel, p.moreGames.panel,     p.level.panel,
-                    p.modes.panel,    p.first.panel};
+    focus.panels = {p.quit.panel,     p.privacy.panel,   p.rewards.bonus.panel, p.rewards.meter.panel, p.shop.panel,
+                    p.settings.panel, p.moreGames.panel, p.level.panel,         p.modes.panel,         p.first.panel};
     // The shop opens on choosing or buying the quad on show, not on its ad offer in the corner.
     focus.preferred = {p.shop.select, p.shop.buy};
 }
