@@ -352,90 +352,109 @@ int finishOutput(std::ostream& out, std::ostream& err, const char* command) {
     return 1;
 }
 
+int showProgress(const ProgressStore& store, std::ostream& out, std::ostream& err) {
+    for (std::string_view k : ProgressKeys::intKeys) out << k << " " << store.getInt(k) << "\n";
+    for (std::string_view k : ProgressKeys::floatKeys) out << k << " " << formatFloat(store.getFloat(k)) << "\n";
+    return finishOutput(out, err, "show");
+}
+
+int getProgress(const ProgressStore& store, const std::string& key, std::ostream& out, std::ostream& err) {
+    if (ProgressKeys::isIntKey(key)) {
+        out << store.getInt(key) << "\n";
+    } else if (ProgressKeys::isFloatKey(key)) {
+        out << formatFloat(store.getFloat(key)) << "\n";
+    } else {
+        err << "trailquads: progress get: '" << printable(key) << "' is not a progress key\n";
+        return 2;
+    }
+    return finishOutput(out, err, "get");
+}
+
+// Sets a whole-number key to `text`; false (with a message) when it is not one the key can hold.
+bool setWholeValue(ProgressStore& store, const std::string& key, const std::string& text, std::ostream& err) {
+    const char* end = text.data() + text.size();
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end) {
+        err << "trailquads: progress set " << printable(key) << ": '" << printable(text) << "' is not a whole number\n";
+        return false;
+    }
+    const ProgressKeys::KeyRange* range = rangeOf(key);
+    if (range != nullptr && (value < range->min || value > range->max)) {
+        err << "trailquads: progress set " << printable(key) << ": " << value << " is outside its range, "
+            << rangeText(*range, true) << "\n";
+        return false;
+    }
+    store.setInt(key, value);
+    return true;
+}
+
+// Sets a fractional key (a volume) to `text`; false (with a message) when it is not one the key
+// can hold.
+bool setFractionalValue(ProgressStore& store, const std::string& key, const std::string& text, std::ostream& err) {
+    const char* end = text.data() + text.size();
+    float value = 0.0f;
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) {
+        err << "trailquads: progress set " << printable(key) << ": '" << printable(text) << "' is not a number\n";
+        return false;
+    }
+    const ProgressKeys::KeyRange* range = rangeOf(key);
+    if (range != nullptr && !(value >= range->min && value <= range->max)) {
+        err << "trailquads: progress set " << printable(key) << ": " << formatFloat(value) << " is outside its range, "
+            << rangeText(*range, false) << "\n";
+        return false;
+    }
+    store.setFloat(key, value);
+    return true;
+}
+
+int setProgress(ProgressStore& store, const std::string& key, const std::string& text, std::ostream& err) {
+    if (ProgressKeys::isIntKey(key)) {
+        if (!setWholeValue(store, key, text, err)) return 2;
+    } else if (ProgressKeys::isFloatKey(key)) {
+        if (!setFractionalValue(store, key, text, err)) return 2;
+    } else {
+        err << "trailquads: progress set: '" << printable(key) << "' is not a progress key\n";
+        return 2;
+    }
+    return store.lastWriteSucceeded() ? 0 : 1;
+}
+
+int printRecords(const RunRecords& records, std::ostream& out, std::ostream& err) {
+    bool any = false;
+    for (int level = 1; level <= RunRecords::kLevelCount; ++level) {
+        for (int quad = 0; quad < RunRecords::kQuadCount; ++quad) {
+            const std::optional<double> best = records.best(level, quad);
+            if (!best) continue;
+            if (!any) out << "level quad best\n";
+            any = true;
+            out << level << " " << quad << " " << RunRecords::clockText(*best) << "\n";
+        }
+    }
+    if (!any) out << "No best times yet.\n";
+    return finishOutput(out, err, "records");
+}
+
 }  // namespace
 
 int runProgressCommand(const Options& options, std::ostream& out, std::ostream& err) {
     Log log;
     log.setSink(stderr, false, LogLevel::Warning);
     if (!checkDataDir(options, err)) return 2;
-    if (dataDirOf(options).empty()) {
+    const std::filesystem::path dataDir = dataDirOf(options);
+    if (dataDir.empty()) {
         err << "trailquads: progress: " << kNoHomeMessage << "\n";
         return 1;
     }
-    ProgressStore store(dataDirOf(options) / ProgressStore::kFileName, log);
-    const std::string& key = options.progressKey;
-    const std::string shownKey = printable(key);
-
+    ProgressStore store(dataDir / ProgressStore::kFileName, log);
     switch (options.command) {
-        case Options::Command::ProgressShow:
-            for (std::string_view k : ProgressKeys::intKeys) out << k << " " << store.getInt(k) << "\n";
-            for (std::string_view k : ProgressKeys::floatKeys)
-                out << k << " " << formatFloat(store.getFloat(k)) << "\n";
-            return finishOutput(out, err, "show");
-        case Options::Command::ProgressGet:
-            if (ProgressKeys::isIntKey(key)) {
-                out << store.getInt(key) << "\n";
-            } else if (ProgressKeys::isFloatKey(key)) {
-                out << formatFloat(store.getFloat(key)) << "\n";
-            } else {
-                err << "trailquads: progress get: '" << shownKey << "' is not a progress key\n";
-                return 2;
-            }
-            return finishOutput(out, err, "get");
-        case Options::Command::ProgressSet: {
-            const std::string& text = options.progressValue;
-            const char* end = text.data() + text.size();
-            const ProgressKeys::KeyRange* range = rangeOf(key);
-            if (ProgressKeys::isIntKey(key)) {
-                int value = 0;
-                auto [ptr, ec] = std::from_chars(text.data(), end, value);
-                if (ec != std::errc() || ptr != end) {
-                    err << "trailquads: progress set " << shownKey << ": '" << printable(text)
-                        << "' is not a whole number\n";
-                    return 2;
-                }
-                if (range != nullptr && (value < range->min || value > range->max)) {
-                    err << "trailquads: progress set " << shownKey << ": " << value << " is outside its range, "
-                        << rangeText(*range, true) << "\n";
-                    return 2;
-                }
-                store.setInt(key, value);
-            } else if (ProgressKeys::isFloatKey(key)) {
-                float value = 0.0f;
-                auto [ptr, ec] = std::from_chars(text.data(), end, value);
-                if (ec != std::errc() || ptr != end || !std::isfinite(value)) {
-                    err << "trailquads: progress set " << shownKey << ": '" << printable(text) << "' is not a number\n";
-                    return 2;
-                }
-                if (range != nullptr && !(value >= range->min && value <= range->max)) {
-                    err << "trailquads: progress set " << shownKey << ": " << formatFloat(value)
-                        << " is outside its range, " << rangeText(*range, false) << "\n";
-                    return 2;
-                }
-                store.setFloat(key, value);
-            } else {
-                err << "trailquads: progress set: '" << shownKey << "' is not a progress key\n";
-                return 2;
-            }
-            return store.lastWriteSucceeded() ? 0 : 1;
-        }
-        case Options::Command::ProgressRecords: {
-            const RunRecords records(dataDirOf(options) / RunRecords::kFileName, log);
-            bool any = false;
-            for (int level = 1; level <= RunRecords::kLevelCount; ++level) {
-                for (int quad = 0; quad < RunRecords::kQuadCount; ++quad) {
-                    const std::optional<double> best = records.best(level, quad);
-                    if (!best) continue;
-                    if (!any) out << "level quad best\n";
-                    any = true;
-                    out << level << " " << quad << " " << RunRecords::clockText(*best) << "\n";
-                }
-            }
-            if (!any) out << "No best times yet.\n";
-            return finishOutput(out, err, "records");
-        }
-        case Options::Command::Play:
-            break;
+        case Options::Command::ProgressShow: return showProgress(store, out, err);
+        case Options::Command::ProgressGet: return getProgress(store, options.progressKey, out, err);
+        case Options::Command::ProgressSet: return setProgress(store, options.progressKey, options.progressValue, err);
+        case Options::Command::ProgressRecords:
+            return printRecords(RunRecords(dataDir / RunRecords::kFileName, log), out, err);
+        case Options::Command::Play: break;
     }
     return 0;
 }
