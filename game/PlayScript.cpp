@@ -34,9 +34,48 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
+// Reads the quoted text whose opening quote is at line[i], with \n, \" and \\ inside it; leaves
+// `i` after its closing quote. False with the reason.
+bool readQuoted(std::string_view line, std::size_t& i, std::string& text, std::string& why) {
+    ++i;
+    while (i < line.size()) {
+        const char c = line[i++];
+        if (c == '"') {
+            if (i == line.size() || isSpace(line[i])) return true;
+            why = "a closing quote must be followed by a space or the end of the line";
+            return false;
+        }
+        if (c != '\\') {
+            text += c;
+            continue;
+        }
+        const char next = i < line.size() ? line[i++] : '\0';
+        if (next == 'n') text += '\n';
+        else if (next == '"' || next == '\\') text += next;
+        else {
+            why = next == '\0' ? std::string("a text ends with a lone \\")
+                               : "\\" + std::string(1, next) + " is not an escape (use \\n, \\\" or \\\\)";
+            return false;
+        }
+    }
+    why = "a quoted text has no closing quote";
+    return false;
+}
+
+// Reads the bare word that starts at line[i], up to white space; false at a quote inside it.
+bool readBare(std::string_view line, std::size_t& i, std::string& text, std::string& why) {
+    while (i < line.size() && !isSpace(line[i])) {
+        if (line[i] == '"') {
+            why = "a quote inside a word (quote the whole text)";
+            return false;
+        }
+        text += line[i++];
+    }
+    return true;
+}
+
 // Splits a line into words: a bare word ends at white space; a quoted one runs to its closing
-// quote, with \n, \" and \\ inside it. A `#` that starts a word starts a comment. `source` is
-// the line without its comment.
+// quote. A `#` that starts a word starts a comment. `source` is the line without its comment.
 bool splitWords(std::string_view line, std::vector<Word>& words, std::string& source, std::string& why) {
     std::size_t i = 0;
     std::size_t end = line.size();
@@ -50,49 +89,10 @@ bool splitWords(std::string_view line, std::vector<Word>& words, std::string& so
             break;
         }
         Word word;
-        if (line[i] == '"') {
-            word.quoted = true;
-            ++i;
-            bool closed = false;
-            while (i < line.size()) {
-                const char c = line[i++];
-                if (c == '"') {
-                    closed = true;
-                    break;
-                }
-                if (c != '\\') {
-                    word.text += c;
-                    continue;
-                }
-                const char next = i < line.size() ? line[i++] : '\0';
-                if (next == 'n') word.text += '\n';
-                else if (next == '"' || next == '\\') word.text += next;
-                else {
-                    source = trim(line);
-                    why = next == '\0' ? std::string("a text ends with a lone \\")
-                                       : "\\" + std::string(1, next) + " is not an escape (use \\n, \\\" or \\\\)";
-                    return false;
-                }
-            }
-            if (!closed) {
-                source = trim(line);
-                why = "a quoted text has no closing quote";
-                return false;
-            }
-            if (i < line.size() && !isSpace(line[i])) {
-                source = trim(line);
-                why = "a closing quote must be followed by a space or the end of the line";
-                return false;
-            }
-        } else {
-            while (i < line.size() && !isSpace(line[i])) {
-                if (line[i] == '"') {
-                    source = trim(line);
-                    why = "a quote inside a word (quote the whole text)";
-                    return false;
-                }
-                word.text += line[i++];
-            }
+        word.quoted = line[i] == '"';
+        if (!(word.quoted ? readQuoted(line, i, word.text, why) : readBare(line, i, word.text, why))) {
+            source = trim(line);
+            return false;
         }
         words.push_back(std::move(word));
     }
