@@ -78,9 +78,9 @@ void Player::Win() {
     if (n >= 1 && n <= kLastLevelThatAdvances) {
         store.setInts({{ProgressKeys::coins, store.getInt(ProgressKeys::coins) + kWinCoins},
                        {ProgressKeys::LevelNumber, n + 1}});
-        RunOutcome::recordPayment(kWinCoins, store.getInt(ProgressKeys::coins));
+        RunOutcome::recordPayment(n, kWinCoins, store.getInt(ProgressKeys::coins));
     } else {
-        RunOutcome::recordPayment(0, store.getInt(ProgressKeys::coins));
+        RunOutcome::recordPayment(n, 0, store.getInt(ProgressKeys::coins));
     }
     invoke("NextLoadScene", kLoadDelaySeconds, &Player::NextLoadScene);
     SceneRefs::setEnabled(loadingPanel, true);
