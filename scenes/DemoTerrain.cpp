@@ -6,17 +6,16 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
-#include "scenes/SceneryMeshes.h"
+#include "platform/core/Noise.h"
 
 namespace tq {
 
 namespace {
 
 using namespace DemoLayout;
-using SceneryMeshes::hash01;
+using Noise::hash01;
 
-float noise(float x, float z, std::uint32_t seed) { return SceneryMeshes::valueNoise(x, z, seed); }
-
+float noise(float x, float z, std::uint32_t seed) { return Noise::valueNoise(x, z, seed); }
 
 // 0 at or before `a`, 1 at or after `b` (either order), smooth in between.
 float ramp01(float a, float b, float x) {

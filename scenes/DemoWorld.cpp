@@ -163,17 +163,19 @@ void addManMade(Engine& engine, const DemoTerrain& t, SceneObject& parent) {
 // and near and far meshes per environment under each environment's object.
 void addScenery(Engine& engine, const DemoTerrain& t, SceneObject& shared, SceneObject& mountain, SceneObject& snow) {
     using Kind = DemoObstacle::Kind;
+    using SceneryMeshes::Detail;
     std::array<std::array<MeshRef, 3>, 2> pines, broadleaves, rocks;
     std::array<MeshRef, 2> farPines, farBroadleaves;
     for (int env = 0; env < 2; ++env) {
         const bool snowy = env == 1;
         for (std::uint32_t v = 0; v < 3; ++v) {
-            pines[env][v] = std::make_shared<const Mesh>(WorldMeshes::pine(3 + v * 5, snowy));
-            broadleaves[env][v] = std::make_shared<const Mesh>(WorldMeshes::broadleaf(5 + v * 7, snowy));
-            rocks[env][v] = std::make_shared<const Mesh>(WorldMeshes::rock(v * 977 + 5, snowy));
+            pines[env][v] = std::make_shared<const Mesh>(SceneryMeshes::pine(3 + v * 5, Detail::Crowd, snowy));
+            broadleaves[env][v] = std::make_shared<const Mesh>(SceneryMeshes::broadleaf(5 + v * 7, Detail::Crowd, snowy));
+            rocks[env][v] = std::make_shared<const Mesh>(SceneryMeshes::rock(v * 977 + 5, Detail::Crowd, snowy));
         }
-        farPines[env] = std::make_shared<const Mesh>(WorldMeshes::farPine(snowy));
-        farBroadleaves[env] = std::make_shared<const Mesh>(WorldMeshes::farBroadleaf(snowy));
+        // Far trees are all alike: any seed.
+        farPines[env] = std::make_shared<const Mesh>(SceneryMeshes::pine(0, Detail::Far, snowy));
+        farBroadleaves[env] = std::make_shared<const Mesh>(SceneryMeshes::broadleaf(0, Detail::Far, snowy));
     }
     std::map<std::pair<int, int>, std::vector<const DemoObstacle*>> patches;
     for (const DemoObstacle& o : t.obstacles) {
