@@ -1,6 +1,5 @@
 #include "scenes/SceneryMeshes.h"
 
-#include <array>
 #include <cmath>
 #include <vector>
 
@@ -35,26 +34,26 @@ const glm::vec4 kBark(0.33f, 0.22f, 0.14f, 1.0f);
 const glm::vec4 kMoss(0.30f, 0.38f, 0.18f, 1.0f);
 
 // What a near rock and a crowd's rock do differently.
-struct RockMake {
+struct RockRecipe {
     int segments, rings;
     float leastLump, lumpRange;  // of the radius
     float greyRange;
     float capAboveY;  // the moss or snow on top, by the direction from the middle
 };
-constexpr RockMake kNearRock{9, 6, 0.75f, 0.5f, 0.14f, 0.55f};
-constexpr RockMake kCrowdRock{6, 4, 0.8f, 0.4f, 0.12f, 0.5f};
+constexpr RockRecipe kNearRock{9, 6, 0.75f, 0.5f, 0.14f, 0.55f};
+constexpr RockRecipe kCrowdRock{6, 4, 0.8f, 0.4f, 0.12f, 0.5f};
 
 // What a near pine and a crowd's pine do differently: the crowd's tiers are smooth cones without
 // a base (nobody looks at a tree's underside), lighter at their tips.
-struct PineMake {
+struct PineRecipe {
     int trunkSegments;
     float trunkHeight;  // of the tree's height
     int tierSegments;
     glm::vec4 tipTint;
     bool solidTiers;
 };
-const PineMake kNearPine{7, 3.0f, 9, glm::vec4(1.0f), true};
-const PineMake kCrowdPine{5, 2.0f, 7, {1.15f, 1.15f, 1.1f, 1.0f}, false};
+const PineRecipe kNearPine{7, 3.0f, 9, glm::vec4(1.0f), true};
+const PineRecipe kCrowdPine{5, 2.0f, 7, {1.15f, 1.15f, 1.1f, 1.0f}, false};
 
 // A ball of leaves beside the broadleaf's crown.
 struct Clump {
@@ -62,17 +61,17 @@ struct Clump {
     glm::vec3 centre;
     glm::vec4 tint;
 };
-struct BroadleafMake {
+struct BroadleafRecipe {
     glm::vec4 bark;
     int trunkSegments;
     int crownSegments, crownRings;
     int clumpSegments, clumpRings;
     std::vector<Clump> clumps;
 };
-const BroadleafMake kNearBroadleaf{{0.36f, 0.27f, 0.18f, 1.0f}, 7, 10, 7, 9, 6,
+const BroadleafRecipe kNearBroadleaf{{0.36f, 0.27f, 0.18f, 1.0f}, 7, 10, 7, 9, 6,
                                    {{1.5f, {1.2f, 5.4f, 0.4f}, {1.1f, 1.1f, 1.0f, 1.0f}},
                                     {1.4f, {-1.0f, 5.2f, -0.6f}, {0.9f, 0.95f, 0.9f, 1.0f}}}};
-const BroadleafMake kCrowdBroadleaf{kBark, 5, 6, 3, 5, 3, {{1.5f, {0.9f, 5.6f, 0.3f}, {1.12f, 1.12f, 1.0f, 1.0f}}}};
+const BroadleafRecipe kCrowdBroadleaf{kBark, 5, 6, 3, 5, 3, {{1.5f, {0.9f, 5.6f, 0.3f}, {1.12f, 1.12f, 1.0f, 1.0f}}}};
 
 Mesh farPine(bool snowy) {
     const glm::vec4 green(0.13f, 0.31f, 0.14f, 1.0f);
@@ -182,20 +181,20 @@ Mesh quadWheel(float radius, float width) {
 }
 
 Mesh rock(std::uint32_t seed, Detail detail, bool snowy) {
-    const RockMake& make = detail == Detail::Near ? kNearRock : kCrowdRock;
-    Mesh m = Mesh::sphere(0.55f, make.segments, make.rings);
+    const RockRecipe& recipe = detail == Detail::Near ? kNearRock : kCrowdRock;
+    Mesh m = Mesh::sphere(0.55f, recipe.segments, recipe.rings);
     const float squash = 0.55f + 0.3f * hash01(seed * 31u);
     for (MeshVertex& v : m.vertices) {
         const glm::vec3 d = glm::normalize(v.position);
         // Lumps that depend on the direction only, so the seam of the sphere stays closed.
-        const float lump = make.leastLump + make.lumpRange * hash01(seed + static_cast<std::uint32_t>(std::lround(d.x * 3.0f + 7.0f) * 17 +
-                                                                                                  std::lround(d.y * 3.0f + 7.0f) * 131 +
-                                                                                                  std::lround(d.z * 3.0f + 7.0f) * 1031));
+        const auto direction = static_cast<std::uint32_t>(std::lround(d.x * 3.0f + 7.0f) * 17 + std::lround(d.y * 3.0f + 7.0f) * 131 +
+                                                          std::lround(d.z * 3.0f + 7.0f) * 1031);
+        const float lump = recipe.leastLump + recipe.lumpRange * hash01(seed + direction);
         v.position = d * 0.55f * lump;
         v.position.y = v.position.y * squash + 0.12f;
-        const float grey = 0.42f + make.greyRange * hash01(seed * 7u + static_cast<std::uint32_t>(std::lround(d.x * 5 + d.z * 11)));
+        const float grey = 0.42f + recipe.greyRange * hash01(seed * 7u + static_cast<std::uint32_t>(std::lround(d.x * 5 + d.z * 11)));
         v.colour = glm::vec4(grey * 1.05f, grey, grey * 0.93f, 1.0f);
-        if (d.y > make.capAboveY) v.colour = snowy ? kSnow : glm::mix(v.colour, kMoss, 0.45f);
+        if (d.y > recipe.capAboveY) v.colour = snowy ? kSnow : glm::mix(v.colour, kMoss, 0.45f);
     }
     MeshBuilder b;
     b.add(m);
@@ -204,31 +203,31 @@ Mesh rock(std::uint32_t seed, Detail detail, bool snowy) {
 
 Mesh pine(std::uint32_t seed, Detail detail, bool snowy) {
     if (detail == Detail::Far) return farPine(snowy);
-    const PineMake& make = detail == Detail::Near ? kNearPine : kCrowdPine;
+    const PineRecipe& recipe = detail == Detail::Near ? kNearPine : kCrowdPine;
     const float tall = 0.85f + 0.3f * hash01(seed);
     const glm::vec4 needles(0.13f, 0.30f + 0.06f * hash01(seed * 3u), 0.14f, 1.0f);
     ConeLook tier;
     tier.foot = snowy ? glm::vec4(0.20f, 0.30f, 0.24f, 1.0f) : needles;
-    tier.tip = snowy ? kSnow : needles * make.tipTint;
-    tier.smooth = !make.solidTiers;
-    tier.base = make.solidTiers;
+    tier.tip = snowy ? kSnow : needles * recipe.tipTint;
+    tier.smooth = !recipe.solidTiers;
+    tier.base = recipe.solidTiers;
     MeshBuilder b;
-    b.add(Mesh::cylinder(0.18f, make.trunkHeight * tall, make.trunkSegments), at({0, make.trunkHeight * 0.5f * tall, 0}), kBark);
+    b.add(Mesh::cylinder(0.18f, recipe.trunkHeight * tall, recipe.trunkSegments), at({0, recipe.trunkHeight * 0.5f * tall, 0}), kBark);
     const float tiers[3][3] = {{2.4f, 4.2f, 1.6f}, {1.8f, 3.4f, 3.6f}, {1.2f, 2.8f, 5.6f}};
-    for (const auto& t : tiers) b.add(cone(t[0], t[1] * tall, make.tierSegments, tier), at({0, t[2] * tall, 0}));
+    for (const auto& t : tiers) b.add(cone(t[0], t[1] * tall, recipe.tierSegments, tier), at({0, t[2] * tall, 0}));
     return b.build();
 }
 
 Mesh broadleaf(std::uint32_t seed, Detail detail, bool snowy) {
     if (detail == Detail::Far) return farBroadleaf(snowy);
-    const BroadleafMake& make = detail == Detail::Near ? kNearBroadleaf : kCrowdBroadleaf;
+    const BroadleafRecipe& recipe = detail == Detail::Near ? kNearBroadleaf : kCrowdBroadleaf;
     const glm::vec4 leaves(0.24f + 0.08f * hash01(seed), 0.42f, 0.16f, 1.0f);
     MeshBuilder b;
-    b.add(Mesh::cylinder(0.22f, 3.6f, make.trunkSegments), at({0, 1.8f, 0}), make.bark);
-    b.add(Mesh::sphere(2.2f, make.crownSegments, make.crownRings), glm::scale(at({0, 4.6f, 0}), glm::vec3(1.0f, 0.8f, 1.0f)),
+    b.add(Mesh::cylinder(0.22f, 3.6f, recipe.trunkSegments), at({0, 1.8f, 0}), recipe.bark);
+    b.add(Mesh::sphere(2.2f, recipe.crownSegments, recipe.crownRings), glm::scale(at({0, 4.6f, 0}), glm::vec3(1.0f, 0.8f, 1.0f)),
           snowy ? glm::vec4(0.84f, 0.86f, 0.90f, 1.0f) : leaves);
-    for (const Clump& c : make.clumps) {
-        b.add(Mesh::sphere(c.radius, make.clumpSegments, make.clumpRings), at(c.centre), snowy ? kSnow : leaves * c.tint);
+    for (const Clump& c : recipe.clumps) {
+        b.add(Mesh::sphere(c.radius, recipe.clumpSegments, recipe.clumpRings), at(c.centre), snowy ? kSnow : leaves * c.tint);
     }
     return b.build();
 }
