@@ -23,6 +23,7 @@
 #include "platform/core/PrintableText.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/services/Services.h"
+#include "progress/GameConstants.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
 #include "progress/RunRecords.h"
@@ -135,7 +136,7 @@ std::vector<std::string> recordingHeader(const Options& options, const EngineCon
     for (std::string_view k : ProgressKeys::floatKeys) keys += " " + std::string(k) + " " + formatFloat(store.getFloat(k));
     header.push_back(keys + ".");
     std::string bests;
-    for (int level = 1; level <= RunRecords::kLevelCount; ++level) {
+    for (int level = 1; level <= kLevelCount; ++level) {
         for (int quad = 0; quad < RunRecords::kQuadCount; ++quad) {
             if (const auto best = records.best(level, quad))
                 bests += " level " + std::to_string(level) + " quad " + std::to_string(quad) + " " +
@@ -376,7 +377,7 @@ int runProgressCommand(const Options& options, std::ostream& out, std::ostream& 
         case Options::Command::ProgressRecords: {
             const RunRecords records(dataDirOf(options) / RunRecords::kFileName, log);
             bool any = false;
-            for (int level = 1; level <= RunRecords::kLevelCount; ++level) {
+            for (int level = 1; level <= kLevelCount; ++level) {
                 for (int quad = 0; quad < RunRecords::kQuadCount; ++quad) {
                     const std::optional<double> best = records.best(level, quad);
                     if (!best) continue;

@@ -374,7 +374,8 @@ StartPose startPose(Engine& engine, const DemoWorld& world, int levelNumber) {
         start.position = world.routes[static_cast<std::size_t>(levelNumber - 1)].startPosition;
         start.yawDegrees = world.routes[static_cast<std::size_t>(levelNumber - 1)].startYawDegrees;
     } else if (levelNumber != 0) {
-        engine.log().error("Stored level " + std::to_string(levelNumber) + " is not a level (1-20); starting at the free mode's start");
+        engine.log().error("Stored level " + std::to_string(levelNumber) + " is not a level (1-" + std::to_string(kLevelCount) +
+                           "); starting at the free mode's start");
     }
     return start;
 }
