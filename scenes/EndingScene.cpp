@@ -26,25 +26,31 @@ std::function<void()> call(endScreen& script, void (endScreen::*operation)()) {
     };
 }
 
-SceneObject& resultPanel(Engine& engine, SceneObject& canvas, const char* name, const char* title, const char* line,
-                         glm::vec4 titleColour) {
+struct ResultPanel {
+    SceneObject& panel;
+    Text& line;
+};
+
+ResultPanel resultPanel(Engine& engine, SceneObject& canvas, const char* name, const char* title, const char* line,
+                        glm::vec4 titleColour) {
     const Builder ui(engine, kPlayPalette);
     Panel& p = ui.panel(canvas, name, kCentre, {0.0f, 20.0f}, {760.0f, 400.0f});
     Text& t = ui.text(p.object(), std::string(name) + "Title", title, kTop, {0.0f, -40.0f}, {740.0f, 90.0f}, 64.0f);
     t.colour = titleColour;
-    ui.text(p.object(), std::string(name) + "Line", line, kTop, {0.0f, -140.0f}, {740.0f, 50.0f}, 28.0f);
+    Text& lineText = ui.text(p.object(), std::string(name) + "Line", line, kTop, {0.0f, -140.0f}, {740.0f, 50.0f}, 28.0f);
     p.object().setActive(false);
-    return p.object();
+    return {p.object(), lineText};
 }
 
 // What the run earned, or why it failed, in one row under each panel's line (above the win's time
 // row).
-void buildResultTexts(Engine& engine, SceneObject& controller, SceneObject& win, SceneObject& lose) {
+void buildResultTexts(Engine& engine, SceneObject& controller, SceneObject& win, Text& winLine, SceneObject& lose) {
     const Builder ui(engine, kPlayPalette);
     constexpr float kRowY = -194.0f;
     constexpr float kRowHeight = 34.0f;
     constexpr float kSize = 24.0f;
     ResultTexts& texts = controller.addComponent<ResultTexts>();
+    texts.WinLine = &winLine;
     texts.CoinsEarned = ui.text(win, "WinCoinsEarned", "", kTop, {-260.0f, kRowY}, {210.0f, kRowHeight}, kSize);
     texts.CoinsEarned->colour = {1.0f, 0.85f, 0.3f, 1.0f};
     texts.CoinsTotal = ui.text(win, "WinCoinsTotal", "", kTop, {0.0f, kRowY}, {290.0f, kRowHeight}, kSize);
@@ -65,8 +71,9 @@ void buildEndingScene(Engine& engine) {
     SceneObject& controller = engine.createObject("EndScreen");
     endScreen& script = controller.addComponent<endScreen>();
 
-    SceneObject& win = resultPanel(engine, screen, "winpanel", "LEVEL COMPLETE!", "Well driven. The next level is open.",
-                                   {0.35f, 0.95f, 0.35f, 1.0f});
+    const ResultPanel winPanel = resultPanel(engine, screen, "winpanel", "LEVEL COMPLETE!",
+                                             "Well driven. The next level is open.", {0.35f, 0.95f, 0.35f, 1.0f});
+    SceneObject& win = winPanel.panel;
     // The run's time and the best in a row of their own between the message and the buttons, in
     // room the win panel grows by; a new best is marked over the title.
     if (Panel* frame = win.getComponent<Panel>()) frame->sizeDelta.y += kTimeRowHeight;
@@ -81,8 +88,8 @@ void buildEndingScene(Engine& engine) {
     ui.button(win, "WinMenuButton", "MAIN MENU", kBottom, {170.0f, 40.0f}, kButtonSize, {0.8f, 0.8f, 0.8f, 1.0f}, 30.0f,
               call(script, &endScreen::MenuBtn));
 
-    SceneObject& lose = resultPanel(engine, screen, "losepanel", "LEVEL FAILED", "Better luck next time.",
-                                    {1.0f, 0.3f, 0.25f, 1.0f});
+    SceneObject& lose =
+        resultPanel(engine, screen, "losepanel", "LEVEL FAILED", "Better luck next time.", {1.0f, 0.3f, 0.25f, 1.0f}).panel;
     ui.button(lose, "RetryButton", "RETRY", kBottom, {-250.0f, 40.0f}, {220.0f, 72.0f},
               call(script, &endScreen::RestartBtn));
     // Paid for with a rewarded ad (the result screen's rewards wire it).
@@ -92,7 +99,7 @@ void buildEndingScene(Engine& engine) {
               30.0f, call(script, &endScreen::MenuBtn));
 
     buildResultRewards(engine, screen, script, win, lose);
-    buildResultTexts(engine, controller, win, lose);
+    buildResultTexts(engine, controller, win, winPanel.line, lose);
 
     Panel& loading = ui.panel(screen, "Loading", kCentre, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.05f, 0.06f, 0.05f, 1.0f});
     loading.stretch();

@@ -31,6 +31,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "progress/GameConstants.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
 #include "rewards/NextLevelAds.h"
@@ -286,7 +287,7 @@ ScrollView& addLevelScroll(Engine& e, SceneObject& panel) {
     view.vertical = false;
     SceneObject& contentObject = e.createObject("LevelContent", &viewObject);
     Panel& content = contentObject.addComponent<Panel>();
-    const float width = PlayScreen::kLevelCount * (kLevelButtonWidth + kLevelButtonGap);
+    const float width = kLevelCount * (kLevelButtonWidth + kLevelButtonGap);
     content.place(kLeft, kLeft, {0.0f, 0.0f}, {width, 300.0f});
     content.colour = glm::vec4(0.0f);
     view.content = content;
@@ -389,7 +390,7 @@ void addLevelProblem(const Builder& ui, SceneObject& panel, PlayScreen& screen) 
                             {1.0f, 0.35f, 0.3f, 1.0f});
     problem.object().setActive(false);
     screen.LevelProblem = problem;
-    for (int n = 1; n <= PlayScreen::kLevelCount; ++n) {
+    for (int n = 1; n <= kLevelCount; ++n) {
         LevelRoute route;
         std::string error;
         if (!readLevel(gameDataDir() / "levels", n, route, error)) screen.unusableLevels.push_back(n);
@@ -404,7 +405,7 @@ LevelPanel buildLevelPanel(Engine& e, SceneObject& canvas, PlayScreen& screen, H
     ScrollView& view = addLevelScroll(e, panel);
     LevelPanel built;
     built.panel = &panel;
-    for (int n = 1; n <= PlayScreen::kLevelCount; ++n)
+    for (int n = 1; n <= kLevelCount; ++n)
         built.levels.push_back(&addLevelButton(ui, view.content->object(), n, screen, unlock));
     addLevelSlider(e, panel, view, screen);
     addLevelProblem(ui, panel, screen);
