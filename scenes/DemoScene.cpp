@@ -378,7 +378,8 @@ void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
         start = world.routes[static_cast<std::size_t>(levelNumber - 1)].startPosition;
         startYaw = world.routes[static_cast<std::size_t>(levelNumber - 1)].startYawDegrees;
     } else if (levelNumber != 0) {
-        engine.log().error("Stored level " + std::to_string(levelNumber) + " is not a level (1-20); starting at the free mode's start");
+        engine.log().error("Stored level " + std::to_string(levelNumber) + " is not a level (1-" + std::to_string(kLevelCount) +
+                           "); starting at the free mode's start");
     }
 
     Hud hud = buildHud(engine, levelNumber == 0);
