@@ -318,16 +318,7 @@ RewardButtons buildRewardButtons(Engine& e, SceneObject& canvas, Text& coins, Ha
     bind(coinsBtn, Handle<CoinsReward>(&free), [](CoinsReward& c) { c.CoinsRewarded(); });
 
     // The column belongs to one panel of the scene: it comes and goes with it.
-    SceneObject& follower = e.createObject("RewardButtonsFollow", &canvas);
-    Animator& follow = follower.addComponent<Animator>();
-    const Handle<SceneObject> columnHandle(&column);
-    follow.addTrack({"Follow", 0.0f, [columnHandle, shownWith](float, float) {
-                         SceneObject* c = columnHandle.get();
-                         SceneObject* owner = shownWith.get();
-                         if (c != nullptr && owner != nullptr && c->activeSelf() != owner->activeInHierarchy())
-                             c->setActive(owner->activeInHierarchy());
-                     }});
-    follow.setBool("Follow", true);
+    showWhile(e, &canvas, "RewardButtonsFollow", column, shownWith);
     return {Handle<Button>(&bonusBtn), Handle<Button>(&meterBtn)};
 }
 

@@ -268,19 +268,6 @@ void addCoinsForAd(const Builder& ui, SceneObject& panel) {
     bind(moreBtn, Handle<DoubleRewardAd>(&more), [](DoubleRewardAd& d) { d.CoinsRewarded(); });
 }
 
-// `object` is active exactly while `owner` is shown.
-void follow(Engine& e, const std::string& name, SceneObject& object, SceneObject& owner) {
-    Animator& follower = e.createObject(name).addComponent<Animator>();
-    const Handle<SceneObject> objectHandle(&object), ownerHandle(&owner);
-    follower.addTrack({"Follow", 0.0f, [objectHandle, ownerHandle](float, float) {
-                           SceneObject* o = objectHandle.get();
-                           const SceneObject* shown = ownerHandle.get();
-                           if (o != nullptr && shown != nullptr && o->activeSelf() != shown->activeInHierarchy())
-                               o->setActive(shown->activeInHierarchy());
-                       }});
-    follower.setBool("Follow", true);
-}
-
 // The support trucks of the showcase stand behind the quad, one at a time, while the shop is
 // open; the row under the buying buttons pages through them.
 void addSupportTrucks(const Builder& ui, SceneObject& panel, SceneObject& side) {
@@ -292,7 +279,7 @@ void addSupportTrucks(const Builder& ui, SceneObject& panel, SceneObject& side) 
     const std::array<glm::vec4, 3> paints{{{0.85f, 0.80f, 0.70f, 1.0f}, {0.20f, 0.38f, 0.62f, 1.0f}, {0.40f, 0.55f, 0.30f, 1.0f}}};
     for (int i = 0; i < VehicleSelection::kCars; ++i)
         trucks.Cars[static_cast<std::size_t>(i)] = buildTruckModel(e, showcase, i, paints[static_cast<std::size_t>(i)]);
-    follow(e, "SupportTrucksFollow", showcase, panel);
+    showWhile(e, nullptr, "SupportTrucksFollow", showcase, &panel);
     showcase.setActive(false);
 
     Panel& rowBack = addFrame(e, side, "SupportTruckRow");

@@ -1,5 +1,6 @@
 #include "scenes/Widgets.h"
 
+#include "platform/core/Animator.h"
 #include "platform/core/Engine.h"
 
 namespace tq::widgets {
@@ -73,5 +74,18 @@ Button& Builder::button(SceneObject& parent, const std::string& name, const std:
 }
 
 Text& labelOf(const Button& b) { return *b.object().children().front()->getComponent<Text>(); }
+
+void showWhile(Engine& engine, SceneObject* parent, const std::string& name, SceneObject& object,
+               Handle<SceneObject> owner) {
+    Animator& follow = engine.createObject(name, parent).addComponent<Animator>();
+    const Handle<SceneObject> shown(&object);
+    follow.addTrack({"Follow", 0.0f, [shown, owner](float, float) {
+                         SceneObject* o = shown.get();
+                         const SceneObject* by = owner.get();
+                         if (o != nullptr && by != nullptr && o->activeSelf() != by->activeInHierarchy())
+                             o->setActive(by->activeInHierarchy());
+                     }});
+    follow.setBool("Follow", true);
+}
 
 }  // namespace tq::widgets

@@ -88,6 +88,11 @@ private:
 // The label of a button these builders made.
 Text& labelOf(const Button& b);
 
+// Keeps `object` active exactly while `owner` is shown, by an object `name` made under `parent`
+// (the scene's root when null) that looks every frame.
+void showWhile(Engine& engine, SceneObject* parent, const std::string& name, SceneObject& object,
+               Handle<SceneObject> owner);
+
 template <class F>
 void onClick(Button& b, F f) {
     b.onClick.addListener(std::move(f));
