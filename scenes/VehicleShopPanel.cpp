@@ -317,9 +317,9 @@ VehicleShop buildVehicleShopPanel(Engine& e, SceneObject& canvas, SceneObject& s
                                   PlayScreen& screen) {
     const Builder ui(e, kMenuPalette);
     // Over the whole screen, clear: the side panel on the left, the paging under the stand.
-    Panel& whole = addFrame(e, canvas, "VehiclePanel");
-    whole.stretch();
-    SceneObject& panel = whole.object();
+    Panel& screenFrame = addFrame(e, canvas, "VehiclePanel");
+    screenFrame.stretch();
+    SceneObject& panel = screenFrame.object();
     SceneObject& side = addSide(e, panel);
     screen.VehiclePanel = panel;
     // The controller runs from the panel's first opening: that is when it steers the page to

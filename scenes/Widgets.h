@@ -48,9 +48,10 @@ inline const glm::vec4 kWhite{1.0f};
 inline const glm::vec4 kAdPurple{0.55f, 0.25f, 0.70f, 1.0f};
 inline const Palette kMenuPalette{kCard, kOrange, kWhite, kWhite};
 
-// The driving scene and the result screen: see-through dark frames over the world, and buttons
-// with dark labels.
-inline const Palette kPlayPalette{{0.06f, 0.07f, 0.08f, 0.82f}, {0.95f, 0.62f, 0.12f, 1.0f}, {0.08f, 0.06f, 0.04f, 1.0f}, kWhite};
+// The driving scene's HUD and the result screen's panels: see-through dark frames over the world,
+// and buttons with dark labels.
+inline const Palette kPlayPalette{
+    {0.06f, 0.07f, 0.08f, 0.82f}, {0.95f, 0.62f, 0.12f, 1.0f}, {0.08f, 0.06f, 0.04f, 1.0f}, kWhite};
 
 class Builder {
 public:
