@@ -69,13 +69,6 @@ TextureRef paintDial() {
     return t;
 }
 
-template <class T, class F>
-void bind(Button& b, Handle<T> target, F f) {
-    b.onClick.addListener([target, f] {
-        if (T* t = target.get()) f(*t);
-    });
-}
-
 void closeWith(Button& b, Handle<SceneObject> panel, Handle<NewAds> ads, void (NewAds::*placement)()) {
     b.onClick.addListener([panel, ads, placement] {
         show(panel, false);

@@ -141,13 +141,6 @@ SceneObject& buildSheet(const Builder& ui, SceneObject& panel, int vehicle, cons
     return sheet;
 }
 
-template <class T, class F>
-void bind(Button& b, Handle<T> target, F f) {
-    b.onClick.addListener([target, f] {
-        if (T* t = target.get()) f(*t);
-    });
-}
-
 // A column the screen's height on the left, under a banner too; its controls keep to the safe part.
 SceneObject& addSide(Engine& e, SceneObject& panel) {
     SceneObject& side = e.createObject("VehicleSide", &panel);

@@ -99,6 +99,14 @@ void onClick(Button& b, F f) {
     b.onClick.addListener(std::move(f));
 }
 
+// A press calls `f` with `target` while it lives.
+template <class T, class F>
+void bind(Button& b, Handle<T> target, F f) {
+    b.onClick.addListener([target, f] {
+        if (T* t = target.get()) f(*t);
+    });
+}
+
 inline void show(const Handle<SceneObject>& o, bool active) {
     if (o) o->setActive(active);
 }
