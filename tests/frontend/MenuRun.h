@@ -17,6 +17,7 @@
 #include "rewards/BonusScript.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/Scenes.h"
+#include "tests/support/RemoteConfigUnavailable.h"
 
 namespace tq::testing {
 
@@ -27,7 +28,7 @@ struct MenuRun {
     Harness h;
     ProgressStore* store = nullptr;
 
-    explicit MenuRun(HarnessOptions options = defaults()) : h(std::move(options)) {
+    explicit MenuRun(HarnessOptions options = remoteConfigUnavailable()) : h(std::move(options)) {
         Engine& e = h.engine();
         store = &e.provide(std::make_unique<ProgressStore>(h.dataDir() / ProgressStore::kFileName, e.log()));
         registerScenes(e, SceneOptions{}, std::cout);
@@ -38,13 +39,6 @@ struct MenuRun {
         BonusScript::OpenBonus = true;
         // The player answers the consent form of the first start, which would cover the menu.
         for (int i = 0; i < 300 && !h.answerConsent(true); ++i) h.runFrames(1);
-    }
-    static HarnessOptions defaults() {
-        HarnessOptions options;
-        ServiceConfig config;
-        config.remoteConfig.dependencyStatus = "UnavailableOther";
-        options.services = config;
-        return options;
     }
 
     FirebaseRemoteConfigController& switches() { return *FirebaseRemoteConfigController::Instance; }

@@ -3,14 +3,13 @@
 #include <iostream>
 #include <string>
 
-#include "platform/backends/headless/Harness.h"
-#include "platform/backends/sdl/SdlBackend.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Widget.h"
 #include "progress/ProgressStore.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/Scenes.h"
-#include <gtest/gtest.h>
+#include "tests/support/RemoteConfigUnavailable.h"
+#include "tests/support/WindowRun.h"
 
 namespace tq {
 namespace {
@@ -21,27 +20,12 @@ constexpr int kHeight = 720;
 // The main menu in a hidden window of the reference size, reached through the start-up scene
 // (which leaves the persistent controllers), with the ad switches off so nothing covers it.
 struct MenuWindow {
-    Harness h{[] {
-        HarnessOptions options;
-        ServiceConfig config;
-        config.remoteConfig.dependencyStatus = "UnavailableOther";
-        options.services = config;
-        return options;
-    }()};
-    SdlBackend backend;
-    bool opened = false;
+    testing::WindowRun w{testing::remoteConfigUnavailable(), kWidth, kHeight};
+    Harness& h = w.h;
+    SdlBackend& backend = w.backend;
+    bool opened = w.opened;
 
     MenuWindow() {
-        WindowedOptions options;
-        options.window.width = kWidth;
-        options.window.height = kHeight;
-        options.window.hidden = true;
-        options.window.vsync = false;
-        options.window.resizable = false;
-        options.audio = false;
-        std::string error;
-        opened = backend.open(h.engine(), options, error);
-        EXPECT_TRUE(opened) << error;
         Engine& e = h.engine();
         e.provide(std::make_unique<ProgressStore>(h.dataDir() / ProgressStore::kFileName, e.log()));
         registerScenes(e, SceneOptions{}, std::cout);

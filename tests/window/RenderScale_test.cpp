@@ -7,7 +7,7 @@
 #include "platform/render/Sky.h"
 #include "platform/ui/Canvas.h"
 #include "tests/ui/UiFixture.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/support/WindowRun.h"
 
 namespace tq {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Sky.h"
 #include "platform/render/TerrainRenderer.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/support/WindowRun.h"
 
 namespace tq {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "tests/ui/UiFixture.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/support/WindowRun.h"
 
 namespace tq {
 namespace {
@@ -46,29 +46,29 @@ TEST(WindowInput, RealSdlEventsReachTheControlUnderThem) {
         {"a mouse click",
          [](WindowRun& w, Controls& c) {
              const glm::vec2 p = c.a->screenRect().centre();
-             WindowRun::pushMouse(SDL_MOUSEMOTION, p);
-             WindowRun::pushMouse(SDL_MOUSEBUTTONDOWN, p);
+             w.pushMouse(SDL_MOUSEMOTION, p);
+             w.pushMouse(SDL_MOUSEBUTTONDOWN, p);
              w.frames(1);
-             WindowRun::pushMouse(SDL_MOUSEBUTTONUP, p);
+             w.pushMouse(SDL_MOUSEBUTTONUP, p);
              w.frames(1);
          },
          {"A:down", "A:up", "A:click"}},
         {"a finger tap",
          [](WindowRun& w, Controls& c) {
-             WindowRun::pushFinger(SDL_FINGERDOWN, 7, c.b->screenRect().centre());
+             w.pushFinger(SDL_FINGERDOWN, 7, c.b->screenRect().centre());
              w.frames(1);
-             WindowRun::pushFinger(SDL_FINGERUP, 7, c.b->screenRect().centre());
+             w.pushFinger(SDL_FINGERUP, 7, c.b->screenRect().centre());
              w.frames(1);
          },
          {"B:down", "B:up", "B:click"}},
         {"two fingers hold two buttons at once",
          [](WindowRun& w, Controls& c) {
-             WindowRun::pushFinger(SDL_FINGERDOWN, 1, c.a->screenRect().centre());
-             WindowRun::pushFinger(SDL_FINGERDOWN, 2, c.b->screenRect().centre());
+             w.pushFinger(SDL_FINGERDOWN, 1, c.a->screenRect().centre());
+             w.pushFinger(SDL_FINGERDOWN, 2, c.b->screenRect().centre());
              w.frames(1);
              EXPECT_TRUE(c.a->isPressed());
              EXPECT_TRUE(c.b->isPressed());
-             WindowRun::pushFinger(SDL_FINGERUP, 2, c.b->screenRect().centre());
+             w.pushFinger(SDL_FINGERUP, 2, c.b->screenRect().centre());
              w.frames(1);
              EXPECT_TRUE(c.a->isPressed());
              EXPECT_FALSE(c.b->isPressed());
@@ -77,19 +77,19 @@ TEST(WindowInput, RealSdlEventsReachTheControlUnderThem) {
         {"a control that is not interactable gets nothing",
          [](WindowRun& w, Controls& c) {
              const glm::vec2 p = c.off->screenRect().centre();
-             WindowRun::pushMouse(SDL_MOUSEBUTTONDOWN, p);
-             WindowRun::pushMouse(SDL_MOUSEBUTTONUP, p);
-             WindowRun::pushFinger(SDL_FINGERDOWN, 3, p);
-             WindowRun::pushFinger(SDL_FINGERUP, 3, p);
+             w.pushMouse(SDL_MOUSEBUTTONDOWN, p);
+             w.pushMouse(SDL_MOUSEBUTTONUP, p);
+             w.pushFinger(SDL_FINGERDOWN, 3, p);
+             w.pushFinger(SDL_FINGERUP, 3, p);
              w.frames(2);
          },
          {}},
         {"a mouse press dragged off the control releases it without a click",
          [](WindowRun& w, Controls& c) {
-             WindowRun::pushMouse(SDL_MOUSEBUTTONDOWN, c.a->screenRect().centre());
+             w.pushMouse(SDL_MOUSEBUTTONDOWN, c.a->screenRect().centre());
              w.frames(1);
-             WindowRun::pushMouse(SDL_MOUSEMOTION, {620, 340});
-             WindowRun::pushMouse(SDL_MOUSEBUTTONUP, {620, 340});
+             w.pushMouse(SDL_MOUSEMOTION, {620, 340});
+             w.pushMouse(SDL_MOUSEBUTTONUP, {620, 340});
              w.frames(1);
          },
          {"A:down", "A:up"}},
@@ -112,12 +112,12 @@ TEST(WindowInput, KeysAndPointerArriveWithTheGameConventions) {
     Input& in = w.h.engine().input();
     WindowRun::pushKey(SDL_KEYDOWN, SDLK_w);
     WindowRun::pushKey(SDL_KEYDOWN, SDLK_UP);
-    WindowRun::pushMouse(SDL_MOUSEMOTION, {100, 50});
+    w.pushMouse(SDL_MOUSEMOTION, {100, 50});
     w.frames(1);
     EXPECT_TRUE(in.getKeyDown(Key::W));
     EXPECT_TRUE(in.getKey(Key::UpArrow));
     EXPECT_EQ(in.pointerPosition(), glm::vec2(100, 50)) << "origin at the lower left";
-    WindowRun::pushMouse(SDL_MOUSEMOTION, {110, 70});
+    w.pushMouse(SDL_MOUSEMOTION, {110, 70});
     WindowRun::pushKey(SDL_KEYUP, SDLK_w);
     w.frames(1);
     EXPECT_TRUE(in.getKeyUp(Key::W));

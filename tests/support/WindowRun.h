@@ -3,39 +3,48 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/backends/headless/Harness.h"
 #include "platform/backends/sdl/SdlBackend.h"
 
 namespace tq::testing {
 
-// A run of the game in a small hidden window, advanced at a fixed frame duration.
+// A run of the game in a small hidden window, advanced at a fixed frame duration. Events pushed
+// here go through SDL's queue as a player's would.
 struct WindowRun {
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 360;
     Harness h;
     SdlBackend backend;
+    int width;
+    int height;
     bool opened = false;
 
-    WindowRun() {
-        WindowedOptions options;
-        options.window.width = kWidth;
-        options.window.height = kHeight;
-        options.window.hidden = true;
-        options.window.vsync = false;
-        options.window.resizable = false;
-        options.audio = false;
+    explicit WindowRun(HarnessOptions options = {}, int windowWidth = kWidth, int windowHeight = kHeight)
+        : h(std::move(options)), width(windowWidth), height(windowHeight) {
+        WindowedOptions windowed;
+        windowed.window.width = width;
+        windowed.window.height = height;
+        windowed.window.hidden = true;
+        windowed.window.vsync = false;
+        windowed.window.resizable = false;
+        windowed.audio = false;
         std::string error;
-        opened = backend.open(h.engine(), options, error);
+        opened = backend.open(h.engine(), windowed, error);
         EXPECT_TRUE(opened) << error;
     }
     void frames(int n, float frameSeconds = 1.0f / 60.0f) {
         for (int i = 0; i < n; ++i) backend.frame(h.engine(), frameSeconds);
     }
     // Window coordinates (origin top left) of a point in game pixels (origin lower left).
-    static glm::ivec2 windowPoint(glm::vec2 game) {
-        return {static_cast<int>(game.x), kHeight - static_cast<int>(game.y)};
+    glm::ivec2 windowPoint(glm::vec2 game) const {
+        return {static_cast<int>(game.x), height - static_cast<int>(game.y)};
     }
-    static void pushMouse(Uint32 type, glm::vec2 game) {
+    void pushMouse(Uint32 type, glm::vec2 game) const {
         SDL_Event e{};
         e.type = type;
         const glm::ivec2 p = windowPoint(game);
@@ -50,12 +59,12 @@ struct WindowRun {
         }
         SDL_PushEvent(&e);
     }
-    static void pushFinger(Uint32 type, SDL_FingerID finger, glm::vec2 game) {
+    void pushFinger(Uint32 type, SDL_FingerID finger, glm::vec2 game) const {
         SDL_Event e{};
         e.type = type;
         e.tfinger.fingerId = finger;
-        e.tfinger.x = game.x / static_cast<float>(kWidth);
-        e.tfinger.y = 1.0f - game.y / static_cast<float>(kHeight);
+        e.tfinger.x = game.x / static_cast<float>(width);
+        e.tfinger.y = 1.0f - game.y / static_cast<float>(height);
         SDL_PushEvent(&e);
     }
     static void pushKey(Uint32 type, SDL_Keycode key) {
@@ -68,7 +77,7 @@ struct WindowRun {
     }
     // RGBA of a pixel (game coordinates) of the last drawn frame.
     glm::ivec4 pixel(const std::vector<std::uint8_t>& pixels, int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4;
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
         return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
     }
 };
