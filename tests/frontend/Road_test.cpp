@@ -7,6 +7,7 @@
 #include "progress/ProgressKeys.h"
 #include "rewards/BonusScript.h"
 #include "tests/frontend/MenuRun.h"
+#include "tests/support/KeyTap.h"
 
 namespace tq {
 namespace {
@@ -112,10 +113,7 @@ TEST(Road, TheKeyboardAloneReachesALevelFarDownTheList) {
     Engine& e = road.h.engine();
     auto tap = [&](Key key) {
         road.h.closeShownAd();
-        road.h.pressKey(key);
-        road.h.runFrames(1);
-        road.h.releaseKey(key);
-        road.h.runFrames(1);
+        testing::tapKey(road.h, key);
     };
     // Each panel opens with its first control framed: PLAY, then the first card, the levels.
     tap(Key::Return);

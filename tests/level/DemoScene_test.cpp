@@ -22,6 +22,7 @@
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
 #include "scenes/Scenes.h"
+#include "tests/support/KeyTap.h"
 
 namespace tq {
 namespace {
@@ -210,10 +211,7 @@ TEST(DemoScene, NoToLeavingClosesTheQuestionAndTheNextPauseOpensOnTheCard) {
     r.h.runFrames(1);
     ASSERT_TRUE(r.h.click("InstructionOk"));
     const auto pauseWithEscape = [&r] {
-        r.h.pressKey(Key::Escape);
-        r.h.runFrames(1);
-        r.h.releaseKey(Key::Escape);
-        r.h.runFrames(1);
+        testing::tapKey(r.h, Key::Escape);
     };
     pauseWithEscape();
     ASSERT_TRUE(r.h.click("QuitButton"));

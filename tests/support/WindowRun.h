@@ -75,6 +75,13 @@ struct WindowRun {
         e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         SDL_PushEvent(&e);
     }
+    // A key pressed for one frame and let go, with the frame that sees it let go.
+    void tap(SDL_Keycode key) {
+        pushKey(SDL_KEYDOWN, key);
+        frames(1);
+        pushKey(SDL_KEYUP, key);
+        frames(1);
+    }
     // RGBA of a pixel (game coordinates) of the last drawn frame.
     glm::ivec4 pixel(const std::vector<std::uint8_t>& pixels, int x, int y) const {
         const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
