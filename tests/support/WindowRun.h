@@ -40,6 +40,15 @@ struct WindowRun {
     void frames(int n, float frameSeconds = 1.0f / 60.0f) {
         for (int i = 0; i < n; ++i) backend.frame(h.engine(), frameSeconds);
     }
+    // Destroys every object, so the next case of a table builds its scene in the same window:
+    // opening a window costs more than most cases. The run's statics stay as the last case left them.
+    void clearScene() {
+        Engine& e = h.engine();
+        for (const auto& o : e.objects()) {
+            if (o->parent() == nullptr) e.destroy(*o);
+        }
+        frames(1);
+    }
     // Window coordinates (origin top left) of a point in game pixels (origin lower left).
     glm::ivec2 windowPoint(glm::vec2 game) const {
         return {static_cast<int>(game.x), height - static_cast<int>(game.y)};

@@ -94,11 +94,13 @@ TEST(WindowInput, RealSdlEventsReachTheControlUnderThem) {
          },
          {"A:down", "A:up"}},
     };
+    WindowRun w;
+    ASSERT_TRUE(w.opened);
+    Events ev;  // outlives the controls that write to it
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Events ev;
-        WindowRun w;
-        ASSERT_TRUE(w.opened);
+        w.clearScene();
+        ev.clear();
         Controls controls = buildControls(w.h.engine(), ev);
         w.frames(1);
         c.act(w, controls);
@@ -191,10 +193,11 @@ TEST(WindowPictures, TheCameraSeesSkyGroundAndTheBox) {
 TEST(WindowPictures, RenderersSharingMeshAndMaterialDrawInOneCall) {
     int calls[2] = {0, 0};
     const int counts[2] = {1, 60};
+    WindowRun w;
+    ASSERT_TRUE(w.opened);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(counts[i]);
-        WindowRun w;
-        ASSERT_TRUE(w.opened);
+        w.clearScene();
         buildView(w.h.engine(), counts[i]);
         w.frames(2);
         calls[i] = w.backend.renderer().stats().drawCalls;
@@ -396,10 +399,11 @@ TEST(WindowPictures, ImagesAreFilledAsFarAsTheirFillAmount) {
         {"radial three quarters", FillMethod::Radial360, 0.75f, {0.25f, 0.25f}, {0.25f, 0.75f}},
         {"nothing", FillMethod::Horizontal, 0.0f, {0.5f, 0.5f}, {0.5f, 0.5f}},
     };
+    WindowRun w;
+    ASSERT_TRUE(w.opened);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowRun w;
-        ASSERT_TRUE(w.opened);
+        w.clearScene();
         SceneObject& canvas = testing::makeCanvas(w.h.engine());
         Image& image = w.h.engine().createObject("Meter", &canvas).addComponent<Image>();
         image.place({0, 0}, {0, 0}, {100, 100}, {400, 400});  // 50-250 on this screen
@@ -443,16 +447,17 @@ TEST(WindowPictures, AnImageShowsThePartOfItsTextureItNames) {
         {"past the edge of one that does not repeat", {0.5f, 0.0f, 1.0f, 1.0f}, false, {{0.9f, 0.25f}, green},
          {{0.9f, 0.75f}, white}},
     };
+    WindowRun w;
+    ASSERT_TRUE(w.opened);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // A picture of each window's own: the UI's textures belong to the window that drew them.
+        w.clearScene();
+        // A picture of each case's own: a picture is uploaded once, with the repeat it has then.
         auto texels = std::make_shared<Texture>();
         texels->width = texels->height = 2;
         texels->repeat = c.repeat;
         // Row 0 is the picture's bottom.
         texels->rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-        WindowRun w;
-        ASSERT_TRUE(w.opened);
         SceneObject& canvas = testing::makeCanvas(w.h.engine());
         Image& image = w.h.engine().createObject("Map", &canvas).addComponent<Image>();
         image.place({0, 0}, {0, 0}, {100, 100}, {400, 400});
