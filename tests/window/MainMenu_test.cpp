@@ -1,13 +1,10 @@
 #include <cstdlib>
-#include <memory>
-#include <iostream>
 #include <string>
 
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Widget.h"
-#include "progress/ProgressStore.h"
 #include "scenes/MainMenuScene.h"
-#include "scenes/Scenes.h"
+#include "tests/support/GameStart.h"
 #include "tests/support/RemoteConfigUnavailable.h"
 #include "tests/support/WindowRun.h"
 
@@ -26,12 +23,9 @@ struct MenuWindow {
     bool opened = w.opened;
 
     MenuWindow() {
-        Engine& e = h.engine();
-        e.provide(std::make_unique<ProgressStore>(h.dataDir() / ProgressStore::kFileName, e.log()));
-        registerScenes(e, SceneOptions{}, std::cout);
-        e.startScene(kStartupScene);
+        testing::startGame(h);
         for (int i = 0; i < 120 && !h.answerConsent(true); ++i) h.runFrames(1);
-        e.loadScene(kMainMenuScene);
+        h.engine().loadScene(kMainMenuScene);
         h.runFrames(2);
     }
     // Draws a frame, keeps its pixels and, when TQ_SCREENSHOT_DIR is set, saves it there.
