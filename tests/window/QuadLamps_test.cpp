@@ -107,7 +107,8 @@ struct LampScene {
 };
 
 // One ground for each light, built when a test first asks for it and handed on to the later
-// tests with its lamps switched off again: settling the quad is most of a case's time.
+// tests with its lamps switched off again: settling the quad is most of a case's time. The tests
+// below ask for the dusk ground first and the snow one last, so each is built once in a run.
 class QuadLamps : public ::testing::Test {
 protected:
     static LampScene& scene(DriveLight light) {
@@ -149,47 +150,6 @@ TEST_F(QuadLamps, HeadlightsLightTheGroundAheadAtDusk) {
     EXPECT_LT(s.brightness(lit, ground(8.0f), 4), darkSide + 15.0f) << "and not beside it";
 }
 
-TEST_F(QuadLamps, EachLampGroupShowsLitLenses) {
-    struct Case {
-        const char* name;
-        DriveLight light;
-        std::vector<SDL_Keycode> keys;  // tapped
-        SDL_Keycode held;               // held while the picture is taken, or 0
-        glm::vec3 eye, target;
-        const char* lamp;
-        std::function<bool(const glm::ivec4&)> colour;
-    };
-    const Case cases[] = {
-        // The snow world first: the dusk ground stays built for the tests after this one.
-        {"snow_signal", DriveLight::Snow, {SDLK_t}, 0, {0.6f, 0.8f, 3.5f}, {0.0f, 0.2f, 0.0f}, "SignalFrontLeft", amber},
-        {"snow_brake", DriveLight::Snow, {}, SDLK_SPACE, {-0.5f, 0.8f, -3.5f}, {0.0f, 0.2f, 0.0f}, "BrakeLightLeft", red},
-        {"headlights", DriveLight::Dusk, {SDLK_h}, 0, {0.6f, 0.8f, 3.5f}, {0.0f, 0.2f, 0.0f}, "HeadlightLeft", white},
-        {"extra_lamps", DriveLight::Dusk, {SDLK_e}, 0, {0.6f, 0.8f, 3.5f}, {0.0f, 0.2f, 0.0f}, "ExtraLampLeft", white},
-        {"signal", DriveLight::Dusk, {SDLK_t}, 0, {0.6f, 0.8f, 3.5f}, {0.0f, 0.2f, 0.0f}, "SignalFrontLeft", amber},
-        {"brake", DriveLight::Dusk, {}, SDLK_SPACE, {-0.5f, 0.8f, -3.5f}, {0.0f, 0.2f, 0.0f}, "BrakeLightLeft", red},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        LampScene& s = scene(c.light);
-        ASSERT_TRUE(s.w.opened && s.quad != nullptr);
-        s.look(c.eye, c.target);
-        SceneObject* lamp = s.lamp(c.lamp);
-        ASSERT_NE(lamp, nullptr);
-        const glm::vec3 where = lamp->node().localPosition();
-        const int before = s.count(s.shot(std::string(c.name) + "_off"), s.onScreen(where), 5, c.colour);
-        for (SDL_Keycode k : c.keys) s.tap(k);
-        if (c.held != 0) {
-            s.hold(c.held);
-            s.w.frames(2);
-        }
-        // A blinking light is photographed while it is on.
-        for (int i = 0; i < 60 && !lamp->activeSelf(); ++i) s.w.frames(1);
-        const int after = s.count(s.shot(c.name), s.onScreen(where), 5, c.colour);
-        EXPECT_GT(after, 8) << "lit lens pixels at the lamp";
-        EXPECT_GT(after, before + 5) << "more than with the lamp off";
-    }
-}
-
 TEST_F(QuadLamps, SirenBarFlashesRedAndBlue) {
     LampScene& s = scene(DriveLight::Dusk);
     ASSERT_TRUE(s.w.opened && s.quad != nullptr);
@@ -217,6 +177,46 @@ TEST_F(QuadLamps, SirenBarFlashesRedAndBlue) {
         }
     }
     EXPECT_TRUE(sawRed && sawBlue) << "both colours came on within 40 frames";
+}
+
+TEST_F(QuadLamps, EachLampGroupShowsLitLenses) {
+    struct Case {
+        const char* name;
+        DriveLight light;
+        std::vector<SDL_Keycode> keys;  // tapped
+        SDL_Keycode held;               // held while the picture is taken, or 0
+        glm::vec3 eye, target;
+        const char* lamp;
+        std::function<bool(const glm::ivec4&)> colour;
+    };
+    const Case cases[] = {
+        {"headlights", DriveLight::Dusk, {SDLK_h}, 0, {0.6f, 0.8f, 3.5f}, {0.0f, 0.2f, 0.0f}, "HeadlightLeft", white},
+        {"extra_lamps", DriveLight::Dusk, {SDLK_e}, 0, {0.6f, 0.8f, 3.5f}, {0.0f, 0.2f, 0.0f}, "ExtraLampLeft", white},
+        {"signal", DriveLight::Dusk, {SDLK_t}, 0, {0.6f, 0.8f, 3.5f}, {0.0f, 0.2f, 0.0f}, "SignalFrontLeft", amber},
+        {"brake", DriveLight::Dusk, {}, SDLK_SPACE, {-0.5f, 0.8f, -3.5f}, {0.0f, 0.2f, 0.0f}, "BrakeLightLeft", red},
+        {"snow_signal", DriveLight::Snow, {SDLK_t}, 0, {0.6f, 0.8f, 3.5f}, {0.0f, 0.2f, 0.0f}, "SignalFrontLeft", amber},
+        {"snow_brake", DriveLight::Snow, {}, SDLK_SPACE, {-0.5f, 0.8f, -3.5f}, {0.0f, 0.2f, 0.0f}, "BrakeLightLeft", red},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LampScene& s = scene(c.light);
+        ASSERT_TRUE(s.w.opened && s.quad != nullptr);
+        s.look(c.eye, c.target);
+        SceneObject* lamp = s.lamp(c.lamp);
+        ASSERT_NE(lamp, nullptr);
+        const glm::vec3 where = lamp->node().localPosition();
+        const int before = s.count(s.shot(std::string(c.name) + "_off"), s.onScreen(where), 5, c.colour);
+        for (SDL_Keycode k : c.keys) s.tap(k);
+        if (c.held != 0) {
+            s.hold(c.held);
+            s.w.frames(2);
+        }
+        // A blinking light is photographed while it is on.
+        for (int i = 0; i < 60 && !lamp->activeSelf(); ++i) s.w.frames(1);
+        const int after = s.count(s.shot(c.name), s.onScreen(where), 5, c.colour);
+        EXPECT_GT(after, 8) << "lit lens pixels at the lamp";
+        EXPECT_GT(after, before + 5) << "more than with the lamp off";
+    }
 }
 
 }  // namespace
