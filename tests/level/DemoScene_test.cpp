@@ -142,9 +142,11 @@ TEST(DemoScene, TheMiniMapShowsTheGroundOfTheWorldItIsIn) {
         int mode;
         bool snow;
     };
+    // One run: each case loads the level again, in its own level and world.
+    DemoRun r(0);
     for (const Case c : {Case{7, 0, false}, Case{9, 0, true}, Case{0, 2, true}, Case{0, 1, false}}) {
         SCOPED_TRACE(std::to_string(c.level) + " in mode " + std::to_string(c.mode));
-        DemoRun r(c.level);
+        r.store->setInt(ProgressKeys::LevelNumber, c.level);
         r.store->setInt(ProgressKeys::Modes, c.mode);
         r.h.engine().loadScene("demo");
         r.h.runFrames(2);
