@@ -91,7 +91,11 @@ Corner addCorner(Engine& engine, SceneObject& root, const VehicleData& data, int
     return corner;
 }
 
-void wireCorners(JsVehicleController& controller, const std::array<Corner, VehicleData::kWheelCount>& corners) {
+void wireCorners(JsVehicleController& controller, const std::array<Corner, VehicleData::kWheelCount>& corners,
+                 const VehicleData& data) {
+    for (std::size_t w = 0; w < corners.size(); ++w) {
+        if (data.brakeWheels[w]) controller.wheelCollidersBrake.emplace_back(corners[w].wheel);
+    }
     controller.frontLeftWheel = Handle<PhysicsWheel>(corners[0].wheel);
     controller.frontRightWheel = Handle<PhysicsWheel>(corners[1].wheel);
     controller.rearLeftWheel = Handle<PhysicsWheel>(corners[2].wheel);
@@ -138,9 +142,8 @@ QuadParts buildQuad(Engine& engine, const VehicleData& data, const glm::vec3& po
         corners[w] = addCorner(engine, root, data, i);
         parts.wheels[w] = corners[w].wheel;
         parts.wheelModels[w] = corners[w].model;
-        if (data.brakeWheels[w]) controller.wheelCollidersBrake.emplace_back(corners[w].wheel);
     }
-    wireCorners(controller, corners);
+    wireCorners(controller, corners, data);
     addEngineSounds(engine, root, controller);
 
     const QuadLampParts lamps = buildQuadLamps(engine, root, data, parts.wheelModels);
