@@ -197,18 +197,19 @@ SceneObject& outcomePanel(Engine& engine, SceneObject& hud, const std::string& n
     return panelObject;
 }
 
-Hud buildHud(Engine& engine, bool freeMode) {
+// The countdown in its frame and the level title under it; the pause menu puts its button beside
+// the countdown.
+void addCountdown(Engine& engine, SceneObject& hud, Hud& h) {
     const Builder ui(engine, kPlayPalette);
-    Hud h;
-    SceneObject& hud = engine.createObject("Hud");
-    hud.addComponent<Canvas>().sortOrder = 1;
-
-    // The countdown in its frame, the level title under it, the pause button beside it.
     h.timerFrame = &ui.panel(hud, "TimerFrame", kTop, {-70.0f, -18.0f}, {190.0f, 64.0f}).object();
     h.timer = &ui.text(*h.timerFrame, "Timer", "05:00", kCentre, {0.0f, 0.0f}, {180.0f, 60.0f}, 44.0f);
     h.levelTitle = &ui.text(hud, "LevelTitle", "", kTop, {-70.0f, -88.0f}, {400.0f, 40.0f}, 28.0f);
-    // The run's own clock under the countdown and the level title, the best time of this level
-    // beside it (the row beside the countdown holds the lamp buttons).
+}
+
+// The run's own clock under the countdown and the level title, the best time of this level
+// beside it (the row beside the countdown holds the lamp buttons).
+void addRunTimes(Engine& engine, SceneObject& hud, Hud& h) {
+    const Builder ui(engine, kPlayPalette);
     Panel& clock = ui.panel(hud, "RunClockFrame", kTop, {-70.0f, -126.0f}, {300.0f, 40.0f});
     h.runTime = &ui.text(clock.object(), "RunTime", "00:00.00", glm::vec2{0.0f, 0.5f}, {12.0f, 0.0f}, {130.0f, 38.0f}, 28.0f);
     h.runTime->align = TextAlign::Left;
@@ -216,8 +217,11 @@ Hud buildHud(Engine& engine, bool freeMode) {
     h.bestTime->align = TextAlign::Right;
     h.bestTime->colour = {1.0f, 0.85f, 0.3f, 1.0f};
     h.bestTime->object().setActive(false);
+}
 
-    // Checkpoints collected of all, under the camera button.
+// Checkpoints collected of all, under the camera button.
+void addCheckpointCounter(Engine& engine, SceneObject& hud, Hud& h) {
+    const Builder ui(engine, kPlayPalette);
     Panel& counter = ui.panel(hud, "CheckpointCounter", kTopLeft, {40.0f, -100.0f}, {230.0f, 74.0f});
     ui.text(counter.object(), "CheckpointsLabel", "CHECKPOINTS", kTop, {0.0f, -4.0f}, {220.0f, 26.0f}, 18.0f);
     h.collected = &ui.text(counter.object(), "RemainCk", "0", kCentre, {-45.0f, -12.0f}, {80.0f, 40.0f}, 34.0f);
@@ -225,7 +229,12 @@ Hud buildHud(Engine& engine, bool freeMode) {
     ui.text(counter.object(), "CheckpointsSlash", "/", kCentre, {0.0f, -12.0f}, {20.0f, 40.0f}, 34.0f);
     h.total = &ui.text(counter.object(), "TotalCk", "0", kCentre, {45.0f, -12.0f}, {80.0f, 40.0f}, 34.0f);
     h.total->align = TextAlign::Left;
+}
 
+// How a run ended: the win, fail and time's-up panels, and the red message of a quad that left
+// the play volume.
+void addOutcomes(Engine& engine, SceneObject& hud, Hud& h) {
+    const Builder ui(engine, kPlayPalette);
     h.winPanel = &outcomePanel(engine, hud, "WinPanel", "LEVEL COMPLETE!", "Every checkpoint collected.",
                                {0.35f, 0.95f, 0.35f, 1.0f});
     h.failPanel = &outcomePanel(engine, hud, "FailPanel", "LEVEL FAILED", "You fell out of the world.",
@@ -234,11 +243,16 @@ Hud buildHud(Engine& engine, bool freeMode) {
                                   {1.0f, 0.3f, 0.25f, 1.0f});
     h.failMessage = &ui.text(hud, "Winfailtxt", "", kCentre, {0.0f, 60.0f}, {900.0f, 120.0f}, 40.0f);
     h.failMessage->object().setActive(false);
+}
 
+void addCheckpointSound(Engine& engine, SceneObject& hud, Hud& h) {
     h.checkpointSound = &engine.createObject("CheckpointSound", &hud).addComponent<AudioSource>();
     h.checkpointSound->clip = GeneratedClips::checkpoint();
+}
 
-    // The instructions, shown at every start until the player closes them.
+// The instructions, shown at every start until the player closes them.
+void addInstructions(Engine& engine, SceneObject& hud, Hud& h, bool freeMode) {
+    const Builder ui(engine, kPlayPalette);
     Panel& instructions = ui.panel(hud, "InstructionPanel", kCentre, {0.0f, 20.0f}, {720.0f, 330.0f});
     h.instructionPanel = &instructions.object();
     ui.text(instructions.object(), "InstructionTitle", "HOW TO PLAY", kTop, {0.0f, -20.0f}, {700.0f, 50.0f},
@@ -257,8 +271,11 @@ Hud buildHud(Engine& engine, bool freeMode) {
               [handle = Handle<SceneObject>(panelObject)] {
                   if (SceneObject* p = handle.get()) p->setActive(false);
               });
+}
 
-    // The loading screen shown while the result scene loads.
+// The loading screen shown while the result scene loads.
+void addLoadingScreen(Engine& engine, Hud& h) {
+    const Builder ui(engine, kPlayPalette);
     SceneObject& loading = engine.createObject("LoadingCanvas");
     h.loading = &loading.addComponent<Canvas>();
     h.loading->sortOrder = 20;
@@ -266,6 +283,19 @@ Hud buildHud(Engine& engine, bool freeMode) {
         .stretch();
     ui.text(loading, "LoadingText", "LOADING...", kCentre, {0.0f, 0.0f}, {600.0f, 80.0f}, 54.0f);
     h.loading->setEnabled(false);
+}
+
+Hud buildHud(Engine& engine, bool freeMode) {
+    Hud h;
+    SceneObject& hud = engine.createObject("Hud");
+    hud.addComponent<Canvas>().sortOrder = 1;
+    addCountdown(engine, hud, h);
+    addRunTimes(engine, hud, h);
+    addCheckpointCounter(engine, hud, h);
+    addOutcomes(engine, hud, h);
+    addCheckpointSound(engine, hud, h);
+    addInstructions(engine, hud, h, freeMode);
+    addLoadingScreen(engine, h);
     return h;
 }
 
