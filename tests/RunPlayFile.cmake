@@ -1,0 +1,20 @@
+# Plays one play file with the built game on a fresh data folder holding only the given progress.
+# cmake -DGAME=<trailquads> -DDATA=<folder> -DPLAY=<play file> [-DSTORE="KEY VALUE|KEY VALUE"]
+#       [-DARGS="ARG|ARG"] -P RunPlayFile.cmake
+# (lists use "|": a ";" would split the test's command line)
+file(REMOVE_RECURSE "${DATA}")
+file(MAKE_DIRECTORY "${DATA}")
+string(REPLACE "|" ";" store "${STORE}")
+foreach(setting IN LISTS store)
+  separate_arguments(words UNIX_COMMAND "${setting}")
+  execute_process(COMMAND "${GAME}" --data-dir "${DATA}" progress set ${words} OUTPUT_QUIET RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "progress set ${setting} exited with ${status}")
+  endif()
+endforeach()
+string(REPLACE "|" ";" args "${ARGS}")
+execute_process(COMMAND "${GAME}" ${args} --play "${PLAY}" --data-dir "${DATA}" RESULT_VARIABLE status)
+file(REMOVE_RECURSE "${DATA}")
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${PLAY} exited with ${status}")
+endif()
