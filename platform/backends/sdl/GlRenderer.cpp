@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include <glm/gtc/constants.hpp>
@@ -209,31 +210,52 @@ struct InView {
     bool shadowed;
 };
 
+// What a mesh's material asks of its program; each combination has builds of its own.
+constexpr int kPlainMaterial = 0;
+constexpr int kTexturedMaterial = 1;  // its colour times a texture
+constexpr int kShinyMaterial = 2;     // a highlight of the sun
+constexpr int kUnlitMaterial = 4;     // its own colour: no sun, shadow, lamps or highlight
+
+int materialBuild(const Material& mat) {
+    if (mat.unlit) return kUnlitMaterial | (mat.texture && mat.texture->valid() ? kTexturedMaterial : 0);
+    return (mat.texture && mat.texture->valid() ? kTexturedMaterial : 0) | (mat.shininess > 0.0f ? kShinyMaterial : 0);
+}
+
 }  // namespace
 
 struct GlRenderer::Impl {
-    // ground: the scene program built for terrain. Each comes in a build per number of lamps
-    // (the index), made when first needed: software drivers pay for every lamp on every pixel
-    // (and for a loop of a varying count even when it is empty), so each draw lights with
-    // exactly the lamps that are on, and with none where none reaches. The sunlit builds leave
-    // out the shadow map's lookup, for what lies outside its reach.
-    std::array<Program, kMaxLights + 1> scene, ground, sunlitScene, sunlitGround;
+    // The scene programs, each made when first needed: software drivers pay for every lamp on
+    // every pixel (and for a loop of a varying count even when it is empty), and for both sides
+    // of every branch, so each draw gets a build with exactly what it needs. Terrain has a build
+    // of its own; a mesh's build follows its material (texture, highlight, unlit); each comes
+    // per number of lamps that reach it, and sunlit (without the shadow map's lookup) for what
+    // lies outside the map's reach.
+    std::map<int, Program> builds;
 
     // The program for `lamps` lamps; the lampless one if that build does not compile.
-    const Program& sceneProgram(bool terrain, int lamps, bool sunlit = false) {
-        auto& builds = terrain ? (sunlit ? sunlitGround : ground) : (sunlit ? sunlitScene : scene);
-        const auto i = static_cast<std::size_t>(std::clamp(lamps, 0, kMaxLights));
-        if (builds[i].id == 0) {
+    const Program& sceneProgram(bool terrain, int lamps, bool sunlit = false, int material = kPlainMaterial) {
+        if (material & kUnlitMaterial) {
+            // Light does not reach it: one build whatever the lamps and the shadow.
+            lamps = 0;
+            sunlit = true;
+        }
+        const int count = std::clamp(lamps, 0, kMaxLights);
+        const int key = ((material * 2 + (terrain ? 1 : 0)) * 2 + (sunlit ? 1 : 0)) * (kMaxLights + 1) + count;
+        Program& build = builds[key];
+        if (build.id == 0) {
             std::string defines = terrain ? "#define TERRAIN\n" : "";
             if (sunlit) defines += "#define SUNLIT\n";
-            if (i > 0) defines += "#define LAMPS " + std::to_string(i) + "\n";
+            if (count > 0) defines += "#define LAMPS " + std::to_string(count) + "\n";
+            if (material & kTexturedMaterial) defines += "#define TEXTURED\n";
+            if (material & kShinyMaterial) defines += "#define SHINY\n";
+            if (material & kUnlitMaterial) defines += "#define UNLIT\n";
             defines += shaders::kFogColourAlong;
             std::string error;
-            builds[i].id = linkProgram(withDefines(shaders::kSceneVertex, defines.c_str()).c_str(),
-                                       withDefines(shaders::kSceneFragment, defines.c_str()).c_str(), error);
-            if (builds[i].id == 0 && i > 0) return builds[0];
+            build.id = linkProgram(withDefines(shaders::kSceneVertex, defines.c_str()).c_str(),
+                                   withDefines(shaders::kSceneFragment, defines.c_str()).c_str(), error);
+            if (build.id == 0 && count > 0) return sceneProgram(terrain, 0, sunlit, material);
         }
-        return builds[i];
+        return build;
     }
     GlMeshes meshes;
     GlInstances instances;
@@ -270,6 +292,13 @@ bool GlRenderer::init(std::string& error) {
         }
         if (r.sceneProgram(terrain, 1).id == r.sceneProgram(terrain, 0).id) {
             error += "the lamps' build of the scene program does not compile";
+            return false;
+        }
+    }
+    for (int material : {kTexturedMaterial, kShinyMaterial, kTexturedMaterial | kShinyMaterial, kUnlitMaterial,
+                         kUnlitMaterial | kTexturedMaterial}) {
+        if (r.sceneProgram(false, 0, false, material).id == 0) {
+            error += "a material's build of the scene program does not compile";
             return false;
         }
     }
@@ -424,8 +453,6 @@ void CameraPass::useProgram(const Program& p) {
         glUniform4fv(p.at("uLightColour"), lit.count, glm::value_ptr(lit.colour[0]));
         glUniform4fv(p.at("uLightDirection"), lit.count, glm::value_ptr(lit.direction[0]));
     }
-    p.set("uUnlit", 0);
-    p.set("uHasTexture", 0);
     p.set("uShininess", 0.0f);
     p.set("uEmission", glm::vec4(0.0f));
     p.set("uColour", glm::vec4(1.0f));
@@ -504,7 +531,7 @@ void CameraPass::drawBatches(const std::vector<InView>& inView) {
             const Material& mat = *v.batch->material;
             const bool transparent = mat.colour.a < 0.999f;
             if (transparent != (pass == 1)) continue;
-            const Program& p = r_.sceneProgram(false, v.reached ? view_.lit.count : 0, !v.shadowed);
+            const Program& p = r_.sceneProgram(false, v.reached ? view_.lit.count : 0, !v.shadowed, materialBuild(mat));
             if (&p != current) {
                 useProgram(p);
                 current = &p;
@@ -517,11 +544,9 @@ void CameraPass::drawBatches(const std::vector<InView>& inView) {
             }
             p.set("uColour", mat.colour);
             p.set("uEmission", mat.emission);
-            p.set("uUnlit", mat.unlit ? 1 : 0);
             p.set("uShininess", mat.shininess);
             p.set("uTextureScale", mat.textureScale);
             const bool textured = mat.texture && mat.texture->valid();
-            p.set("uHasTexture", textured ? 1 : 0);
             const GLuint texture = textured ? r_.meshes.texture(mat.texture) : r_.meshes.whiteTexture();
             if (!textureKnown_ || texture != boundTexture_) {
                 gl::bindTexture(work_, GL_TEXTURE0, texture);
