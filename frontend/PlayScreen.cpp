@@ -12,6 +12,7 @@
 #include "platform/core/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "progress/GameConstants.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
 #include "progress/RunRecords.h"
@@ -120,7 +121,7 @@ void PlayScreen::levelScrollingFunc() {
     if (lock <= 5) LevelSlider->setValue(0.0f);
     else if (lock <= 10) LevelSlider->setValue(0.33f);
     else if (lock <= 15) LevelSlider->setValue(0.65f);
-    else if (lock <= 20) LevelSlider->setValue(1.0f);
+    else if (lock <= kLevelCount) LevelSlider->setValue(1.0f);
 }
 
 void PlayScreen::InitLevelsFunc() {
@@ -145,8 +146,8 @@ void PlayScreen::InitLevelsFunc() {
         setActiveAt(LetsPlay, lock - 1, true);
         switchAnimator(lock - 1, true);
     }
-    // The last level offers no unlock marker from level 19 on.
-    if (lock <= 18) setActiveAt(LockRewardAd, lock, true);
+    // The next level's unlock marker, which the last level never shows.
+    if (lock < kLevelCount - 1) setActiveAt(LockRewardAd, lock, true);
     showBestTimes(lock);
 }
 
@@ -223,7 +224,7 @@ void PlayScreen::ShowInterstitialAd() { NewAds::instance->BeforeGameplay(); }
 void PlayScreen::ShowInterstitialAdMode() { NewAds::instance->ModeSelect(); }
 
 void PlayScreen::LoadScene() {
-    engine().loadScene(kGameplayScene);
+    engine().loadScene(kDemoScene);
     MRECViewController::instance->HideAd();
     BannerViewController::instance->HideAd();
 }

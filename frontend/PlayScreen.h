@@ -6,6 +6,7 @@
 #include "platform/core/Handle.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
+#include "progress/LevelUnlocker.h"
 
 namespace tq {
 
@@ -13,12 +14,10 @@ namespace tq {
 // first panel (or the level or mode panel on the way back from a run), draws the level list
 // from the number of open levels, stores the chosen mode and level and starts the gameplay
 // scene a second after the player confirms.
-class PlayScreen : public Behaviour {
+class PlayScreen : public LevelUnlocker {
 public:
-    static constexpr int kLevelCount = 20;
     static constexpr double kLoadDelaySeconds = 1.0;
     static constexpr double kInterstitialDelaySeconds = 0.5;
-    static constexpr const char* kGameplayScene = "demo";
     // The bool parameter of a level button's animator that runs its highlight.
     static constexpr const char* kHighlightParameter = "Highlight";
 
@@ -63,7 +62,7 @@ public:
     void LoadScene();
     void ShowInterstitialAd();
     void ShowInterstitialAdMode();
-    void UnlockOneLevel();
+    void UnlockOneLevel() override;
 
     void FuncVehicle();
     void levelScrollingFunc();

@@ -106,14 +106,8 @@ private:
     }
 };
 
-}  // namespace
-
-ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out,
-                                   std::ostream& err) {
-    ParsedCommandLine parsed;
-    Options& o = parsed.options;
-
-    CLI::App app{"Trail Quads: a 3D off-road driving game.", "trailquads"};
+// The game's name, its help and version flags and the examples under the flags.
+void describeGame(CLI::App& app) {
     app.formatter(std::make_shared<CommandListFormatter>());
     app.get_formatter()->column_width(32);
     app.set_help_flag("-h,--help", "Show this help and exit");
@@ -128,7 +122,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
         "  trailquads progress show                    print the saved progress\n"
         "  trailquads progress set coins 5000          change a saved value\n"
         "  trailquads progress records                 print the best time of each level");
+}
 
+// Where the run keeps and finds its files, its services and its first scene.
+void addRunFlags(CLI::App& app, Options& o) {
     app.add_flag("--headless", o.headless, "Run without a window or audio device, as fast as possible");
     app.add_option("--data-dir", o.dataDir, "Folder for saved progress and settings")
         ->type_name("DIR");
@@ -142,6 +139,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     app.add_flag("--offline", o.offline, "Start with no internet connection");
     app.add_option("--scene", o.scene, "Start in this scene instead of the start-up scene")
         ->type_name("NAME");
+}
+
+// How long the run lasts and how much game time a frame is.
+void addTimeFlags(CLI::App& app, Options& o) {
     app.add_option("--seconds", o.seconds,
                    "Seconds to run, then quit: headless, of simulated time (default 60); in a window, "
                    "of play (default: until the window closes)")
@@ -152,6 +153,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
                    "a benchmark plays the same frames however fast they are drawn")
         ->type_name("S")
         ->check(frameSeconds());
+}
+
+// The window, its pictures and its frame figures.
+void addWindowFlags(CLI::App& app, Options& o) {
     app.add_option("--width", o.width, "Window width in pixels")
         ->type_name("W")
         ->check(wholeNumber(64, 16384, "a width in pixels (64 to 16384)"));
@@ -178,6 +183,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
            },
            "Draw the 3D scene at this share of the window (50 to 100 %), or auto to hold 60 frames a second")
         ->type_name("auto|PERCENT");
+}
+
+// The drive test ground: its light, its quad, the plan that drives it and its report.
+void addTestGroundFlags(CLI::App& app, Options& o) {
     app.add_option("--sandbox", o.sandbox,
                    "Start on a test ground instead of the game (drive; drive-dusk and drive-snow: "
                    "the same at dusk or in the snow world's light)")
@@ -198,6 +207,11 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     app.add_option("--report", o.report, "Print one JSON object per game second")
         ->type_name("json")
         ->check(CLI::IsMember({"json"}));
+}
+
+// Who plays instead of a person (a play file, the autopilot) and the recording of the run;
+// returns --record, whose empty name is refused after parsing.
+const CLI::Option* addPlayFlags(CLI::App& app, Options& o) {
     CLI::Option* play =
         app.add_option("--play", o.playFile,
                        "Play the steps and checks of FILE; exit 0 when all pass, 1 at a failing step")
@@ -206,10 +220,13 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     play->excludes("--seconds")->excludes("--screenshot")->excludes("--benchmark");
     app.add_flag("--autopilot", o.autopilot,
                  "Drive the level through its checkpoints with the player's own inputs");
-    CLI::Option* record = app.add_option("--record", o.recordFile,
+    return app.add_option("--record", o.recordFile,
                    "Write what the player does as a play file FILE that replays the run (not in the data folder)")
         ->type_name("FILE");
+}
 
+// `progress show | get KEY | set KEY VALUE | records`; returns `progress` itself.
+const CLI::App* addProgressCommands(CLI::App& app, Options& o) {
     CLI::App* progress = app.add_subcommand("progress", "Read or change the saved progress");
     // Checked after parsing, so the message can name what was given instead of the command.
     progress->require_subcommand(0, 1);
@@ -227,52 +244,63 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     set->add_option("KEY", o.progressKey, "Key, for example coins")->required();
     set->add_option("VALUE", o.progressValue, "New value")->required();
     set->callback([&o] { o.command = Options::Command::ProgressSet; });
+    return progress;
+}
+
+// What is wrong with a parsed `progress` command; "" when it is whole or was not given.
+std::string progressProblem(const CLI::App& progress, const Options& o) {
+    const std::vector<std::string> extra = progress.remaining(true);
+    if (!progress.parsed() || (o.command != Options::Command::Play && extra.empty())) return {};
+    if (extra.empty()) return "progress: needs show, get KEY, set KEY VALUE or records";
+    if (o.command == Options::Command::Play)
+        return "progress: '" + printable(extra.front()) + "' is not show, get, set or records";
+    return "progress: unexpected '" + printable(extra.front()) + "'";
+}
+
+// A bad command line: one line naming the problem, and exit status 2.
+void refuse(ParsedCommandLine& parsed, const std::string& problem, std::ostream& err) {
+    err << "trailquads: " << problem << " (see trailquads --help)\n";
+    parsed.exitNow = true;
+    parsed.exitStatus = 2;
+}
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                   std::ostream& err) {
+    ParsedCommandLine parsed;
+    Options& o = parsed.options;
+
+    // The flags are added in the order --help lists them.
+    CLI::App app{"Trail Quads: a 3D off-road driving game.", "trailquads"};
+    describeGame(app);
+    addRunFlags(app, o);
+    addTimeFlags(app, o);
+    addWindowFlags(app, o);
+    addTestGroundFlags(app, o);
+    const CLI::Option* record = addPlayFlags(app, o);
+    const CLI::App* progress = addProgressCommands(app, o);
 
     try {
         app.parse(argc, argv);
         o.frameSecondsGiven = app.count("--frame-dt") > 0;
-        const std::vector<std::string> extra = progress->remaining(true);
-        if (progress->parsed() && (o.command == Options::Command::Play || !extra.empty())) {
-            err << "trailquads: progress: ";
-            if (extra.empty()) {
-                err << "needs show, get KEY, set KEY VALUE or records";
-            } else if (o.command == Options::Command::Play) {
-                err << "'" << printable(extra.front()) << "' is not show, get, set or records";
-            } else {
-                err << "unexpected '" << printable(extra.front()) << "'";
-            }
-            err << " (see trailquads --help)\n";
-            parsed.exitNow = true;
-            parsed.exitStatus = 2;
-            return parsed;
-        }
-        std::string problem = problemWith(o);
+        std::string problem = progressProblem(*progress, o);
+        if (problem.empty()) problem = problemWith(o);
         if (problem.empty() && record->count() > 0 && o.recordFile.empty())
             problem = "--record: needs a file name, not an empty text";
-        if (!problem.empty()) {
-            err << "trailquads: " << problem << " (see trailquads --help)\n";
-            parsed.exitNow = true;
-            parsed.exitStatus = 2;
-            return parsed;
-        }
+        if (!problem.empty()) refuse(parsed, problem, err);
     } catch (const CLI::CallForHelp&) {
         out << app.help();
         parsed.exitNow = true;
-        return parsed;
     } catch (const CLI::CallForAllHelp&) {
         out << app.help("", CLI::AppFormatMode::All);
         parsed.exitNow = true;
-        return parsed;
     } catch (const CLI::CallForVersion& e) {
         out << e.what() << "\n";
         parsed.exitNow = true;
-        return parsed;
     } catch (const CLI::ParseError& e) {
         // The message quotes what was given, which may hold anything.
-        err << "trailquads: " << printable(e.what()) << " (see trailquads --help)\n";
-        parsed.exitNow = true;
-        parsed.exitStatus = 2;
-        return parsed;
+        refuse(parsed, printable(e.what()), err);
     }
     return parsed;
 }

@@ -23,6 +23,7 @@
 #include "platform/core/PrintableText.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/services/Services.h"
+#include "progress/GameConstants.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
 #include "progress/RunRecords.h"
@@ -94,13 +95,13 @@ std::filesystem::path servicesFileOf(const Options& options) {
 }
 
 // The simulated services of a run, headless or windowed, from the services file.
-Services& createServices(Engine& engine, const Options& options) {
+void createServices(Engine& engine, const Options& options) {
     ServicesSetup setup;
     setup.configFile = servicesFileOf(options);
     setup.offline = options.offline;
     setup.automaticPolicy = servicesActForThePlayer(options);
     setup.installCrashReporter = true;
-    return installServices(engine, setup);
+    installServices(engine, setup);
 }
 
 SceneOptions sceneOptionsOf(const Options& options) {
@@ -135,7 +136,7 @@ std::vector<std::string> recordingHeader(const Options& options, const EngineCon
     for (std::string_view k : ProgressKeys::floatKeys) keys += " " + std::string(k) + " " + formatFloat(store.getFloat(k));
     header.push_back(keys + ".");
     std::string bests;
-    for (int level = 1; level <= RunRecords::kLevelCount; ++level) {
+    for (int level = 1; level <= kLevelCount; ++level) {
         for (int quad = 0; quad < RunRecords::kQuadCount; ++quad) {
             if (const auto best = records.best(level, quad))
                 bests += " level " + std::to_string(level) + " quad " + std::to_string(quad) + " " +
@@ -172,100 +173,77 @@ void applyRenderScale(const Options& options, int stored) {
     QualitySettings::setRenderScale(static_cast<float>(choice.percent) / 100.0f);
 }
 
-int runGame(const Options& options, std::ostream& out, std::ostream& err) {
-    if (!checkDataDir(options, err)) return 2;
-    PlayScript play;
-    if (!options.playFile.empty()) {
-        std::string error;
-        if (!loadPlayScript(options.playFile, play, error)) {
-            err << error << "\n";
-            return 2;
-        }
-    }
+namespace {
+
+// A play file is read whole before the run starts, so one that does not parse runs nothing.
+bool loadPlay(const Options& options, PlayScript& play, std::ostream& err) {
+    if (options.playFile.empty()) return true;
+    std::string error;
+    if (loadPlayScript(options.playFile, play, error)) return true;
+    err << error << "\n";
+    return false;
+}
+
+EngineConfig engineConfigOf(const Options& options) {
     EngineConfig config;
     config.seed = options.seed ? *options.seed : std::random_device{}();
     config.dataDir = dataDirOf(options);
     config.configDir = defaultConfigDir();
     // A play's waits and expectations read the log from the start.
     config.captureLog = !options.playFile.empty();
-    auto engine = std::make_unique<Engine>(config);
-    if (!attachLog(engine->log(), options, err)) return 2;
-    if (config.dataDir.empty()) engine->log().error(kNoHomeMessage);
+    return config;
+}
 
-    ProgressStore& store = engine->provide(
-        std::make_unique<ProgressStore>(inDataDir(config.dataDir, ProgressStore::kFileName), engine->log()));
-    const RunRecords& records =
-        engine->provide(std::make_unique<RunRecords>(inDataDir(config.dataDir, RunRecords::kFileName), engine->log()));
+// The saved progress and best times of the run, and the graphics settings the player chose.
+void provideSavedState(Engine& engine, const Options& options) {
+    const std::filesystem::path& dataDir = engine.config().dataDir;
+    ProgressStore& store =
+        engine.provide(std::make_unique<ProgressStore>(inDataDir(dataDir, ProgressStore::kFileName), engine.log()));
+    engine.provide(std::make_unique<RunRecords>(inDataDir(dataDir, RunRecords::kFileName), engine.log()));
     // The chosen graphics quality holds from the first frame, before the menu applies it again.
     if (const int quality = store.getInt(ProgressKeys::QualityLvl); quality >= 1 && quality <= 3)
         QualitySettings::setQualityLevel(quality);
     applyRenderScale(options, store.getInt(ProgressKeys::RenderScale));
-    Services& services = createServices(*engine, options);
-    installPhysics(*engine);
-    registerScenes(*engine, sceneOptionsOf(options), out);
+}
 
-    const std::string first = !options.scene.empty()      ? options.scene
-                              : !options.sandbox.empty()   ? kDriveSandboxScene
-                                                           : kStartupScene;
-    if (!engine->hasScene(first)) {
-        err << "trailquads: --scene: there is no scene '" << printable(first) << "'\n";
-        return 2;
+std::string firstSceneOf(const Options& options) {
+    if (!options.scene.empty()) return options.scene;
+    return !options.sandbox.empty() ? kDriveSandboxScene : kStartupScene;
+}
+
+// The recording --record asks for, attached to the run; none (with a message) when it cannot be
+// written.
+std::unique_ptr<RunRecorder> startRecording(Engine& engine, const Options& options, const std::string& first,
+                                            std::ostream& err) {
+    RunRecorder::Setup setup;
+    setup.file = options.recordFile;
+    setup.header = recordingHeader(options, engine.config(), first, engine.require<ProgressStore>(),
+                                   engine.require<RunRecords>());
+    setup.defaultFrameSeconds = options.frameSeconds;
+    setup.servicesAct = servicesActForThePlayer(options);
+    setup.firstScene = first;
+    std::string error;
+    std::unique_ptr<RunRecorder> recorder = RunRecorder::open(setup, engine.config().dataDir, error);
+    if (!recorder) {
+        err << "trailquads: " << error << "\n";
+        return nullptr;
     }
+    recorder->attach(engine);
+    return recorder;
+}
 
-    std::unique_ptr<RunRecorder> recorder;
+// What the ways of playing a run share once its scenes are registered.
+struct ReadyRun {
+    Engine& engine;
+    const Options& options;
+    const PlayScript& play;
+    std::string firstScene;
+    // Told of the play file's steps on the services (a recording keeps them); may be empty.
     std::function<void(const PlayStep&)> onServiceStep;
-    if (!options.recordFile.empty()) {
-        RunRecorder::Setup setup;
-        setup.file = options.recordFile;
-        setup.header = recordingHeader(options, config, first, store, records);
-        setup.defaultFrameSeconds = options.frameSeconds;
-        setup.servicesAct = servicesActForThePlayer(options);
-        setup.firstScene = first;
-        std::string error;
-        recorder = RunRecorder::open(setup, config.dataDir, error);
-        if (!recorder) {
-            err << "trailquads: " << error << "\n";
-            return 2;
-        }
-        recorder->attach(*engine);
-        onServiceStep = [&recorder](const PlayStep& step) { recorder->serviceStep(step); };
-    }
-    // What is left of the recording and the end state, once the run is over.
-    auto finished = [&recorder](int status) {
-        if (recorder) recorder->finish();
-        return status;
-    };
+};
 
-    if (!options.headless) {
-#ifdef TQ_HAS_WINDOW
-        WindowedOptions windowed;
-        windowed.window.width = options.width;
-        windowed.window.height = options.height;
-        windowed.window.fullScreen = options.fullscreen;
-        windowed.screenshotFile = options.screenshotFile;
-        windowed.afterSeconds = options.afterSeconds;
-        windowed.benchmarkSeconds = options.benchmarkSeconds;
-        windowed.seconds = options.seconds;
-        if (options.frameSecondsGiven) windowed.fixedFrameSeconds = options.frameSeconds;
-        // Window focus is the app state the ads follow (app-open ad on return, and so on).
-        windowed.onFocusChanged = [&services](bool focused) {
-            services.ads().appStateNotifier().raise(focused ? AppState::Foreground : AppState::Background);
-        };
-        if (!options.playFile.empty()) {
-            // As fast as the frames come, each a fixed step of game time as in a headless run.
-            windowed.driver = [&](SdlBackend& backend) {
-                return playSteps(*engine, play, windowPlayHost(*engine, backend, options.frameSeconds), err,
-                                 onServiceStep);
-            };
-        }
-        return finished(playInWindow(*engine, windowed, first, out, err));
-#else
-        (void)services;
-        err << "trailquads: this build has no window; run it with --headless\n";
-        return 1;
-#endif
-    }
-
+int playHeadless(const ReadyRun& run, std::ostream& err) {
+    const Options& options = run.options;
     HeadlessOptions headless;
     headless.frameSeconds = options.frameSeconds;
     headless.seconds = options.seconds ? *options.seconds : Options::kDefaultHeadlessSeconds;
@@ -273,12 +251,81 @@ int runGame(const Options& options, std::ostream& out, std::ostream& err) {
     headless.screenHeight = options.height;
     headless.offline = options.offline;
     HeadlessBackend backend(headless);
-    backend.attach(*engine);
-    engine->startScene(first);
+    backend.attach(run.engine);
+    run.engine.startScene(run.firstScene);
     if (!options.playFile.empty())
-        return finished(playSteps(*engine, play, headlessPlayHost(*engine, options.frameSeconds), err, onServiceStep));
-    backend.run(*engine);
-    return finished(0);
+        return playSteps(run.engine, run.play, headlessPlayHost(run.engine, options.frameSeconds), err,
+                         run.onServiceStep);
+    backend.run(run.engine);
+    return 0;
+}
+
+#ifdef TQ_HAS_WINDOW
+int playWindowed(const ReadyRun& run, std::ostream& out, std::ostream& err) {
+    const Options& options = run.options;
+    WindowedOptions windowed;
+    windowed.window.width = options.width;
+    windowed.window.height = options.height;
+    windowed.window.fullScreen = options.fullscreen;
+    windowed.screenshotFile = options.screenshotFile;
+    windowed.afterSeconds = options.afterSeconds;
+    windowed.benchmarkSeconds = options.benchmarkSeconds;
+    windowed.seconds = options.seconds;
+    if (options.frameSecondsGiven) windowed.fixedFrameSeconds = options.frameSeconds;
+    // Window focus is the app state the ads follow (app-open ad on return, and so on).
+    Services& services = run.engine.require<Services>();
+    windowed.onFocusChanged = [&services](bool focused) {
+        services.ads().appStateNotifier().raise(focused ? AppState::Foreground : AppState::Background);
+    };
+    if (!options.playFile.empty()) {
+        // As fast as the frames come, each a fixed step of game time as in a headless run.
+        windowed.driver = [&run, &err](SdlBackend& backend) {
+            return playSteps(run.engine, run.play, windowPlayHost(run.engine, backend, run.options.frameSeconds),
+                             err, run.onServiceStep);
+        };
+    }
+    return playInWindow(run.engine, windowed, run.firstScene, out, err);
+}
+#endif
+
+}  // namespace
+
+int runGame(const Options& options, std::ostream& out, std::ostream& err) {
+    if (!checkDataDir(options, err)) return 2;
+    PlayScript play;
+    if (!loadPlay(options, play, err)) return 2;
+    auto engine = std::make_unique<Engine>(engineConfigOf(options));
+    if (!attachLog(engine->log(), options, err)) return 2;
+    if (engine->config().dataDir.empty()) engine->log().error(kNoHomeMessage);
+    provideSavedState(*engine, options);
+    createServices(*engine, options);
+    installPhysics(*engine);
+    registerScenes(*engine, sceneOptionsOf(options), out);
+
+    ReadyRun run{*engine, options, play, firstSceneOf(options), {}};
+    if (!engine->hasScene(run.firstScene)) {
+        err << "trailquads: --scene: there is no scene '" << printable(run.firstScene) << "'\n";
+        return 2;
+    }
+    std::unique_ptr<RunRecorder> recorder;
+    if (!options.recordFile.empty()) {
+        recorder = startRecording(*engine, options, run.firstScene, err);
+        if (!recorder) return 2;
+        run.onServiceStep = [&recorder](const PlayStep& step) { recorder->serviceStep(step); };
+    }
+    // What is left of the recording and the end state, once the run is over.
+    auto finished = [&recorder](int status) {
+        if (recorder) recorder->finish();
+        return status;
+    };
+
+    if (options.headless) return finished(playHeadless(run, err));
+#ifdef TQ_HAS_WINDOW
+    return finished(playWindowed(run, out, err));
+#else
+    err << "trailquads: this build has no window; run it with --headless\n";
+    return 1;
+#endif
 }
 
 namespace {
@@ -306,90 +353,109 @@ int finishOutput(std::ostream& out, std::ostream& err, const char* command) {
     return 1;
 }
 
+int showProgress(const ProgressStore& store, std::ostream& out, std::ostream& err) {
+    for (std::string_view k : ProgressKeys::intKeys) out << k << " " << store.getInt(k) << "\n";
+    for (std::string_view k : ProgressKeys::floatKeys) out << k << " " << formatFloat(store.getFloat(k)) << "\n";
+    return finishOutput(out, err, "show");
+}
+
+int getProgress(const ProgressStore& store, const std::string& key, std::ostream& out, std::ostream& err) {
+    if (ProgressKeys::isIntKey(key)) {
+        out << store.getInt(key) << "\n";
+    } else if (ProgressKeys::isFloatKey(key)) {
+        out << formatFloat(store.getFloat(key)) << "\n";
+    } else {
+        err << "trailquads: progress get: '" << printable(key) << "' is not a progress key\n";
+        return 2;
+    }
+    return finishOutput(out, err, "get");
+}
+
+// Sets a whole-number key to `text`; false (with a message) when it is not one the key can hold.
+bool setWholeValue(ProgressStore& store, const std::string& key, const std::string& text, std::ostream& err) {
+    const char* end = text.data() + text.size();
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end) {
+        err << "trailquads: progress set " << printable(key) << ": '" << printable(text) << "' is not a whole number\n";
+        return false;
+    }
+    const ProgressKeys::KeyRange* range = rangeOf(key);
+    if (range != nullptr && (value < range->min || value > range->max)) {
+        err << "trailquads: progress set " << printable(key) << ": " << value << " is outside its range, "
+            << rangeText(*range, true) << "\n";
+        return false;
+    }
+    store.setInt(key, value);
+    return true;
+}
+
+// Sets a fractional key (a volume) to `text`; false (with a message) when it is not one the key
+// can hold.
+bool setFractionalValue(ProgressStore& store, const std::string& key, const std::string& text, std::ostream& err) {
+    const char* end = text.data() + text.size();
+    float value = 0.0f;
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) {
+        err << "trailquads: progress set " << printable(key) << ": '" << printable(text) << "' is not a number\n";
+        return false;
+    }
+    const ProgressKeys::KeyRange* range = rangeOf(key);
+    if (range != nullptr && !(value >= range->min && value <= range->max)) {
+        err << "trailquads: progress set " << printable(key) << ": " << formatFloat(value) << " is outside its range, "
+            << rangeText(*range, false) << "\n";
+        return false;
+    }
+    store.setFloat(key, value);
+    return true;
+}
+
+int setProgress(ProgressStore& store, const std::string& key, const std::string& text, std::ostream& err) {
+    if (ProgressKeys::isIntKey(key)) {
+        if (!setWholeValue(store, key, text, err)) return 2;
+    } else if (ProgressKeys::isFloatKey(key)) {
+        if (!setFractionalValue(store, key, text, err)) return 2;
+    } else {
+        err << "trailquads: progress set: '" << printable(key) << "' is not a progress key\n";
+        return 2;
+    }
+    return store.lastWriteSucceeded() ? 0 : 1;
+}
+
+int printRecords(const RunRecords& records, std::ostream& out, std::ostream& err) {
+    bool any = false;
+    for (int level = 1; level <= kLevelCount; ++level) {
+        for (int quad = 0; quad < RunRecords::kQuadCount; ++quad) {
+            const std::optional<double> best = records.best(level, quad);
+            if (!best) continue;
+            if (!any) out << "level quad best\n";
+            any = true;
+            out << level << " " << quad << " " << RunRecords::clockText(*best) << "\n";
+        }
+    }
+    if (!any) out << "No best times yet.\n";
+    return finishOutput(out, err, "records");
+}
+
 }  // namespace
 
 int runProgressCommand(const Options& options, std::ostream& out, std::ostream& err) {
     Log log;
     log.setSink(stderr, false, LogLevel::Warning);
     if (!checkDataDir(options, err)) return 2;
-    if (dataDirOf(options).empty()) {
+    const std::filesystem::path dataDir = dataDirOf(options);
+    if (dataDir.empty()) {
         err << "trailquads: progress: " << kNoHomeMessage << "\n";
         return 1;
     }
-    ProgressStore store(dataDirOf(options) / ProgressStore::kFileName, log);
-    const std::string& key = options.progressKey;
-    const std::string shownKey = printable(key);
-
+    ProgressStore store(dataDir / ProgressStore::kFileName, log);
     switch (options.command) {
-        case Options::Command::ProgressShow:
-            for (std::string_view k : ProgressKeys::intKeys) out << k << " " << store.getInt(k) << "\n";
-            for (std::string_view k : ProgressKeys::floatKeys)
-                out << k << " " << formatFloat(store.getFloat(k)) << "\n";
-            return finishOutput(out, err, "show");
-        case Options::Command::ProgressGet:
-            if (ProgressKeys::isIntKey(key)) {
-                out << store.getInt(key) << "\n";
-            } else if (ProgressKeys::isFloatKey(key)) {
-                out << formatFloat(store.getFloat(key)) << "\n";
-            } else {
-                err << "trailquads: progress get: '" << shownKey << "' is not a progress key\n";
-                return 2;
-            }
-            return finishOutput(out, err, "get");
-        case Options::Command::ProgressSet: {
-            const std::string& text = options.progressValue;
-            const char* end = text.data() + text.size();
-            const ProgressKeys::KeyRange* range = rangeOf(key);
-            if (ProgressKeys::isIntKey(key)) {
-                int value = 0;
-                auto [ptr, ec] = std::from_chars(text.data(), end, value);
-                if (ec != std::errc() || ptr != end) {
-                    err << "trailquads: progress set " << shownKey << ": '" << printable(text)
-                        << "' is not a whole number\n";
-                    return 2;
-                }
-                if (range != nullptr && (value < range->min || value > range->max)) {
-                    err << "trailquads: progress set " << shownKey << ": " << value << " is outside its range, "
-                        << rangeText(*range, true) << "\n";
-                    return 2;
-                }
-                store.setInt(key, value);
-            } else if (ProgressKeys::isFloatKey(key)) {
-                float value = 0.0f;
-                auto [ptr, ec] = std::from_chars(text.data(), end, value);
-                if (ec != std::errc() || ptr != end || !std::isfinite(value)) {
-                    err << "trailquads: progress set " << shownKey << ": '" << printable(text) << "' is not a number\n";
-                    return 2;
-                }
-                if (range != nullptr && !(value >= range->min && value <= range->max)) {
-                    err << "trailquads: progress set " << shownKey << ": " << formatFloat(value)
-                        << " is outside its range, " << rangeText(*range, false) << "\n";
-                    return 2;
-                }
-                store.setFloat(key, value);
-            } else {
-                err << "trailquads: progress set: '" << shownKey << "' is not a progress key\n";
-                return 2;
-            }
-            return store.lastWriteSucceeded() ? 0 : 1;
-        }
-        case Options::Command::ProgressRecords: {
-            const RunRecords records(dataDirOf(options) / RunRecords::kFileName, log);
-            bool any = false;
-            for (int level = 1; level <= RunRecords::kLevelCount; ++level) {
-                for (int quad = 0; quad < RunRecords::kQuadCount; ++quad) {
-                    const std::optional<double> best = records.best(level, quad);
-                    if (!best) continue;
-                    if (!any) out << "level quad best\n";
-                    any = true;
-                    out << level << " " << quad << " " << RunRecords::clockText(*best) << "\n";
-                }
-            }
-            if (!any) out << "No best times yet.\n";
-            return finishOutput(out, err, "records");
-        }
-        case Options::Command::Play:
-            break;
+        case Options::Command::ProgressShow: return showProgress(store, out, err);
+        case Options::Command::ProgressGet: return getProgress(store, options.progressKey, out, err);
+        case Options::Command::ProgressSet: return setProgress(store, options.progressKey, options.progressValue, err);
+        case Options::Command::ProgressRecords:
+            return printRecords(RunRecords(dataDir / RunRecords::kFileName, log), out, err);
+        case Options::Command::Play: break;
     }
     return 0;
 }

@@ -17,6 +17,7 @@
 namespace tq {
 
 class DrivePlanPlayer;
+class Services;
 class SdlBackend;
 
 // What a play needs from the backend the run is on.
@@ -65,8 +66,51 @@ private:
         glm::vec2 at{0.0f};
     };
 
+    // Plays one step for this frame: chooses its handler by the step's kind.
     Outcome perform(const PlayStep& step);
     Outcome fail(std::string why);
+
+    // Waits and the lengths of frames.
+    Outcome queueFrameTimes(const PlayStep& step);
+    Outcome waitSeconds(const PlayStep& step);
+    Outcome waitUntilScene(const PlayStep& step);
+    Outcome waitUntilLog(const PlayStep& step);
+    Outcome waitUntilVisible(const PlayStep& step);
+    // A wait-until step: done once `reached`, failed at its limit.
+    Outcome waitUntil(const PlayStep& step, bool reached, const std::string& notYet);
+
+    // The player's hands.
+    Outcome click(const PlayStep& step);
+    Outcome press(const PlayStep& step);
+    Outcome release(const PlayStep& step);
+    Outcome key(const PlayStep& step);
+    Outcome drive(const PlayStep& step);
+    Outcome autopilot(const PlayStep& step);
+
+    // The services' controls.
+    Outcome scriptAdLoad(const PlayStep& step);
+    Outcome closeAd(const PlayStep& step);
+    Outcome answerConsent(const PlayStep& step);
+    Outcome setOffline(const PlayStep& step);
+    Outcome raiseAppState(const PlayStep& step);
+    // The run's services; none with the reason.
+    Services* runServices();
+    // A step on the services that has acted is told to whoever records the run.
+    Outcome acted(const PlayStep& step);
+
+    // Expectations.
+    Outcome expectLog(const PlayStep& step);
+    Outcome expectNoLog(const PlayStep& step);
+    Outcome expectStore(const PlayStep& step);
+    Outcome expectScene(const PlayStep& step);
+    Outcome expectVisible(const PlayStep& step);
+    Outcome expectHidden(const PlayStep& step);
+    Outcome expectActive(const PlayStep& step);
+    Outcome expectInactive(const PlayStep& step);
+    Outcome expectText(const PlayStep& step);
+    Outcome expectMoved(const PlayStep& step);
+    Outcome screenshot(const PlayStep& step);
+
     // Whether an object NAME is shown to the player; false with the reason.
     bool shownObjectNamed(const std::string& name, std::string& why) const;
     bool activeObjectNamed(const std::string& name) const;
@@ -75,6 +119,8 @@ private:
     std::optional<std::size_t> logIndexSince(std::size_t from, const std::string& fragment) const;
     void watch();
     double now() const;
+    // Game seconds since the step being played began.
+    double stepSeconds() const;
 
     Engine& engine_;
     const PlayScript& script_;

@@ -8,13 +8,13 @@
 #include "ads/InterstitialAdController.h"
 #include "level/Player.h"
 #include "level/RunOutcome.h"
-#include "level/SceneNames.h"
 #include "level/SceneRefs.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/render/Light.h"
+#include "progress/GameConstants.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
 
@@ -119,7 +119,7 @@ void Game::Lose() {
 }
 
 void Game::NextLoadScene() {
-    engine().loadScene(SceneNames::kEnding);
+    engine().loadScene(kEndingScene);
     if (BannerViewController* banner = BannerViewController::instance.get()) banner->HideAd();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/core/PrintableText.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsWheel.h"
+#include "progress/GameConstants.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
 #include "progress/RunRecords.h"
@@ -52,7 +53,7 @@ void GhostRun::onFirstFrame() {
     const int level = store != nullptr ? store->getInt(ProgressKeys::LevelNumber) : 0;
     const int quad = store != nullptr ? store->getInt(ProgressKeys::player) : 0;
     // Only a numbered level keeps best runs; the free mode's checkpoints change every run.
-    if (!live_ || records == nullptr || level < 1 || level > RunRecords::kLevelCount || quad < 0 ||
+    if (!live_ || records == nullptr || level < 1 || level > kLevelCount || quad < 0 ||
         quad >= RunRecords::kQuadCount) {
         hideGhost();
         return;

@@ -36,24 +36,24 @@ bool LevelAutopilot::findTarget(const glm::vec3& from) {
     for (const Handle<SceneObject>& checkpoint : route) {
         if (checkpoint && checkpoint->activeInHierarchy()) {
             target_ = checkpoint->node().position();
-            return hasTarget_ = true;
+            return true;
         }
     }
     float nearest = std::numeric_limits<float>::infinity();
-    hasTarget_ = false;
+    bool found = false;
     for (const char* tag : {"cube", "win"}) {
         for (SceneObject* o : engine().findObjectsWithTag(tag)) {
             const float d = glm::distance(from, o->node().position());
             if (d < nearest) {
                 nearest = d;
                 target_ = o->node().position();
-                hasTarget_ = true;
+                found = true;
             }
         }
         // The finish only once every checkpoint is collected.
-        if (hasTarget_) break;
+        if (found) break;
     }
-    return hasTarget_;
+    return found;
 }
 
 void LevelAutopilot::hold(std::vector<Key> keys) {

@@ -46,17 +46,12 @@ public:
     void onFrame() override;
     void onDisable() override;
 
-    // Where it is heading now, if anywhere (for the HUD and tests).
-    bool hasTarget() const { return hasTarget_; }
-    const glm::vec3& target() const { return target_; }
-
 private:
     SceneObject* activeVehicle() const;
     bool findTarget(const glm::vec3& from);
     void hold(std::vector<Key> keys);
 
     std::vector<Key> held_;
-    bool hasTarget_ = false;
     glm::vec3 target_{0.0f};
     double slowSince_ = -1.0;
     double reverseUntil_ = -1.0;

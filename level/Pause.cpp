@@ -4,11 +4,11 @@
 #include "ads/FirebaseRemoteConfigController.h"
 #include "ads/InterstitialAdController.h"
 #include "level/LevelAds.h"
-#include "level/SceneNames.h"
 #include "level/SceneRefs.h"
 #include "level/endScreen.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "progress/GameConstants.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
 
@@ -87,7 +87,7 @@ void Pause::SkipBtn() {
     const int n = store.getInt(ProgressKeys::LevelNumber);
     const int coins = store.getInt(ProgressKeys::coins);
     // Free mode, the last level or too few coins: ignored without a word.
-    if (n < 1 || n > 19 || coins < kSkipPrice) return;
+    if (n < 1 || n > kLastLevelThatAdvances || coins < kSkipPrice) return;
     store.setInts({{ProgressKeys::coins, coins - kSkipPrice}, {ProgressKeys::LevelNumber, n + 1}});
     endScreen::EndingBool = true;
     engine().setTimeScale(1.0f);
@@ -96,12 +96,12 @@ void Pause::SkipBtn() {
 }
 
 void Pause::LoadSceneDemo() {
-    engine().loadScene(SceneNames::kDemo);
+    engine().loadScene(kDemoScene);
     hideBanner();
 }
 
 void Pause::LoadSceneJun() {
-    engine().loadScene(SceneNames::kMainMenu);
+    engine().loadScene(kMainMenuScene);
     hideBanner();
 }
 

@@ -5,10 +5,10 @@
 #include "ads/InterstitialAdController.h"
 #include "level/Game.h"
 #include "level/LevelAds.h"
-#include "level/SceneNames.h"
 #include "level/SceneRefs.h"
 #include "platform/core/Engine.h"
 #include "platform/core/RunStatics.h"
+#include "progress/GameConstants.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
 
@@ -75,12 +75,12 @@ void Player::Win() {
     if (RunTimer) RunTimer->RecordWin();
     ProgressStore& store = engine().require<ProgressStore>();
     const int n = store.getInt(ProgressKeys::LevelNumber);
-    if (n >= 1 && n <= 19) {
+    if (n >= 1 && n <= kLastLevelThatAdvances) {
         store.setInts({{ProgressKeys::coins, store.getInt(ProgressKeys::coins) + kWinCoins},
                        {ProgressKeys::LevelNumber, n + 1}});
-        RunOutcome::recordPayment(kWinCoins, store.getInt(ProgressKeys::coins));
+        RunOutcome::recordPayment(n, kWinCoins, store.getInt(ProgressKeys::coins));
     } else {
-        RunOutcome::recordPayment(0, store.getInt(ProgressKeys::coins));
+        RunOutcome::recordPayment(n, 0, store.getInt(ProgressKeys::coins));
     }
     invoke("NextLoadScene", kLoadDelaySeconds, &Player::NextLoadScene);
     SceneRefs::setEnabled(loadingPanel, true);
@@ -95,7 +95,7 @@ void Player::Lose() {
 }
 
 void Player::NextLoadScene() {
-    engine().loadScene(SceneNames::kEnding);
+    engine().loadScene(kEndingScene);
     if (BannerViewController* banner = BannerViewController::instance.get()) banner->HideAd();
 }
 

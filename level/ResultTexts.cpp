@@ -2,10 +2,18 @@
 
 #include "level/Game.h"
 #include "level/SceneRefs.h"
+#include "progress/GameConstants.h"
 
 namespace tq {
 
 using Way = RunOutcome::Way;
+
+std::string ResultTexts::winLineText(const RunOutcome::Record& run) {
+    if (run.way != Way::Won) return "";
+    if (run.levelNumber >= 1 && run.levelNumber <= kLastLevelThatAdvances) return "Well driven. The next level is open.";
+    if (run.levelNumber == kLevelCount) return "Well driven. That was the last level.";
+    return "Well driven.";
+}
 
 std::string ResultTexts::earnedText(const RunOutcome::Record& run) {
     if (run.way != Way::Won) return "";
@@ -35,6 +43,8 @@ std::string ResultTexts::failReasonText(const RunOutcome::Record& run) {
 
 void ResultTexts::onFirstFrame() {
     const RunOutcome::Record& run = RunOutcome::last();
+    // A screen opened without a won run keeps the panel's own line.
+    if (run.way == Way::Won) SceneRefs::setText(WinLine, winLineText(run));
     SceneRefs::setText(CoinsEarned, earnedText(run));
     SceneRefs::setText(CoinsTotal, totalText(run));
     SceneRefs::setText(TimeLeft, timeLeftText(run));

@@ -21,7 +21,8 @@ bool RunOutcome::claim(Way way, float timeLeftSeconds) {
     return true;
 }
 
-void RunOutcome::recordPayment(int coinsEarned, int coinsTotal) {
+void RunOutcome::recordPayment(int levelNumber, int coinsEarned, int coinsTotal) {
+    record_.levelNumber = levelNumber;
     record_.coinsEarned = coinsEarned;
     record_.coinsTotal = coinsTotal;
 }

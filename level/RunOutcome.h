@@ -17,14 +17,17 @@ public:
         // What the win paid, and the balance after it.
         int coinsEarned = 0;
         int coinsTotal = 0;
+        // The level won (0 in the free mode), so the result screen can say what comes next.
+        int levelNumber = 0;
     };
 
     // A run of a level starts: nothing is decided.
     static void begin();
     // Claims the run for `way`: true for the first outcome of the run, false for any later one.
     static bool claim(Way way, float timeLeftSeconds = -1.0f);
-    // The win was paid: `coinsEarned` (0 when the level pays nothing) and the balance after it.
-    static void recordPayment(int coinsEarned, int coinsTotal);
+    // The win of `levelNumber` was paid: `coinsEarned` (0 when the level pays nothing) and the
+    // balance after it.
+    static void recordPayment(int levelNumber, int coinsEarned, int coinsTotal);
     static const Record& last() { return record_; }
 
 private:

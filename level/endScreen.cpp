@@ -5,12 +5,12 @@
 #include "ads/MRECViewController.h"
 #include "level/Player.h"
 #include "level/RunClock.h"
-#include "level/SceneNames.h"
 #include "level/SceneRefs.h"
 #include "platform/core/Engine.h"
 #include "platform/core/RunStatics.h"
 #include "platform/input/Input.h"
 #include "platform/services/Analytics.h"
+#include "progress/GameConstants.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
 #include "progress/RunRecords.h"
@@ -73,14 +73,14 @@ void endScreen::hideAds() {
 }
 
 void endScreen::RestartBtn() {
-    engine().loadScene(SceneNames::kMainMenu);
+    engine().loadScene(kMainMenuScene);
     SceneRefs::setActive(Loading, true);
     EndingBool = true;
     hideAds();
 }
 
 void endScreen::NextLevelBtn() {
-    engine().loadScene(SceneNames::kMainMenu);
+    engine().loadScene(kMainMenuScene);
     SceneRefs::setActive(Loading, true);
     EndingBool = true;
     hideAds();
@@ -89,14 +89,14 @@ void endScreen::NextLevelBtn() {
 void endScreen::SkipLevelReward() {
     ProgressStore& store = engine().require<ProgressStore>();
     const int n = store.getInt(ProgressKeys::LevelNumber);
-    if (n <= 19 && store.getInt(ProgressKeys::Modes) == 0) store.setInt(ProgressKeys::LevelNumber, n + 1);
-    engine().loadScene(SceneNames::kMainMenu);
+    if (n <= kLastLevelThatAdvances && store.getInt(ProgressKeys::Modes) == 0) store.setInt(ProgressKeys::LevelNumber, n + 1);
+    engine().loadScene(kMainMenuScene);
     EndingBool = true;
     hideAds();
 }
 
 void endScreen::MenuBtn() {
-    engine().loadScene(SceneNames::kMainMenu);
+    engine().loadScene(kMainMenuScene);
     SceneRefs::setActive(Loading, true);
     EndingBool = false;
     hideAds();

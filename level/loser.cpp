@@ -2,9 +2,9 @@
 
 #include "level/Player.h"
 #include "level/RunOutcome.h"
-#include "level/SceneNames.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "progress/GameConstants.h"
 
 namespace tq {
 
@@ -22,7 +22,7 @@ void loser::onTriggerExit(SceneObject& other) {
 
 void loser::Lose() {
     Player::winlose = 0;
-    engine().loadScene(SceneNames::kEnding);
+    engine().loadScene(kEndingScene);
 }
 
 }  // namespace tq

@@ -4,6 +4,7 @@
 #include "ads/InterstitialAdController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "progress/GameConstants.h"
 
 namespace tq {
 
@@ -24,6 +25,6 @@ void LoadingScene::onFrame() {
     }
 }
 
-void LoadingScene::LoadScene() { engine().loadScene(kNextScene); }
+void LoadingScene::LoadScene() { engine().loadScene(kMainMenuScene); }
 
 }  // namespace tq

@@ -9,7 +9,6 @@ namespace tq {
 class LoadingScene : public Behaviour {
 public:
     static constexpr double kLoadDelaySeconds = 10.0;
-    static constexpr const char* kNextScene = "MainMenu";
 
     bool appopen = false;
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "progress/GameConstants.h"
+
 // Every key the game keeps in the progress store. A key that was never written reads 0 / 0.0;
 // flags are 1 for set and 0 for not set.
 namespace tq::ProgressKeys {
@@ -78,8 +80,8 @@ struct KeyRange {
 inline constexpr int kMostCoins = 2147483647;  // no limit but the store's whole numbers
 inline constexpr std::array<KeyRange, intKeys.size() + floatKeys.size()> ranges{{
     {coins, 0, kMostCoins},
-    {LevelNumber, 0, 20},
-    {LockNumber, 0, 20},
+    {LevelNumber, 0, kLevelCount},
+    {LockNumber, 0, kLevelCount},
     {Modes, 0, 2},
     {player, 0, 4},
     {onlyone, 0, 1},

@@ -1,20 +1,13 @@
 #include "progress/ProgressStore.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <bit>
-#include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <limits>
-#include <thread>
 #include <utility>
 
 #include "platform/core/FileReader.h"
+#include "platform/core/FolderLock.h"
 #include "platform/core/JsonFile.h"
 #include "platform/core/PrintableText.h"
 
@@ -103,55 +96,10 @@ double asWritten(float value) {
     return static_cast<double>(value);
 }
 
-
-// Holds an advisory lock on the store's folder while it lives. Every writer of the store takes
-// it around its read-change-write; a writer that cannot get it within a few seconds (a process
-// stuck while holding it) writes anyway rather than lose the change.
-class FolderLock {
-  public:
-    explicit FolderLock(const fs::path& file) {
-        if (file.empty()) return;
-        const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-        std::error_code ec;
-        fs::create_directories(folder, ec);
-        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd_ < 0) return;
-        constexpr auto kPatience = std::chrono::seconds(3);
-        const auto giveUp = std::chrono::steady_clock::now() + kPatience;
-        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > giveUp) {
-                ::close(std::exchange(fd_, -1));
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-    ~FolderLock() {
-        if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases the lock
-    }
-
-  private:
-    int fd_ = -1;
-};
-
 }  // namespace
 
 ProgressStore::ProgressStore(fs::path file, Log& log) : file_(std::move(file)), log_(log) {
     load();
-}
-
-std::optional<ProgressStore::FileStamp> ProgressStore::stampOf(const fs::path& file) {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) return std::nullopt;
-    FileStamp stamp;
-    stamp.device = info.st_dev;
-    stamp.inode = info.st_ino;
-    stamp.size = static_cast<unsigned long long>(info.st_size);
-    stamp.modifiedNs = info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec;
-    stamp.changedNs = info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec;
-    return stamp;
 }
 
 int ProgressStore::getInt(std::string_view key) const {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/FileStamp.h"
 #include "platform/core/Log.h"
 
 namespace tq {
@@ -62,14 +63,6 @@ class ProgressStore {
     bool lastWriteSucceeded() const { return lastWriteSucceeded_; }
 
   private:
-    // What identifies one version of the file: a write by anyone replaces it with a new one.
-    struct FileStamp {
-        unsigned long long device = 0, inode = 0, size = 0;
-        long long modifiedNs = 0, changedNs = 0;
-        bool operator==(const FileStamp&) const = default;
-    };
-    static std::optional<FileStamp> stampOf(const std::filesystem::path& file);
-
     void load();
     // Reads the file again when another process has replaced it since; keys this store changed
     // but could not save keep their value.

@@ -113,7 +113,8 @@ void RunRecords::load() {
                                seconds != entry.end() && wholeIn(*level, 1, kLevelCount) &&
                                wholeIn(*quad, 0, kQuadCount - 1) && seconds->is_number();
             if (!whole || !std::isfinite(seconds->get<double>()) || seconds->get<double>() <= 0.0) {
-                setAside("a best time should be {\"level\": 1-20, \"quad\": 0-4, \"seconds\": above 0}, not " +
+                setAside("a best time should be {\"level\": 1-" + std::to_string(kLevelCount) + ", \"quad\": 0-" +
+                         std::to_string(kQuadCount - 1) + ", \"seconds\": above 0}, not " +
                          printable(entry.dump(-1, ' ', false, json::error_handler_t::replace)));
                 return;
             }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "progress/GameConstants.h"
 
 namespace tq {
 
@@ -16,7 +17,6 @@ namespace tq {
 class RunRecords {
   public:
     static constexpr const char* kFileName = "records.json";
-    static constexpr int kLevelCount = 20;
     static constexpr int kQuadCount = 5;
 
     // What a win did to the records.

@@ -1,6 +1,6 @@
 #include "rewards/NextLevelAds.h"
 
-#include "frontend/PlayScreen.h"
+#include "progress/LevelUnlocker.h"
 #include "rewards/ShowRewardedWithFallback.h"
 
 namespace tq {
@@ -8,7 +8,7 @@ namespace tq {
 void NextLevelAds::NextLevelRewarded() {
     RewardedFlowSteps steps;
     steps.grant = [this] {
-        if (PlayScreen* screen = NextLvl.get()) screen->UnlockOneLevel();
+        if (LevelUnlocker* levels = NextLvl.get()) levels->UnlockOneLevel();
     };
     ShowRewardedWithFallback(engine(), steps);
 }

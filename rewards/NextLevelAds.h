@@ -5,12 +5,13 @@
 
 namespace tq {
 
-class PlayScreen;
+class LevelUnlocker;
 
 // Opens one more level of the level list, paid for with an ad.
 class NextLevelAds : public Behaviour {
 public:
-    Handle<PlayScreen> NextLvl;
+    // The main menu's level list.
+    Handle<LevelUnlocker> NextLvl;
 
     void NextLevelRewarded();
 };

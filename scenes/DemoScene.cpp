@@ -362,66 +362,81 @@ void buildSpeedometer(Engine& engine, const std::vector<Handle<SceneObject>>& qu
     script.bar = bar;
 }
 
-}  // namespace
+struct StartPose {
+    glm::vec3 position{0.0f};
+    float yawDegrees = 0.0f;
+};
 
-void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
-    auto batch = engine.batch();
-    // First, so the on-screen buttons are up to date when the driver input reads them.
-    EventSystem::ensure(engine);
-    DemoWorld world = buildDemoWorld(engine, settings.levelsDir);
-
-    const ProgressStore& store = engine.require<ProgressStore>();
-    const int levelNumber = store.getInt(ProgressKeys::LevelNumber);
-    glm::vec3 start = world.freeModeStart;
-    float startYaw = world.freeModeStartYawDegrees;
+// Where the quads start: at the stored level's start, or the free mode's.
+StartPose startPose(Engine& engine, const DemoWorld& world, int levelNumber) {
+    StartPose start{world.freeModeStart, world.freeModeStartYawDegrees};
     if (levelNumber >= 1 && static_cast<std::size_t>(levelNumber) <= world.routes.size()) {
-        start = world.routes[static_cast<std::size_t>(levelNumber - 1)].startPosition;
-        startYaw = world.routes[static_cast<std::size_t>(levelNumber - 1)].startYawDegrees;
+        start.position = world.routes[static_cast<std::size_t>(levelNumber - 1)].startPosition;
+        start.yawDegrees = world.routes[static_cast<std::size_t>(levelNumber - 1)].startYawDegrees;
     } else if (levelNumber != 0) {
-        engine.log().error("Stored level " + std::to_string(levelNumber) + " is not a level (1-20); starting at the free mode's start");
+        engine.log().error("Stored level " + std::to_string(levelNumber) + " is not a level (1-" + std::to_string(kLevelCount) +
+                           "); starting at the free mode's start");
     }
+    return start;
+}
 
-    Hud hud = buildHud(engine, levelNumber == 0);
+RunClock& addRunClock(Engine& engine, const Hud& hud) {
     RunClock& runClock = engine.findByName("Hud")->addComponent<RunClock>();
     runClock.RunTime = *hud.runTime;
     runClock.BestTime = *hud.bestTime;
+    return runClock;
+}
 
-    // The follow camera first: the quads' scripts refer to it.
+// The follow camera, with the listener's ears; it comes first because the quads' scripts refer to it.
+JSFollowCamera& addFollowCamera(Engine& engine) {
     SceneObject& followObject = engine.createObject("FollowCamera");
-    Camera& followCamera = followObject.addComponent<Camera>();
+    followObject.addComponent<Camera>();
     followObject.addComponent<AudioListener>();
     JSFollowCamera& follow = followObject.addComponent<JSFollowCamera>();
     tuneFollowCamera(follow);
+    return follow;
+}
 
-    // The five quads, all inactive; the spawn point activates the chosen one.
+// Each environment colours the wheels' dust as the set-up switches it on.
+void addDustToEnvironments(const DemoWorld& world, const JsVehicleController& c) {
+    for (SceneObject* env : {world.mountainEnv, world.snowEnv}) {
+        if (EnvironmentLook* look = env != nullptr ? env->getComponent<EnvironmentLook>() : nullptr) {
+            look->wheelDust.insert(look->wheelDust.end(),
+                                   {c.frontLeftDustParticleSystem, c.frontRightDustParticleSystem,
+                                    c.rearLeftDustParticleSystem, c.rearRightDustParticleSystem});
+        }
+    }
+}
+
+// What a quad needs to play a level: the checkpoints it collects, how it wins and loses.
+void addLevelScripts(SceneObject& quad, const Hud& hud, RunClock& runClock, JSFollowCamera& follow) {
+    Player& player = quad.addComponent<Player>();
+    player.JSPlayer = follow;
+    player.RemainCk = *hud.collected;
+    player.TotalCk = *hud.total;
+    player.WinPanel = hud.winPanel;
+    player.LosePanel = hud.failPanel;
+    player.CubeAud = *hud.checkpointSound;
+    player.loadingPanel = *hud.loading;
+    player.RunTimer = runClock;
+    quad.addComponent<loser>().Winfailtxt = *hud.failMessage;
+}
+
+// The five quads at the start, all inactive (the spawn point activates the chosen one), each
+// with the pointer to the next checkpoint over it.
+std::vector<Handle<SceneObject>> addQuads(Engine& engine, const DemoWorld& world, const Hud& hud, RunClock& runClock,
+                                          JSFollowCamera& follow, const StartPose& start) {
     std::vector<Handle<SceneObject>> quads;
     auto arrowLook = arrowMesh();
     auto arrowMaterial = makeMaterial({1.0f, 0.85f, 0.1f, 1.0f}, "Arrow");
     arrowMaterial->emission = {0.55f, 0.42f, 0.0f, 1.0f};
     for (int v = 0; v < VehicleData::kVehicleCount; ++v) {
         const VehicleData data = loadVehicleData(vehicleDataFile(v), engine.log());
-        QuadParts parts = buildQuad(engine, data, start, startYaw, "Quad" + std::to_string(v));
+        QuadParts parts = buildQuad(engine, data, start.position, start.yawDegrees, "Quad" + std::to_string(v));
         dressQuadLook(parts, data, v);
-        // Each environment colours the wheels' dust as the set-up switches it on.
-        for (SceneObject* env : {world.mountainEnv, world.snowEnv}) {
-            if (EnvironmentLook* look = env != nullptr ? env->getComponent<EnvironmentLook>() : nullptr) {
-                const JsVehicleController& c = *parts.controller;
-                look->wheelDust.insert(look->wheelDust.end(),
-                                       {c.frontLeftDustParticleSystem, c.frontRightDustParticleSystem,
-                                        c.rearLeftDustParticleSystem, c.rearRightDustParticleSystem});
-            }
-        }
+        addDustToEnvironments(world, *parts.controller);
         SceneObject& quad = *parts.root;
-        Player& player = quad.addComponent<Player>();
-        player.JSPlayer = follow;
-        player.RemainCk = *hud.collected;
-        player.TotalCk = *hud.total;
-        player.WinPanel = hud.winPanel;
-        player.LosePanel = hud.failPanel;
-        player.CubeAud = *hud.checkpointSound;
-        player.loadingPanel = *hud.loading;
-        player.RunTimer = runClock;
-        quad.addComponent<loser>().Winfailtxt = *hud.failMessage;
+        addLevelScripts(quad, hud, runClock, follow);
         SceneObject& pointer = engine.createObject("Arrow", &quad);
         pointer.node().setLocalPosition({0.0f, 1.6f, 0.0f});
         pointer.addComponent<MeshRenderer>(arrowLook, arrowMaterial);
@@ -430,28 +445,38 @@ void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
         quads.emplace_back(quad);
         follow.Truck.emplace_back(quad);
     }
-    const int chosen = vehicleIndexFromChoice(store.getInt(ProgressKeys::player), engine.log());
-    // The follow camera starts where its spring would hold it, behind the quad and looking at it,
-    // so the first frames do not look down on the quad from above.
-    const glm::quat heading = glm::angleAxis(glm::radians(startYaw), glm::vec3(0.0f, 1.0f, 0.0f));
-    followObject.node().setPosition(start + heading * kFollowCameraOffset);
-    followObject.node().lookAt(start);
+    return quads;
+}
 
+// The follow camera starts where its spring would hold it, behind the quad and looking at it,
+// so the first frames do not look down on the quad from above.
+void placeFollowCamera(SceneObject& followObject, const StartPose& start) {
+    const glm::quat heading = glm::angleAxis(glm::radians(start.yawDegrees), glm::vec3(0.0f, 1.0f, 0.0f));
+    followObject.node().setPosition(start.position + heading * kFollowCameraOffset);
+    followObject.node().lookAt(start.position);
+}
+
+Camera& addOrbitCamera(Engine& engine, const StartPose& start, const Handle<SceneObject>& target) {
     SceneObject& orbitObject = engine.createObject("OrbitCamera");
-    orbitObject.node().setPosition(start + glm::vec3(0.0f, 6.0f, -8.0f));
+    orbitObject.node().setPosition(start.position + glm::vec3(0.0f, 6.0f, -8.0f));
     Camera& orbitCamera = orbitObject.addComponent<Camera>();
     orbitCamera.setEnabled(false);
     orbitObject.addComponent<AudioListener>().setEnabled(false);
-    orbitObject.addComponent<JSOrbitCamera>().target = quads[static_cast<std::size_t>(chosen)];
+    orbitObject.addComponent<JSOrbitCamera>().target = target;
+    return orbitCamera;
+}
 
-    // Driver input with its on-screen buttons, as on the drive test ground.
+// Driver input with its on-screen buttons, as on the drive test ground.
+void addDriverControls(Engine& engine, Camera& followCamera, Camera& orbitCamera) {
     JSInputController& driver = addDriverInput(engine);
     SceneObject& controls = driver.object();
     driver.cameras = {&followCamera, &orbitCamera};
     controls.addComponent<JSCameraSwitcher>().inputController = &driver;
     dressDrivingButtons(engine);
+}
 
-    // The level set-up and countdown.
+// The level set-up and countdown.
+void addGameController(Engine& engine, const DemoWorld& world, const Hud& hud) {
     SceneObject& gameObject = engine.createObject("GameController");
     Game& game = gameObject.addComponent<Game>();
     for (SceneObject* level : world.levels) game.level.emplace_back(level);
@@ -468,12 +493,16 @@ void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
     game.levelNumb = *hud.levelTitle;
     game.InstructionPanel = hud.instructionPanel;
     game.SnowParticle = world.snowParticle;
+}
 
+void addSpawnPoint(Engine& engine, const StartPose& start, const std::vector<Handle<SceneObject>>& quads) {
     SceneObject& spawn = engine.createObject("SpawnPoint");
-    spawn.node().setPosition(start);
-    spawn.node().setEulerAngles({0.0f, startYaw, 0.0f});
+    spawn.node().setPosition(start.position);
+    spawn.node().setEulerAngles({0.0f, start.yawDegrees, 0.0f});
     spawn.addComponent<SpawnTruck>().Truck = quads;
+}
 
+void addPauseController(Engine& engine, Hud& hud) {
     SceneObject& pauseObject = engine.createObject("PauseController");
     Pause& pause = pauseObject.addComponent<Pause>();
     buildPauseMenu(engine, hud, pause);
@@ -483,20 +512,29 @@ void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
     // The pause button appears once the quad has settled at the start.
     OpenObj& reveal = pauseObject.addComponent<OpenObj>();
     reveal.NameObj = hud.pauseButton;
+}
 
-    // The ghost of the best run, and the recording of this one.
+// The ghost of the best run, and the recording of this one.
+GhostRun& addGhostRun(Engine& engine, const std::vector<Handle<SceneObject>>& quads, RunClock& runClock, const SceneObject& chosenQuad) {
     GhostRun& ghostRun = engine.createObject("Ghost").addComponent<GhostRun>();
     ghostRun.vehicles = quads;
     ghostRun.clock = runClock;
     runClock.Ghost = ghostRun;
-    buildGhost(engine, *quads[static_cast<std::size_t>(chosen)], ghostRun);
+    buildGhost(engine, chosenQuad, ghostRun);
+    return ghostRun;
+}
 
-    Image* mapGround = buildMiniMap(engine, quads, world.mapPicture, ghostRun.ghost);
+// The minimap, whose picture each environment paints, and the speedometer.
+void addMiniMapAndSpeedometer(Engine& engine, const DemoWorld& world, const std::vector<Handle<SceneObject>>& quads,
+                              const Handle<SceneObject>& ghost) {
+    Image* mapGround = buildMiniMap(engine, quads, world.mapPicture, ghost);
     for (SceneObject* env : {world.mountainEnv, world.snowEnv}) {
         if (EnvironmentLook* look = env != nullptr ? env->getComponent<EnvironmentLook>() : nullptr) look->mapImage = mapGround;
     }
     buildSpeedometer(engine, quads);
+}
 
+void addAutopilot(Engine& engine, const DemoWorld& world, const std::vector<Handle<SceneObject>>& quads, int levelNumber, bool enabled) {
     LevelAutopilot& autopilot = engine.createObject("Autopilot").addComponent<LevelAutopilot>();
     autopilot.vehicles = quads;
     // A numbered level is driven in its route's order: its checkpoints as the level lists them.
@@ -505,7 +543,35 @@ void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
             if (child->compareTag("cube")) autopilot.route.emplace_back(child);
         }
     }
-    autopilot.setEnabled(settings.autopilot);
+    autopilot.setEnabled(enabled);
+}
+
+}  // namespace
+
+void buildDemoScene(Engine& engine, const DemoSceneSettings& settings) {
+    auto batch = engine.batch();
+    // First, so the on-screen buttons are up to date when the driver input reads them.
+    EventSystem::ensure(engine);
+    DemoWorld world = buildDemoWorld(engine, settings.levelsDir);
+
+    const ProgressStore& store = engine.require<ProgressStore>();
+    const int levelNumber = store.getInt(ProgressKeys::LevelNumber);
+    const StartPose start = startPose(engine, world, levelNumber);
+    Hud hud = buildHud(engine, levelNumber == 0);
+    RunClock& runClock = addRunClock(engine, hud);
+    JSFollowCamera& follow = addFollowCamera(engine);
+    const std::vector<Handle<SceneObject>> quads = addQuads(engine, world, hud, runClock, follow, start);
+    const auto chosen = static_cast<std::size_t>(vehicleIndexFromChoice(store.getInt(ProgressKeys::player), engine.log()));
+    placeFollowCamera(follow.object(), start);
+    Camera& orbitCamera = addOrbitCamera(engine, start, quads[chosen]);
+    addDriverControls(engine, *follow.object().getComponent<Camera>(), orbitCamera);
+
+    addGameController(engine, world, hud);
+    addSpawnPoint(engine, start, quads);
+    addPauseController(engine, hud);
+    const GhostRun& ghostRun = addGhostRun(engine, quads, runClock, *quads[chosen]);
+    addMiniMapAndSpeedometer(engine, world, quads, ghostRun.ghost);
+    addAutopilot(engine, world, quads, levelNumber, settings.autopilot);
 }
 
 }  // namespace tq

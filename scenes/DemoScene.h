@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
+#include "progress/GameConstants.h"  // kDemoScene
+
 namespace tq {
 
 class Engine;
-
-inline constexpr const char* kDemoScene = "demo";
 
 struct DemoSceneSettings {
     // The level files (levelNN.json).

@@ -6,17 +6,16 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
-#include "scenes/SceneryMeshes.h"
+#include "platform/core/Noise.h"
 
 namespace tq {
 
 namespace {
 
 using namespace DemoLayout;
-using SceneryMeshes::hash01;
+using Noise::hash01;
 
-float noise(float x, float z, std::uint32_t seed) { return SceneryMeshes::valueNoise(x, z, seed); }
-
+float noise(float x, float z, std::uint32_t seed) { return Noise::valueNoise(x, z, seed); }
 
 // 0 at or before `a`, 1 at or after `b` (either order), smooth in between.
 float ramp01(float a, float b, float x) {
@@ -172,6 +171,260 @@ std::vector<std::vector<glm::vec2>> roadPlans() {
     };
 }
 
+// World x (or z) of sample column (or row) i.
+float sampleCoordinate(int i) { return -kHalfSizeMeters + static_cast<float>(i) * kCellMeters; }
+
+std::size_t sampleIndex(int columns, int xi, int zi) {
+    return static_cast<std::size_t>(zi) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(xi);
+}
+
+// The land with its gullies and the quarry's pit, before roads and the river are cut into it.
+std::shared_ptr<TerrainHeights> naturalGround() {
+    auto g = std::make_shared<TerrainHeights>();
+    g->cellMeters = kCellMeters;
+    g->columns = g->rows = static_cast<int>(2.0f * kHalfSizeMeters / kCellMeters) + 1;
+    g->centre = glm::vec3(0.0f);
+    g->heights.resize(static_cast<std::size_t>(g->columns) * static_cast<std::size_t>(g->rows));
+    for (int zi = 0; zi < g->rows; ++zi) {
+        const float z = sampleCoordinate(zi);
+        for (int xi = 0; xi < g->columns; ++xi) {
+            const float x = sampleCoordinate(xi);
+            float h = naturalHeight(x, z) - gullyCut(x, z);
+            h = std::min(h, quarryTarget(x, z));
+            g->heights[sampleIndex(g->columns, xi, zi)] = h;
+        }
+    }
+    return g;
+}
+
+// A road along `plan` over the ground: its surface follows the land, smoothed along the road
+// (four passes of an average over 13 points) so it climbs evenly.
+DemoRoad roadOver(const TerrainHeights& g, const std::vector<glm::vec2>& plan) {
+    std::vector<float> hs;
+    for (const glm::vec2& p : plan) hs.push_back(g.heightAt(p.x, p.y));
+    for (int pass = 0; pass < 4; ++pass) {
+        std::vector<float> s = hs;
+        for (std::size_t i = 0; i < hs.size(); ++i) {
+            float sum = 0.0f;
+            int count = 0;
+            for (int k = -6; k <= 6; ++k) {
+                const auto j = static_cast<std::size_t>(std::clamp(static_cast<int>(i) + k, 0, static_cast<int>(hs.size()) - 1));
+                sum += hs[j];
+                ++count;
+            }
+            s[i] = sum / static_cast<float>(count);
+        }
+        hs = s;
+    }
+    DemoRoad road;
+    for (std::size_t i = 0; i < plan.size(); ++i) road.points.emplace_back(plan[i].x, hs[i], plan[i].y);
+    return road;
+}
+
+// How the roads reshape the ground, per height sample: how strongly the nearest road pulls it
+// (`weight`, 0 to 1) towards which height (`target`).
+struct RoadCut {
+    std::vector<float> weight, target;
+};
+
+// The samples beside one stretch of road, from `a` to `b`: the land there is cut or filled to
+// meet the road's surface, and marked as road (`roadMask`) and as worn (`roadDirt`).
+void cutBeside(const glm::vec3& a, const glm::vec3& b, int columns, int rows, RoadCut& cut, DemoTerrain& t) {
+    constexpr float kShoulder = 9.0f;
+    const float reach = kRoadHalfWidth + kShoulder;
+    const int x0 = std::max(0, static_cast<int>((std::min(a.x, b.x) - reach + kHalfSizeMeters) / kCellMeters));
+    const int x1 = std::min(columns - 1, static_cast<int>((std::max(a.x, b.x) + reach + kHalfSizeMeters) / kCellMeters) + 1);
+    const int z0 = std::max(0, static_cast<int>((std::min(a.z, b.z) - reach + kHalfSizeMeters) / kCellMeters));
+    const int z1 = std::min(rows - 1, static_cast<int>((std::max(a.z, b.z) + reach + kHalfSizeMeters) / kCellMeters) + 1);
+    const glm::vec2 ab(b.x - a.x, b.z - a.z);
+    const float len2 = std::max(glm::dot(ab, ab), 1e-6f);
+    for (int zi = z0; zi <= z1; ++zi) {
+        for (int xi = x0; xi <= x1; ++xi) {
+            const glm::vec2 p(sampleCoordinate(xi), sampleCoordinate(zi));
+            const float u = std::clamp(glm::dot(p - glm::vec2(a.x, a.z), ab) / len2, 0.0f, 1.0f);
+            const float d = glm::distance(p, glm::vec2(a.x, a.z) + ab * u);
+            if (d > reach) continue;
+            const float w = 1.0f - ramp01(kRoadHalfWidth + 0.5f, reach, d);
+            const std::size_t k = sampleIndex(columns, xi, zi);
+            if (w > cut.weight[k]) {
+                cut.weight[k] = w;
+                cut.target[k] = a.y + (b.y - a.y) * u - 0.05f;
+            }
+            if (d < kRoadHalfWidth + 3.0f) t.roadMask[k] = 1;
+            float& dirt = (*t.roadDirt)[k];
+            dirt = std::max(dirt, 1.0f - ramp01(kRoadHalfWidth - 1.0f, kRoadHalfWidth + 2.5f, d));
+        }
+    }
+}
+
+// Lays the roads over the ground and cuts or fills the land beside them to meet them.
+void cutRoads(DemoTerrain& t, TerrainHeights& g) {
+    const std::size_t n = g.heights.size();
+    RoadCut cut{std::vector<float>(n, 0.0f), std::vector<float>(n, 0.0f)};
+    t.roadMask.assign(n, 0);
+    t.roadDirt = std::make_shared<std::vector<float>>(n, 0.0f);
+    for (const std::vector<glm::vec2>& plan : roadPlans()) {
+        DemoRoad road = roadOver(g, plan);
+        for (std::size_t i = 0; i + 1 < road.points.size(); ++i) cutBeside(road.points[i], road.points[i + 1], g.columns, g.rows, cut, t);
+        t.roads.push_back(std::move(road));
+    }
+    for (std::size_t k = 0; k < n; ++k) g.heights[k] += (cut.target[k] - g.heights[k]) * cut.weight[k];
+}
+
+// The river's bed, cut last so it runs under the bridge.
+void cutRiver(TerrainHeights& g) {
+    for (int zi = 0; zi < g.rows; ++zi) {
+        const float z = sampleCoordinate(zi);
+        const float rx = riverX(z);
+        const float slope = 70.0f / 170.0f * std::cos(z / 170.0f + 0.3f);
+        const float across = 1.0f / std::sqrt(1.0f + slope * slope);
+        for (int xi = 0; xi < g.columns; ++xi) {
+            const float d = std::abs(sampleCoordinate(xi) - rx) * across;
+            if (d > 60.0f) continue;
+            float& h = g.heights[sampleIndex(g.columns, xi, zi)];
+            h = std::min(h, kRiverBed + std::max(0.0f, d - 12.0f) * 0.42f);
+        }
+    }
+}
+
+// The bridge's middle with its deck level with the higher bank's road.
+glm::vec3 bridgeDeckCentre(const TerrainHeights& g) {
+    const glm::vec3 bc = bridgeCentre();
+    glm::vec3 deck = {bc.x, g.heightAt(bc.x - kBridgeHalfLength, bc.z), bc.z};
+    deck.y = std::max(deck.y, g.heightAt(bc.x + kBridgeHalfLength, bc.z));
+    return deck;
+}
+
+// The cabin with a fenced paddock, and fences by the hub and the quarry.
+void addCabinAndFences(DemoTerrain& t) {
+    DemoObstacle cabin;
+    cabin.kind = DemoObstacle::Kind::Building;
+    cabin.position = {kCabin.x, t.heights->heightAt(kCabin.x, kCabin.y), kCabin.y};
+    cabin.radiusMeters = 5.5f;
+    cabin.yawDegrees = 20.0f;
+    t.obstacles.push_back(cabin);
+    const glm::vec2 paddock = kCabin + glm::vec2(16.0f, -4.0f);
+    const glm::vec2 corners[] = {paddock + glm::vec2(-7, -12), paddock + glm::vec2(14, -12), paddock + glm::vec2(14, 14),
+                                 paddock + glm::vec2(-7, 14)};
+    for (int i = 0; i < 3; ++i) t.fences.push_back({corners[i], corners[i + 1]});
+    // The quarry's fence stops short of the track that level 11 drives past the quarry's foot.
+    t.fences.push_back({kQuarry + glm::vec2(-75, -63), kQuarry + glm::vec2(-95, -40)});
+    t.fences.push_back({kQuarry + glm::vec2(-95, -40), kQuarry + glm::vec2(-100, 20)});
+    t.fences.push_back({glm::vec2(-60, 70), glm::vec2(-20, 95)});
+    t.fences.push_back({glm::vec2(70, -60), glm::vec2(110, -30)});
+}
+
+// Solid wedges by the hub, in the meadow and on the eastern flats.
+void addRamps(DemoTerrain& t) {
+    auto addRamp = [&](glm::vec2 p, float yaw, float length, float height) {
+        DemoRamp r;
+        r.foot = {p.x, t.heights->heightAt(p.x, p.y), p.y};
+        r.yawDegrees = yaw;
+        r.lengthMeters = length;
+        r.heightMeters = height;
+        t.ramps.push_back(r);
+    };
+    addRamp({40, 60}, 30.0f, 8.0f, 1.6f);
+    addRamp({-70, -40}, 200.0f, 9.0f, 2.0f);
+    for (int i = 0; i < 5; ++i) addRamp({-120.0f + 60.0f * static_cast<float>(i), -470.0f + 25.0f * static_cast<float>(i % 2)}, 90.0f, 9.0f, 1.4f + 0.25f * static_cast<float>(i));
+    addRamp({560, -200}, 0.0f, 10.0f, 2.2f);
+    addRamp({620, -260}, 180.0f, 10.0f, 2.2f);
+}
+
+using Paths = std::vector<std::vector<glm::vec3>>;
+
+bool nearPath(const Paths& paths, float x, float z, float margin) {
+    for (const auto& path : paths) {
+        for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+            const glm::vec2 a(path[i].x, path[i].z), b(path[i + 1].x, path[i + 1].z), p(x, z);
+            const glm::vec2 ab = b - a;
+            const float u = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+            if (glm::distance(p, a + ab * u) < margin) return true;
+        }
+    }
+    return false;
+}
+
+// True where no tree or rock may stand: roads, water, the quarry, the hub, the man-made pieces
+// and within `margin` of the paths the levels drive.
+bool keptClear(const DemoTerrain& t, const Paths& clearPaths, float x, float z, float margin) {
+    const TerrainHeights& g = *t.heights;
+    const int xi = std::clamp(static_cast<int>(std::lround((x + kHalfSizeMeters) / kCellMeters)), 0, g.columns - 1);
+    const int zi = std::clamp(static_cast<int>(std::lround((z + kHalfSizeMeters) / kCellMeters)), 0, g.rows - 1);
+    if (t.roadMask[sampleIndex(g.columns, xi, zi)]) return true;
+    if (std::abs(x - riverX(z)) < 42.0f) return true;
+    if (glm::distance(glm::vec2(x, z), kQuarry) < kQuarryRadius * 1.3f) return true;
+    if (glm::distance(glm::vec2(x, z), kHub) < 95.0f) return true;
+    if (glm::distance(glm::vec2(x, z), kCabin) < 40.0f) return true;
+    for (const DemoRamp& r : t.ramps) {
+        if (glm::distance(glm::vec2(x, z), glm::vec2(r.foot.x, r.foot.z)) < r.lengthMeters + 6.0f) return true;
+    }
+    return nearPath(clearPaths, x, z, margin);
+}
+
+// How likely a tree and a rock are at a point, by zone; `mountain` is the distance from the
+// mountain's middle in its radii.
+struct SceneryChances {
+    float tree = 0.0f, rock = 0.0f;
+};
+
+SceneryChances sceneryChancesAt(float px, float pz, float mountain) {
+    SceneryChances c;
+    const float forest = noise(px / 170.0f, pz / 170.0f, 11u);
+    c.tree = ramp01(0.5f, 0.68f, forest) * 0.85f;
+    if (mountain < 1.0f) c.tree = std::max(c.tree * (mountain > 0.45f ? 1.0f : 0.3f), mountain > 0.4f ? 0.35f : 0.05f);
+    if (glm::distance(glm::vec2(px, pz), kMeadow) < 260.0f) c.tree *= 0.08f;
+    const float rockiness = noise(px / 110.0f, pz / 110.0f, 12u);
+    c.rock = ramp01(0.62f, 0.75f, rockiness) * 0.55f + 0.02f;
+    if (px < -150.0f && pz < -150.0f) c.rock += 0.08f;
+    return c;
+}
+
+// A tree (pines only on the mountain) or a rock on the ground at `position`, its kind, size and
+// turn from `seed`.
+DemoObstacle treeOrRock(std::uint32_t seed, const glm::vec3& position, bool tree, bool onMountain) {
+    DemoObstacle o;
+    o.seed = seed;
+    o.position = position;
+    o.yawDegrees = hash01(seed * 11u) * 360.0f;
+    if (tree) {
+        const bool pine = onMountain || hash01(seed * 13u) < 0.6f;
+        o.kind = pine ? DemoObstacle::Kind::Pine : DemoObstacle::Kind::Broadleaf;
+        o.scale = 0.8f + 0.5f * hash01(seed * 17u);
+        o.radiusMeters = 0.35f * o.scale;
+    } else {
+        o.kind = DemoObstacle::Kind::Rock;
+        o.scale = 0.6f + 2.4f * std::pow(hash01(seed * 19u), 2.0f);
+        o.radiusMeters = 0.5f * o.scale;
+    }
+    return o;
+}
+
+// Trees and rocks on a jittered grid, by zone, where the ground is not kept clear and not too
+// steep.
+void scatterTreesAndRocks(DemoTerrain& t, const Paths& clearPaths) {
+    const TerrainHeights& g = *t.heights;
+    constexpr float kGrid = 15.0f;
+    std::uint32_t seed = 1;
+    for (float z = -kHalfSizeMeters + 5.0f; z < kHalfSizeMeters - 5.0f; z += kGrid) {
+        for (float x = -kHalfSizeMeters + 5.0f; x < kHalfSizeMeters - 5.0f; x += kGrid) {
+            ++seed;
+            const float px = x + (hash01(seed * 3u) - 0.5f) * kGrid * 0.9f;
+            const float pz = z + (hash01(seed * 5u + 1u) - 0.5f) * kGrid * 0.9f;
+            const float mountain = glm::distance(glm::vec2(px, pz), kMountain) / kMountainRadius;
+            const SceneryChances chance = sceneryChancesAt(px, pz, mountain);
+            const float roll = hash01(seed * 7u + 3u);
+            const bool tree = roll < chance.tree;
+            const bool rock = !tree && roll < chance.tree + chance.rock;
+            if (!tree && !rock) continue;
+            if (keptClear(t, clearPaths, px, pz, 5.5f)) continue;
+            const float slope = glm::degrees(std::acos(std::clamp(g.normalAt(px, pz).y, -1.0f, 1.0f)));
+            if (slope > (tree ? 30.0f : 38.0f)) continue;
+            t.obstacles.push_back(treeOrRock(seed, {px, g.heightAt(px, pz), pz}, tree, mountain < 1.0f));
+        }
+    }
+}
+
 }  // namespace
 
 namespace DemoLayout {
@@ -227,195 +480,14 @@ float DemoTerrain::slopeDegreesAt(float x, float z) const {
 
 DemoTerrain buildDemoTerrain(const std::vector<std::vector<glm::vec3>>& clearPaths) {
     DemoTerrain t;
-    auto g = std::make_shared<TerrainHeights>();
-    g->cellMeters = kCellMeters;
-    g->columns = g->rows = static_cast<int>(2.0f * kHalfSizeMeters / kCellMeters) + 1;
-    g->centre = glm::vec3(0.0f);
-    const std::size_t n = static_cast<std::size_t>(g->columns) * static_cast<std::size_t>(g->rows);
-    g->heights.resize(n);
-    const int cols = g->columns;
-    auto sampleX = [&](int i) { return -kHalfSizeMeters + static_cast<float>(i) * kCellMeters; };
-    for (int zi = 0; zi < g->rows; ++zi) {
-        const float z = sampleX(zi);
-        for (int xi = 0; xi < cols; ++xi) {
-            const float x = sampleX(xi);
-            float h = naturalHeight(x, z) - gullyCut(x, z);
-            h = std::min(h, quarryTarget(x, z));
-            g->heights[static_cast<std::size_t>(zi) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(xi)] = h;
-        }
-    }
-    // Roads: their surface follows the land, smoothed along the road, and the land beside
-    // them is cut or filled to meet it.
-    std::vector<float> roadWeight(n, 0.0f), roadTarget(n, 0.0f);
-    t.roadMask.assign(n, 0);
-    t.roadDirt = std::make_shared<std::vector<float>>(n, 0.0f);
-    for (const std::vector<glm::vec2>& plan : roadPlans()) {
-        DemoRoad road;
-        std::vector<float> hs;
-        for (const glm::vec2& p : plan) hs.push_back(g->heightAt(p.x, p.y));
-        for (int pass = 0; pass < 4; ++pass) {
-            std::vector<float> s = hs;
-            for (std::size_t i = 0; i < hs.size(); ++i) {
-                float sum = 0.0f;
-                int count = 0;
-                for (int k = -6; k <= 6; ++k) {
-                    const auto j = static_cast<std::size_t>(std::clamp(static_cast<int>(i) + k, 0, static_cast<int>(hs.size()) - 1));
-                    sum += hs[j];
-                    ++count;
-                }
-                s[i] = sum / static_cast<float>(count);
-            }
-            hs = s;
-        }
-        for (std::size_t i = 0; i < plan.size(); ++i) road.points.emplace_back(plan[i].x, hs[i], plan[i].y);
-        constexpr float kShoulder = 9.0f;
-        for (std::size_t i = 0; i + 1 < road.points.size(); ++i) {
-            const glm::vec3 a = road.points[i], b = road.points[i + 1];
-            const float reach = kRoadHalfWidth + kShoulder;
-            const int x0 = std::max(0, static_cast<int>((std::min(a.x, b.x) - reach + kHalfSizeMeters) / kCellMeters));
-            const int x1 = std::min(cols - 1, static_cast<int>((std::max(a.x, b.x) + reach + kHalfSizeMeters) / kCellMeters) + 1);
-            const int z0 = std::max(0, static_cast<int>((std::min(a.z, b.z) - reach + kHalfSizeMeters) / kCellMeters));
-            const int z1 = std::min(g->rows - 1, static_cast<int>((std::max(a.z, b.z) + reach + kHalfSizeMeters) / kCellMeters) + 1);
-            const glm::vec2 ab(b.x - a.x, b.z - a.z);
-            const float len2 = std::max(glm::dot(ab, ab), 1e-6f);
-            for (int zi = z0; zi <= z1; ++zi) {
-                for (int xi = x0; xi <= x1; ++xi) {
-                    const glm::vec2 p(sampleX(xi), sampleX(zi));
-                    const float u = std::clamp(glm::dot(p - glm::vec2(a.x, a.z), ab) / len2, 0.0f, 1.0f);
-                    const float d = glm::distance(p, glm::vec2(a.x, a.z) + ab * u);
-                    if (d > reach) continue;
-                    const float w = 1.0f - ramp01(kRoadHalfWidth + 0.5f, reach, d);
-                    const std::size_t k = static_cast<std::size_t>(zi) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(xi);
-                    if (w > roadWeight[k]) {
-                        roadWeight[k] = w;
-                        roadTarget[k] = a.y + (b.y - a.y) * u - 0.05f;
-                    }
-                    if (d < kRoadHalfWidth + 3.0f) t.roadMask[k] = 1;
-                    float& dirt = (*t.roadDirt)[k];
-                    dirt = std::max(dirt, 1.0f - ramp01(kRoadHalfWidth - 1.0f, kRoadHalfWidth + 2.5f, d));
-                }
-            }
-        }
-        t.roads.push_back(std::move(road));
-    }
-    for (std::size_t k = 0; k < n; ++k) g->heights[k] += (roadTarget[k] - g->heights[k]) * roadWeight[k];
-    // The summit is a small flat top.
-    // The river, cut last so it runs under the bridge.
-    for (int zi = 0; zi < g->rows; ++zi) {
-        const float z = sampleX(zi);
-        const float rx = riverX(z);
-        const float slope = 70.0f / 170.0f * std::cos(z / 170.0f + 0.3f);
-        const float across = 1.0f / std::sqrt(1.0f + slope * slope);
-        for (int xi = 0; xi < cols; ++xi) {
-            const float d = std::abs(sampleX(xi) - rx) * across;
-            if (d > 60.0f) continue;
-            float& h = g->heights[static_cast<std::size_t>(zi) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(xi)];
-            h = std::min(h, kRiverBed + std::max(0.0f, d - 12.0f) * 0.42f);
-        }
-    }
-    t.heights = g;
-    // The bridge deck meets the road on both banks.
-    const glm::vec3 bc = bridgeCentre();
-    t.bridgeCentreWithDeck = {bc.x, g->heightAt(bc.x - kBridgeHalfLength, bc.z), bc.z};
-    t.bridgeCentreWithDeck.y = std::max(t.bridgeCentreWithDeck.y, g->heightAt(bc.x + kBridgeHalfLength, bc.z));
-
-    // Man-made pieces: the cabin with a fenced paddock, fences by the hub and the quarry.
-    DemoObstacle cabin;
-    cabin.kind = DemoObstacle::Kind::Building;
-    cabin.position = {kCabin.x, g->heightAt(kCabin.x, kCabin.y), kCabin.y};
-    cabin.radiusMeters = 5.5f;
-    cabin.yawDegrees = 20.0f;
-    t.obstacles.push_back(cabin);
-    const glm::vec2 paddock = kCabin + glm::vec2(16.0f, -4.0f);
-    const glm::vec2 corners[] = {paddock + glm::vec2(-7, -12), paddock + glm::vec2(14, -12), paddock + glm::vec2(14, 14),
-                                 paddock + glm::vec2(-7, 14)};
-    for (int i = 0; i < 3; ++i) t.fences.push_back({corners[i], corners[i + 1]});
-    // The quarry's fence stops short of the track that level 11 drives past the quarry's foot.
-    t.fences.push_back({kQuarry + glm::vec2(-75, -63), kQuarry + glm::vec2(-95, -40)});
-    t.fences.push_back({kQuarry + glm::vec2(-95, -40), kQuarry + glm::vec2(-100, 20)});
-    t.fences.push_back({glm::vec2(-60, 70), glm::vec2(-20, 95)});
-    t.fences.push_back({glm::vec2(70, -60), glm::vec2(110, -30)});
-
-    // Ramps: solid wedges by the hub, in the meadow and on the eastern flats.
-    auto addRamp = [&](glm::vec2 p, float yaw, float length, float height) {
-        DemoRamp r;
-        r.foot = {p.x, g->heightAt(p.x, p.y), p.y};
-        r.yawDegrees = yaw;
-        r.lengthMeters = length;
-        r.heightMeters = height;
-        t.ramps.push_back(r);
-    };
-    addRamp({40, 60}, 30.0f, 8.0f, 1.6f);
-    addRamp({-70, -40}, 200.0f, 9.0f, 2.0f);
-    for (int i = 0; i < 5; ++i) addRamp({-120.0f + 60.0f * static_cast<float>(i), -470.0f + 25.0f * static_cast<float>(i % 2)}, 90.0f, 9.0f, 1.4f + 0.25f * static_cast<float>(i));
-    addRamp({560, -200}, 0.0f, 10.0f, 2.2f);
-    addRamp({620, -260}, 180.0f, 10.0f, 2.2f);
-
-    // Trees and rocks on a jittered grid, by zone, away from roads, water, the quarry, the hub,
-    // the man-made pieces and the paths the levels drive.
-    auto nearPath = [&](float x, float z, float margin) {
-        for (const auto& path : clearPaths) {
-            for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-                const glm::vec2 a(path[i].x, path[i].z), b(path[i + 1].x, path[i + 1].z), p(x, z);
-                const glm::vec2 ab = b - a;
-                const float u = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
-                if (glm::distance(p, a + ab * u) < margin) return true;
-            }
-        }
-        return false;
-    };
-    auto blocked = [&](float x, float z, float margin) {
-        const int xi = std::clamp(static_cast<int>(std::lround((x + kHalfSizeMeters) / kCellMeters)), 0, cols - 1);
-        const int zi = std::clamp(static_cast<int>(std::lround((z + kHalfSizeMeters) / kCellMeters)), 0, g->rows - 1);
-        if (t.roadMask[static_cast<std::size_t>(zi) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(xi)]) return true;
-        if (std::abs(x - riverX(z)) < 42.0f) return true;
-        if (glm::distance(glm::vec2(x, z), kQuarry) < kQuarryRadius * 1.3f) return true;
-        if (glm::distance(glm::vec2(x, z), kHub) < 95.0f) return true;
-        if (glm::distance(glm::vec2(x, z), kCabin) < 40.0f) return true;
-        for (const DemoRamp& r : t.ramps) {
-            if (glm::distance(glm::vec2(x, z), glm::vec2(r.foot.x, r.foot.z)) < r.lengthMeters + 6.0f) return true;
-        }
-        return nearPath(x, z, margin);
-    };
-    constexpr float kGrid = 15.0f;
-    std::uint32_t seed = 1;
-    for (float z = -kHalfSizeMeters + 5.0f; z < kHalfSizeMeters - 5.0f; z += kGrid) {
-        for (float x = -kHalfSizeMeters + 5.0f; x < kHalfSizeMeters - 5.0f; x += kGrid) {
-            ++seed;
-            const float px = x + (hash01(seed * 3u) - 0.5f) * kGrid * 0.9f;
-            const float pz = z + (hash01(seed * 5u + 1u) - 0.5f) * kGrid * 0.9f;
-            const float r = glm::distance(glm::vec2(px, pz), kMountain) / kMountainRadius;
-            const float forest = noise(px / 170.0f, pz / 170.0f, 11u);
-            float treeChance = ramp01(0.5f, 0.68f, forest) * 0.85f;
-            if (r < 1.0f) treeChance = std::max(treeChance * (r > 0.45f ? 1.0f : 0.3f), r > 0.4f ? 0.35f : 0.05f);
-            if (glm::distance(glm::vec2(px, pz), kMeadow) < 260.0f) treeChance *= 0.08f;
-            const float rockiness = noise(px / 110.0f, pz / 110.0f, 12u);
-            float rockChance = ramp01(0.62f, 0.75f, rockiness) * 0.55f + 0.02f;
-            if (px < -150.0f && pz < -150.0f) rockChance += 0.08f;
-            const float roll = hash01(seed * 7u + 3u);
-            const bool tree = roll < treeChance;
-            const bool rock = !tree && roll < treeChance + rockChance;
-            if (!tree && !rock) continue;
-            if (blocked(px, pz, 5.5f)) continue;
-            const float slope = glm::degrees(std::acos(std::clamp(g->normalAt(px, pz).y, -1.0f, 1.0f)));
-            if (slope > (tree ? 30.0f : 38.0f)) continue;
-            DemoObstacle o;
-            o.seed = seed;
-            o.position = {px, g->heightAt(px, pz), pz};
-            o.yawDegrees = hash01(seed * 11u) * 360.0f;
-            if (tree) {
-                const bool pine = r < 1.0f || hash01(seed * 13u) < 0.6f;
-                o.kind = pine ? DemoObstacle::Kind::Pine : DemoObstacle::Kind::Broadleaf;
-                o.scale = 0.8f + 0.5f * hash01(seed * 17u);
-                o.radiusMeters = 0.35f * o.scale;
-            } else {
-                o.kind = DemoObstacle::Kind::Rock;
-                o.scale = 0.6f + 2.4f * std::pow(hash01(seed * 19u), 2.0f);
-                o.radiusMeters = 0.5f * o.scale;
-            }
-            t.obstacles.push_back(o);
-        }
-    }
+    const std::shared_ptr<TerrainHeights> ground = naturalGround();
+    cutRoads(t, *ground);
+    cutRiver(*ground);
+    t.heights = ground;
+    t.bridgeCentreWithDeck = bridgeDeckCentre(*ground);
+    addCabinAndFences(t);
+    addRamps(t);
+    scatterTreesAndRocks(t, clearPaths);
     return t;
 }
 

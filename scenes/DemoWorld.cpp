@@ -163,17 +163,19 @@ void addManMade(Engine& engine, const DemoTerrain& t, SceneObject& parent) {
 // and near and far meshes per environment under each environment's object.
 void addScenery(Engine& engine, const DemoTerrain& t, SceneObject& shared, SceneObject& mountain, SceneObject& snow) {
     using Kind = DemoObstacle::Kind;
+    using SceneryMeshes::Detail;
     std::array<std::array<MeshRef, 3>, 2> pines, broadleaves, rocks;
     std::array<MeshRef, 2> farPines, farBroadleaves;
     for (int env = 0; env < 2; ++env) {
         const bool snowy = env == 1;
         for (std::uint32_t v = 0; v < 3; ++v) {
-            pines[env][v] = std::make_shared<const Mesh>(WorldMeshes::pine(3 + v * 5, snowy));
-            broadleaves[env][v] = std::make_shared<const Mesh>(WorldMeshes::broadleaf(5 + v * 7, snowy));
-            rocks[env][v] = std::make_shared<const Mesh>(WorldMeshes::rock(v * 977 + 5, snowy));
+            pines[env][v] = std::make_shared<const Mesh>(SceneryMeshes::pine(3 + v * 5, Detail::Crowd, snowy));
+            broadleaves[env][v] = std::make_shared<const Mesh>(SceneryMeshes::broadleaf(5 + v * 7, Detail::Crowd, snowy));
+            rocks[env][v] = std::make_shared<const Mesh>(SceneryMeshes::rock(v * 977 + 5, Detail::Crowd, snowy));
         }
-        farPines[env] = std::make_shared<const Mesh>(WorldMeshes::farPine(snowy));
-        farBroadleaves[env] = std::make_shared<const Mesh>(WorldMeshes::farBroadleaf(snowy));
+        // Far trees are all alike: any seed.
+        farPines[env] = std::make_shared<const Mesh>(SceneryMeshes::pine(0, Detail::Far, snowy));
+        farBroadleaves[env] = std::make_shared<const Mesh>(SceneryMeshes::broadleaf(0, Detail::Far, snowy));
     }
     std::map<std::pair<int, int>, std::vector<const DemoObstacle*>> patches;
     for (const DemoObstacle& o : t.obstacles) {
@@ -289,10 +291,9 @@ void addLevel(Engine& engine, SceneObject& level, const LevelRoute& route, const
     }
 }
 
-}  // namespace
-
-DemoWorld buildDemoWorld(Engine& engine, const std::filesystem::path& levelsDir) {
-    DemoWorld world;
+// Reads the levels' routes into `world.routes`, and gives the paths they drive (start,
+// checkpoints, finish), which the trees and rocks keep clear of.
+std::vector<std::vector<glm::vec3>> readRoutes(Engine& engine, const std::filesystem::path& levelsDir, DemoWorld& world) {
     world.routes.resize(kLevelCount);
     std::vector<std::vector<glm::vec3>> paths;
     for (int n = 1; n <= kLevelCount; ++n) {
@@ -309,13 +310,10 @@ DemoWorld buildDemoWorld(Engine& engine, const std::filesystem::path& levelsDir)
         if (route.finish) path.push_back(*route.finish);
         paths.push_back(std::move(path));
     }
-    const DemoTerrain t = buildDemoTerrain(paths);
-    world.ground = t.heights;
-    world.mapPicture = paintMapPicture(t, kMapPictureSize);
-    world.freeModeStart = {kHub.x, kHubHeight + 0.8f, kHub.y - 12.0f};
-    world.freeModeStartYawDegrees = 0.0f;
+    return paths;
+}
 
-    SceneObject& root = engine.createObject("World");
+TerrainRenderer& addTerrain(Engine& engine, SceneObject& root, const DemoTerrain& t) {
     SceneObject& terrainObject = engine.createObject("Terrain", &root);
     TerrainRenderer& terrain = terrainObject.addComponent<TerrainRenderer>();
     terrain.heights = t.heights;
@@ -329,8 +327,11 @@ DemoWorld buildDemoWorld(Engine& engine, const std::filesystem::path& levelsDir)
     HeightfieldCollider& field = terrainObject.addComponent<HeightfieldCollider>();
     field.heights = t.heights;
     field.layer = PhysicsLayer::Ground;
+    return terrain;
+}
 
-    // Sun and fill light; the environments set their intensities.
+// Sun and fill light; the environments set their intensities.
+void addLights(Engine& engine, SceneObject& root, DemoWorld& world) {
     SceneObject& sun = engine.createObject("Sun", &root);
     sun.node().setEulerAngles({40.0f, 35.0f, 0.0f});
     Light& sunLight = sun.addComponent<Light>();
@@ -347,7 +348,10 @@ DemoWorld buildDemoWorld(Engine& engine, const std::filesystem::path& levelsDir)
     fillLight.colour = {0.35f, 0.40f, 0.48f};
     fillLight.intensity = 1.75f;
     world.light2 = &fill;
+}
 
+// Both environments' skies, the mountain's shown, and the fog.
+Fog& addSky(Engine& engine, SceneObject& root, DemoWorld& world) {
     world.skyMountain = sky({0.18f, 0.40f, 0.78f}, {0.68f, 0.79f, 0.90f}, {0.34f, 0.38f, 0.28f}, 0.45f);
     world.skySnow = sky({0.45f, 0.52f, 0.62f}, {0.74f, 0.78f, 0.84f}, {0.70f, 0.72f, 0.76f}, 0.6f);
     SceneObject& skyObject = engine.createObject("Sky", &root);
@@ -356,22 +360,16 @@ DemoWorld buildDemoWorld(Engine& engine, const std::filesystem::path& levelsDir)
     fog.colour = world.skyMountain->horizonColour;
     fog.startMeters = 120.0f;
     fog.endMeters = 480.0f;
+    return fog;
+}
 
-    auto waterMaterial = makeMaterial(glm::vec4(0.22f, 0.38f, 0.46f, 0.82f), "Water");
-    waterMaterial->shininess = 0.8f;
-    SceneObject& shared = engine.createObject("Shared", &root);
-    addRiver(engine, shared, waterMaterial);
-    addManMade(engine, t, shared);
-
-    world.mountainEnv = &engine.createObject("MountainEnv", &root);
-    world.snowEnv = &engine.createObject("SnowEnv", &root);
-    addScenery(engine, t, shared, *world.mountainEnv, *world.snowEnv);
-    shared.getComponent<SceneryDistance>()->fog = &fog;
+// The colours of the ground, fog, water and dust each environment switches to, and its map.
+void dressEnvironments(DemoWorld& world, const DemoTerrain& t, TerrainRenderer& terrain, Fog& fog, const MaterialRef& water) {
     auto look = [&](SceneObject& env) -> EnvironmentLook& {
         EnvironmentLook& l = env.addComponent<EnvironmentLook>();
         l.terrain = &terrain;
         l.fog = &fog;
-        l.water = waterMaterial;
+        l.water = water;
         return l;
     };
     EnvironmentLook& green = look(*world.mountainEnv);
@@ -381,7 +379,7 @@ DemoWorld buildDemoWorld(Engine& engine, const std::filesystem::path& levelsDir)
     green.snow = {0.93f, 0.95f, 0.98f};
     green.snowAboveMeters = terrain.layers.snowAboveMeters;
     green.fogColour = world.skyMountain->horizonColour;
-    green.waterColour = waterMaterial->colour;
+    green.waterColour = water->colour;
     EnvironmentLook& white = look(*world.snowEnv);
     white.grass = {0.88f, 0.90f, 0.94f};
     white.dirt = {0.74f, 0.76f, 0.80f};
@@ -395,9 +393,10 @@ DemoWorld buildDemoWorld(Engine& engine, const std::filesystem::path& levelsDir)
     white.dustColour = {0.93f, 0.95f, 1.0f, 0.6f};
     green.paintMap = [picture = world.mapPicture] { return picture; };
     white.paintMap = [t] { return paintMapPicture(t, kMapPictureSize, kSnowMapColours); };
-    world.snowEnv->setActive(false);
+}
 
-    // Falling snow around the camera.
+// Falling snow around the camera, switched off.
+SceneObject& addSnowfall(Engine& engine, SceneObject& root) {
     SceneObject& snowfall = engine.createObject("SnowParticle", &root);
     ParticleEmitter& flakes = snowfall.addComponent<ParticleEmitter>();
     flakes.particlesPerSecond = 85.0f;
@@ -415,9 +414,11 @@ DemoWorld buildDemoWorld(Engine& engine, const std::filesystem::path& levelsDir)
     flakes.play();
     snowfall.addComponent<FollowMainCamera>();
     snowfall.setActive(false);
-    world.snowParticle = &snowfall;
+    return snowfall;
+}
 
-    // The levels, each with its own checkpoints and finish, all switched off.
+// The levels, each with its own checkpoints and finish, all switched off.
+void addLevels(Engine& engine, SceneObject& root, DemoWorld& world) {
     auto gateGlow = glowing({0.85f, 0.45f, 0.08f, 0.0f}, "CheckpointGlow");
     auto finishGlow = glowing({0.25f, 0.6f, 0.25f, 0.0f}, "FinishGlow");
     const MeshRef gateMesh = std::make_shared<const Mesh>(WorldMeshes::gate(kCheckpointWidth));
@@ -431,10 +432,12 @@ DemoWorld buildDemoWorld(Engine& engine, const std::filesystem::path& levelsDir)
         level.setActive(false);
         world.levels.push_back(&level);
     }
+}
 
-    // Falling below the ground or past the edge ends the run; the play volume holds the rest.
+// Falling below the ground or past the edge ends the run; the play volume holds the rest.
+void addWorldBounds(Engine& engine, SceneObject& root, const TerrainHeights& ground) {
     float lowest = 1e9f;
-    for (float h : t.heights->heights) lowest = std::min(lowest, h);
+    for (float h : ground.heights) lowest = std::min(lowest, h);
     const float span = 2.0f * kHalfSizeMeters + 400.0f;
     SceneObject& below = engine.createObject("WorldBounds", &root);
     below.setTag("WorldBounds");
@@ -452,6 +455,39 @@ DemoWorld buildDemoWorld(Engine& engine, const std::filesystem::path& levelsDir)
     box.setTag("box");
     box.node().setPosition({0.0f, (kPlayBottom + kPlayTop) * 0.5f, 0.0f});
     triggerBox(box, {2.0f * kPlayHalfMeters, kPlayTop - kPlayBottom, 2.0f * kPlayHalfMeters}, glm::vec3(0.0f));
+}
+
+}  // namespace
+
+DemoWorld buildDemoWorld(Engine& engine, const std::filesystem::path& levelsDir) {
+    DemoWorld world;
+    const DemoTerrain t = buildDemoTerrain(readRoutes(engine, levelsDir, world));
+    world.ground = t.heights;
+    world.mapPicture = paintMapPicture(t, kMapPictureSize);
+    world.freeModeStart = {kHub.x, kHubHeight + 0.8f, kHub.y - 12.0f};
+    world.freeModeStartYawDegrees = 0.0f;
+
+    SceneObject& root = engine.createObject("World");
+    TerrainRenderer& terrain = addTerrain(engine, root, t);
+    addLights(engine, root, world);
+    Fog& fog = addSky(engine, root, world);
+
+    auto waterMaterial = makeMaterial(glm::vec4(0.22f, 0.38f, 0.46f, 0.82f), "Water");
+    waterMaterial->shininess = 0.8f;
+    SceneObject& shared = engine.createObject("Shared", &root);
+    addRiver(engine, shared, waterMaterial);
+    addManMade(engine, t, shared);
+
+    world.mountainEnv = &engine.createObject("MountainEnv", &root);
+    world.snowEnv = &engine.createObject("SnowEnv", &root);
+    addScenery(engine, t, shared, *world.mountainEnv, *world.snowEnv);
+    shared.getComponent<SceneryDistance>()->fog = &fog;
+    dressEnvironments(world, t, terrain, fog, waterMaterial);
+    world.snowEnv->setActive(false);
+
+    world.snowParticle = &addSnowfall(engine, root);
+    addLevels(engine, root, world);
+    addWorldBounds(engine, root, *t.heights);
     return world;
 }
 

@@ -28,7 +28,7 @@ struct DemoWorld {
     SkyMaterialRef skyMountain;           // clear-day sky
     SkyMaterialRef skySnow;               // grey-blue sky
     SceneObject* snowParticle = nullptr;  // falling snow around the active camera, built inactive
-    // One object per numbered level, level n at index n-1, exactly 20, all built INACTIVE. Each
+    // One object per numbered level, level n at index n-1, kLevelCount of them, all built INACTIVE. Each
     // carries children tagged "cube" (trigger volumes with a lit gate or ring that shows from afar)
     // and, where its file has one, a child tagged "win" (trigger volume).
     std::vector<SceneObject*> levels;
@@ -40,7 +40,7 @@ struct DemoWorld {
 };
 
 // Builds the terrain, scenery, the two environments (mountain active, snow inactive as built), the
-// 20 level objects (inactive), the "WorldBounds" trigger volumes below and around the world and one
+// kLevelCount level objects (inactive), the "WorldBounds" trigger volumes below and around the world and one
 // "box" trigger volume enclosing the whole drivable world, into the engine's current scene. The
 // physics world must be installed. A level file that is missing or bad gets one error log line
 // naming the file and the problem; its level object still exists (empty) so the indices hold.

@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/GeneratedClips.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Noise.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -42,8 +43,9 @@ const glm::vec4 kBodyColours[] = {
     {0.90f, 0.70f, 0.10f, 1.0f}, {0.95f, 0.45f, 0.08f, 1.0f},
 };
 
-using SceneryMeshes::hash01;
-using SceneryMeshes::valueNoise;
+using Noise::hash01;
+using Noise::valueNoise;
+using SceneryMeshes::Detail;
 
 // Metres outside the flat test area (0 inside it).
 float outsideFlat(float x, float z) {
@@ -170,10 +172,10 @@ void addScenery(Engine& engine) {
     auto plain = makeMaterial(glm::vec4(1.0f), "Scenery");
     std::array<MeshRef, 3> rocks;
     for (std::size_t i = 0; i < rocks.size(); ++i)
-        rocks[i] = std::make_shared<const Mesh>(SceneryMeshes::rock(static_cast<std::uint32_t>(i * 977 + 5)));
-    const std::array<MeshRef, 3> trees = {std::make_shared<const Mesh>(SceneryMeshes::pine(3)),
-                                          std::make_shared<const Mesh>(SceneryMeshes::pine(8)),
-                                          std::make_shared<const Mesh>(SceneryMeshes::broadleaf(5))};
+        rocks[i] = std::make_shared<const Mesh>(SceneryMeshes::rock(static_cast<std::uint32_t>(i * 977 + 5), Detail::Near, false));
+    const std::array<MeshRef, 3> trees = {std::make_shared<const Mesh>(SceneryMeshes::pine(3, Detail::Near, false)),
+                                          std::make_shared<const Mesh>(SceneryMeshes::pine(8, Detail::Near, false)),
+                                          std::make_shared<const Mesh>(SceneryMeshes::broadleaf(5, Detail::Near, false))};
     const TerrainHeights& ground = *engine.findByName("Hills")->getComponent<TerrainRenderer>()->heights;
 
     SceneObject& scenery = engine.createObject("Scenery");

@@ -26,23 +26,29 @@ std::function<void()> call(endScreen& script, void (endScreen::*operation)()) {
     };
 }
 
-SceneObject& resultPanel(Engine& engine, SceneObject& canvas, const char* name, const char* title, const char* line,
-                         glm::vec4 titleColour) {
+struct ResultPanel {
+    SceneObject& panel;
+    Text& line;
+};
+
+ResultPanel resultPanel(Engine& engine, SceneObject& canvas, const char* name, const char* title, const char* line,
+                        glm::vec4 titleColour) {
     Panel& p = panel(engine, canvas, name, kCentre, {0.0f, 20.0f}, {760.0f, 400.0f});
     Text& t = text(engine, p.object(), std::string(name) + "Title", title, kTop, {0.0f, -40.0f}, {740.0f, 90.0f}, 64.0f);
     t.colour = titleColour;
-    text(engine, p.object(), std::string(name) + "Line", line, kTop, {0.0f, -140.0f}, {740.0f, 50.0f}, 28.0f);
+    Text& lineText = text(engine, p.object(), std::string(name) + "Line", line, kTop, {0.0f, -140.0f}, {740.0f, 50.0f}, 28.0f);
     p.object().setActive(false);
-    return p.object();
+    return {p.object(), lineText};
 }
 
 // What the run earned, or why it failed, in one row under each panel's line (above the win's time
 // row).
-void buildResultTexts(Engine& engine, SceneObject& controller, SceneObject& win, SceneObject& lose) {
+void buildResultTexts(Engine& engine, SceneObject& controller, SceneObject& win, Text& winLine, SceneObject& lose) {
     constexpr float kRowY = -194.0f;
     constexpr float kRowHeight = 34.0f;
     constexpr float kSize = 24.0f;
     ResultTexts& texts = controller.addComponent<ResultTexts>();
+    texts.WinLine = &winLine;
     texts.CoinsEarned = text(engine, win, "WinCoinsEarned", "", kTop, {-260.0f, kRowY}, {210.0f, kRowHeight}, kSize);
     texts.CoinsEarned->colour = {1.0f, 0.85f, 0.3f, 1.0f};
     texts.CoinsTotal = text(engine, win, "WinCoinsTotal", "", kTop, {0.0f, kRowY}, {290.0f, kRowHeight}, kSize);
@@ -62,8 +68,9 @@ void buildEndingScene(Engine& engine) {
     SceneObject& controller = engine.createObject("EndScreen");
     endScreen& script = controller.addComponent<endScreen>();
 
-    SceneObject& win = resultPanel(engine, screen, "winpanel", "LEVEL COMPLETE!", "Well driven. The next level is open.",
-                                   {0.35f, 0.95f, 0.35f, 1.0f});
+    const ResultPanel winPanel = resultPanel(engine, screen, "winpanel", "LEVEL COMPLETE!",
+                                             "Well driven. The next level is open.", {0.35f, 0.95f, 0.35f, 1.0f});
+    SceneObject& win = winPanel.panel;
     // The run's time and the best in a row of their own between the message and the buttons, in
     // room the win panel grows by; a new best is marked over the title.
     if (Panel* frame = win.getComponent<Panel>()) frame->sizeDelta.y += kTimeRowHeight;
@@ -78,8 +85,8 @@ void buildEndingScene(Engine& engine) {
     button(engine, win, "WinMenuButton", "MAIN MENU", kBottom, {170.0f, 40.0f}, kButtonSize,
            call(script, &endScreen::MenuBtn), {0.8f, 0.8f, 0.8f, 1.0f});
 
-    SceneObject& lose = resultPanel(engine, screen, "losepanel", "LEVEL FAILED", "Better luck next time.",
-                                    {1.0f, 0.3f, 0.25f, 1.0f});
+    SceneObject& lose =
+        resultPanel(engine, screen, "losepanel", "LEVEL FAILED", "Better luck next time.", {1.0f, 0.3f, 0.25f, 1.0f}).panel;
     button(engine, lose, "RetryButton", "RETRY", kBottom, {-250.0f, 40.0f}, {220.0f, 72.0f},
            call(script, &endScreen::RestartBtn));
     // Paid for with a rewarded ad (the result screen's rewards wire it).
@@ -89,7 +96,7 @@ void buildEndingScene(Engine& engine) {
            call(script, &endScreen::MenuBtn), {0.8f, 0.8f, 0.8f, 1.0f});
 
     buildResultRewards(engine, screen, script, win, lose);
-    buildResultTexts(engine, controller, win, lose);
+    buildResultTexts(engine, controller, win, winPanel.line, lose);
 
     Panel& loading = panel(engine, screen, "Loading", kCentre, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.05f, 0.06f, 0.05f, 1.0f});
     loading.stretch();

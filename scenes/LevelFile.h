@@ -9,9 +9,9 @@
 
 #include <glm/vec3.hpp>
 
-namespace tq {
+#include "progress/GameConstants.h"  // kLevelCount
 
-inline constexpr int kLevelCount = 20;
+namespace tq {
 
 // One level's route as its file data/levels/levelNN.json gives it (NN = 01..20).
 struct LevelRoute {

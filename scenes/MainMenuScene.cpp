@@ -30,6 +30,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "progress/GameConstants.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
 #include "rewards/NextLevelAds.h"
@@ -195,12 +196,12 @@ void buildLevelPanel(Engine& e, SceneObject& canvas, PlayScreen& screen, Handle<
     view.vertical = false;
     SceneObject& contentObject = e.createObject("LevelContent", &viewObject);
     Panel& content = contentObject.addComponent<Panel>();
-    const float width = PlayScreen::kLevelCount * (kLevelButtonWidth + kLevelButtonGap);
+    const float width = kLevelCount * (kLevelButtonWidth + kLevelButtonGap);
     content.place({0.0f, 0.5f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {width, 300.0f});
     content.colour = glm::vec4(0.0f);
     view.content = content;
 
-    for (int n = 1; n <= PlayScreen::kLevelCount; ++n) {
+    for (int n = 1; n <= kLevelCount; ++n) {
         const std::string number = std::to_string(n);
         SceneObject& o = e.createObject("Level" + number, &contentObject);
         Button& b = o.addComponent<Button>();
@@ -276,7 +277,7 @@ void buildLevelPanel(Engine& e, SceneObject& canvas, PlayScreen& screen, Handle<
                             {1.0f, 0.35f, 0.3f, 1.0f});
     problem.object().setActive(false);
     screen.LevelProblem = problem;
-    for (int n = 1; n <= PlayScreen::kLevelCount; ++n) {
+    for (int n = 1; n <= kLevelCount; ++n) {
         LevelRoute route;
         std::string error;
         if (!readLevel(gameDataDir() / "levels", n, route, error)) screen.unusableLevels.push_back(n);
@@ -490,7 +491,7 @@ void wire(Engine& e, const Wiring& w) {
     onClick(button(e, "ModesBack"), withAds(&NewAds::Modesback));
     onClick(button(e, "ModesBack"), switchPanels(modes, menu));
 
-    for (int n = 1; n <= PlayScreen::kLevelCount; ++n) {
+    for (int n = 1; n <= kLevelCount; ++n) {
         onClick(button(e, "Level" + std::to_string(n)), [ps, n] {
             if (PlayScreen* s = ps.get()) {
                 s->level(n);

@@ -6,7 +6,7 @@
 
 #include <glm/glm.hpp>
 
-#include "scenes/SceneryMeshes.h"
+#include "platform/core/Noise.h"
 
 namespace tq::MenuPictures {
 
@@ -42,7 +42,7 @@ struct Canvas {
             for (int y = 0; y < static_cast<int>(top * kSize); ++y) {
                 const float v = static_cast<float>(y) / kSize;
                 glm::vec3 c = glm::mix(colour * 0.75f, colour, v / std::max(top, 0.01f));
-                if (v > peakAbove && v > top - 0.06f - 0.04f * SceneryMeshes::hash01(static_cast<std::uint32_t>(x * 7 + 3)))
+                if (v > peakAbove && v > top - 0.06f - 0.04f * Noise::hash01(static_cast<std::uint32_t>(x * 7 + 3)))
                     c = peakColour;
                 put(x, y, c);
             }

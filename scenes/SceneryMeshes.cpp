@@ -1,13 +1,18 @@
 #include "scenes/SceneryMeshes.h"
 
 #include <cmath>
+#include <vector>
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/Noise.h"
+
 namespace tq::SceneryMeshes {
 
 namespace {
+
+using Noise::hash01;
 
 glm::mat4 at(const glm::vec3& p) { return glm::translate(glm::mat4(1.0f), p); }
 
@@ -24,41 +29,83 @@ Mesh axle(float radius, float length, int segments) {
     return m;
 }
 
+const glm::vec4 kSnow(0.92f, 0.94f, 0.98f, 1.0f);
+const glm::vec4 kBark(0.33f, 0.22f, 0.14f, 1.0f);
+const glm::vec4 kMoss(0.30f, 0.38f, 0.18f, 1.0f);
+
+// What a near rock and a crowd's rock do differently.
+struct RockRecipe {
+    int segments, rings;
+    float leastLump, lumpRange;  // of the radius
+    float greyRange;
+    float capAboveY;  // the moss or snow on top, by the direction from the middle
+};
+constexpr RockRecipe kNearRock{9, 6, 0.75f, 0.5f, 0.14f, 0.55f};
+constexpr RockRecipe kCrowdRock{6, 4, 0.8f, 0.4f, 0.12f, 0.5f};
+
+// What a near pine and a crowd's pine do differently: the crowd's tiers are smooth cones without
+// a base (nobody looks at a tree's underside), lighter at their tips.
+struct PineRecipe {
+    int trunkSegments;
+    float trunkHeight;  // of the tree's height
+    int tierSegments;
+    glm::vec4 tipTint;
+    bool solidTiers;
+};
+const PineRecipe kNearPine{7, 3.0f, 9, glm::vec4(1.0f), true};
+const PineRecipe kCrowdPine{5, 2.0f, 7, {1.15f, 1.15f, 1.1f, 1.0f}, false};
+
+// A ball of leaves beside the broadleaf's crown.
+struct Clump {
+    float radius;
+    glm::vec3 centre;
+    glm::vec4 tint;
+};
+struct BroadleafRecipe {
+    glm::vec4 bark;
+    int trunkSegments;
+    int crownSegments, crownRings;
+    int clumpSegments, clumpRings;
+    std::vector<Clump> clumps;
+};
+const BroadleafRecipe kNearBroadleaf{{0.36f, 0.27f, 0.18f, 1.0f}, 7, 10, 7, 9, 6,
+                                   {{1.5f, {1.2f, 5.4f, 0.4f}, {1.1f, 1.1f, 1.0f, 1.0f}},
+                                    {1.4f, {-1.0f, 5.2f, -0.6f}, {0.9f, 0.95f, 0.9f, 1.0f}}}};
+const BroadleafRecipe kCrowdBroadleaf{kBark, 5, 6, 3, 5, 3, {{1.5f, {0.9f, 5.6f, 0.3f}, {1.12f, 1.12f, 1.0f, 1.0f}}}};
+
+Mesh farPine(bool snowy) {
+    const glm::vec4 green(0.13f, 0.31f, 0.14f, 1.0f);
+    return cone(2.2f, 8.5f, 4, {snowy ? glm::vec4(0.3f, 0.38f, 0.34f, 1.0f) : green, snowy ? kSnow : green, true, false});
+}
+
+Mesh farBroadleaf(bool snowy) {
+    MeshBuilder b;
+    b.add(cone(0.35f, 3.4f, 3, {kBark, kBark, true, false}));
+    b.add(Mesh::sphere(2.4f, 4, 2), glm::scale(at({0, 4.6f, 0}), glm::vec3(1.0f, 1.2f, 1.0f)),
+          snowy ? glm::vec4(0.85f, 0.87f, 0.9f, 1.0f) : glm::vec4(0.27f, 0.42f, 0.16f, 1.0f));
+    return b.build();
+}
+
 }  // namespace
 
-float hash01(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return static_cast<float>(x & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
-}
-
-float valueNoise(float x, float z, std::uint32_t seed) {
-    const float ix = std::floor(x), iz = std::floor(z);
-    const float fx = x - ix, fz = z - iz;
-    auto corner = [&](float cx, float cz) {
-        return hash01(seed ^ (static_cast<std::uint32_t>(static_cast<int>(cx)) * 73856093u) ^
-                      (static_cast<std::uint32_t>(static_cast<int>(cz)) * 19349663u));
-    };
-    const float ux = fx * fx * (3 - 2 * fx), uz = fz * fz * (3 - 2 * fz);
-    const float a = corner(ix, iz) + (corner(ix + 1, iz) - corner(ix, iz)) * ux;
-    const float b = corner(ix, iz + 1) + (corner(ix + 1, iz + 1) - corner(ix, iz + 1)) * ux;
-    return a + (b - a) * uz;
-}
-
-Mesh cone(float radius, float height, int segments) {
+Mesh cone(float radius, float height, int segments, const ConeLook& look) {
     MeshBuilder b;
     const glm::vec3 apex(0.0f, height, 0.0f);
+    const glm::vec3 down(0.0f, -1.0f, 0.0f);
     for (int s = 0; s < segments; ++s) {
         const float a0 = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
         const float a1 = glm::two_pi<float>() * static_cast<float>(s + 1) / static_cast<float>(segments);
         const glm::vec3 p0(radius * std::sin(a0), 0.0f, radius * std::cos(a0));
         const glm::vec3 p1(radius * std::sin(a1), 0.0f, radius * std::cos(a1));
-        const glm::vec3 n = glm::normalize(glm::cross(p1 - p0, apex - p0));
-        b.addTriangle({p0, n}, {p1, n}, {apex, n});
-        b.addTriangle({glm::vec3(0.0f), {0, -1, 0}}, {p1, {0, -1, 0}}, {p0, {0, -1, 0}});
+        if (look.smooth) {
+            const glm::vec3 n0 = glm::normalize(glm::vec3(p0.x, radius * radius / height, p0.z));
+            const glm::vec3 n1 = glm::normalize(glm::vec3(p1.x, radius * radius / height, p1.z));
+            b.addTriangle({p0, n0, {}, look.foot}, {p1, n1, {}, look.foot}, {apex, glm::normalize(n0 + n1), {}, look.tip});
+        } else {
+            const glm::vec3 n = glm::normalize(glm::cross(p1 - p0, apex - p0));
+            b.addTriangle({p0, n, {}, look.foot}, {p1, n, {}, look.foot}, {apex, n, {}, look.tip});
+        }
+        if (look.base) b.addTriangle({glm::vec3(0.0f), down, {}, look.foot}, {p1, down, {}, look.foot}, {p0, down, {}, look.foot});
     }
     return b.build();
 }
@@ -133,46 +180,55 @@ Mesh quadWheel(float radius, float width) {
     return b.build();
 }
 
-Mesh rock(std::uint32_t seed) {
-    Mesh m = Mesh::sphere(0.55f, 9, 6);
+Mesh rock(std::uint32_t seed, Detail detail, bool snowy) {
+    const RockRecipe& recipe = detail == Detail::Near ? kNearRock : kCrowdRock;
+    Mesh m = Mesh::sphere(0.55f, recipe.segments, recipe.rings);
     const float squash = 0.55f + 0.3f * hash01(seed * 31u);
     for (MeshVertex& v : m.vertices) {
         const glm::vec3 d = glm::normalize(v.position);
         // Lumps that depend on the direction only, so the seam of the sphere stays closed.
-        const float lump = 0.75f + 0.5f * hash01(seed + static_cast<std::uint32_t>(std::lround((d.x * 3.0f + 7.0f) * 1.0f) * 17 +
-                                                                               std::lround((d.y * 3.0f + 7.0f)) * 131 +
-                                                                               std::lround((d.z * 3.0f + 7.0f)) * 1031));
+        const auto direction = static_cast<std::uint32_t>(std::lround(d.x * 3.0f + 7.0f) * 17 + std::lround(d.y * 3.0f + 7.0f) * 131 +
+                                                          std::lround(d.z * 3.0f + 7.0f) * 1031);
+        const float lump = recipe.leastLump + recipe.lumpRange * hash01(seed + direction);
         v.position = d * 0.55f * lump;
         v.position.y = v.position.y * squash + 0.12f;
-        const float grey = 0.42f + 0.14f * hash01(seed * 7u + static_cast<std::uint32_t>(std::lround(d.x * 5 + d.z * 11)));
+        const float grey = 0.42f + recipe.greyRange * hash01(seed * 7u + static_cast<std::uint32_t>(std::lround(d.x * 5 + d.z * 11)));
         v.colour = glm::vec4(grey * 1.05f, grey, grey * 0.93f, 1.0f);
-        // Moss on the tops.
-        if (d.y > 0.55f) v.colour = glm::mix(v.colour, glm::vec4(0.30f, 0.38f, 0.18f, 1.0f), 0.45f);
+        if (d.y > recipe.capAboveY) v.colour = snowy ? kSnow : glm::mix(v.colour, kMoss, 0.45f);
     }
     MeshBuilder b;
     b.add(m);
     return b.computeNormals().build();
 }
 
-Mesh pine(std::uint32_t seed) {
+Mesh pine(std::uint32_t seed, Detail detail, bool snowy) {
+    if (detail == Detail::Far) return farPine(snowy);
+    const PineRecipe& recipe = detail == Detail::Near ? kNearPine : kCrowdPine;
     const float tall = 0.85f + 0.3f * hash01(seed);
-    const glm::vec4 bark(0.33f, 0.22f, 0.14f, 1.0f);
     const glm::vec4 needles(0.13f, 0.30f + 0.06f * hash01(seed * 3u), 0.14f, 1.0f);
+    ConeLook tier;
+    tier.foot = snowy ? glm::vec4(0.20f, 0.30f, 0.24f, 1.0f) : needles;
+    tier.tip = snowy ? kSnow : needles * recipe.tipTint;
+    tier.smooth = !recipe.solidTiers;
+    tier.base = recipe.solidTiers;
     MeshBuilder b;
-    b.add(Mesh::cylinder(0.18f, 3.0f * tall, 7), at({0, 1.5f * tall, 0}), bark);
+    b.add(Mesh::cylinder(0.18f, recipe.trunkHeight * tall, recipe.trunkSegments), at({0, recipe.trunkHeight * 0.5f * tall, 0}), kBark);
     const float tiers[3][3] = {{2.4f, 4.2f, 1.6f}, {1.8f, 3.4f, 3.6f}, {1.2f, 2.8f, 5.6f}};
-    for (const auto& t : tiers) b.add(cone(t[0], t[1] * tall, 9), at({0, t[2] * tall, 0}), needles);
+    for (const auto& t : tiers) b.add(cone(t[0], t[1] * tall, recipe.tierSegments, tier), at({0, t[2] * tall, 0}));
     return b.build();
 }
 
-Mesh broadleaf(std::uint32_t seed) {
-    const glm::vec4 bark(0.36f, 0.27f, 0.18f, 1.0f);
+Mesh broadleaf(std::uint32_t seed, Detail detail, bool snowy) {
+    if (detail == Detail::Far) return farBroadleaf(snowy);
+    const BroadleafRecipe& recipe = detail == Detail::Near ? kNearBroadleaf : kCrowdBroadleaf;
     const glm::vec4 leaves(0.24f + 0.08f * hash01(seed), 0.42f, 0.16f, 1.0f);
     MeshBuilder b;
-    b.add(Mesh::cylinder(0.22f, 3.6f, 7), at({0, 1.8f, 0}), bark);
-    b.add(Mesh::sphere(2.2f, 10, 7), glm::scale(at({0, 4.6f, 0}), glm::vec3(1.0f, 0.8f, 1.0f)), leaves);
-    b.add(Mesh::sphere(1.5f, 9, 6), at({1.2f, 5.4f, 0.4f}), leaves * glm::vec4(1.1f, 1.1f, 1.0f, 1.0f));
-    b.add(Mesh::sphere(1.4f, 9, 6), at({-1.0f, 5.2f, -0.6f}), leaves * glm::vec4(0.9f, 0.95f, 0.9f, 1.0f));
+    b.add(Mesh::cylinder(0.22f, 3.6f, recipe.trunkSegments), at({0, 1.8f, 0}), recipe.bark);
+    b.add(Mesh::sphere(2.2f, recipe.crownSegments, recipe.crownRings), glm::scale(at({0, 4.6f, 0}), glm::vec3(1.0f, 0.8f, 1.0f)),
+          snowy ? glm::vec4(0.84f, 0.86f, 0.90f, 1.0f) : leaves);
+    for (const Clump& c : recipe.clumps) {
+        b.add(Mesh::sphere(c.radius, recipe.clumpSegments, recipe.clumpRings), at(c.centre), snowy ? kSnow : leaves * c.tint);
+    }
     return b.build();
 }
 

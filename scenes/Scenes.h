@@ -3,12 +3,10 @@
 #include <iosfwd>
 
 #include "platform/core/Engine.h"
+#include "progress/GameConstants.h"  // kStartupScene
 #include "scenes/SceneOptions.h"
 
 namespace tq {
-
-// The scene the game starts in: it carries the loading screen and the persistent controllers.
-inline constexpr const char* kStartupScene = "Startup";
 
 // Registers every scene of the game with the engine, built from the options of the run; what a
 // scene reports (the drive report) goes to `out`, which must outlive the engine.

@@ -1,9 +1,8 @@
 #include "scenes/WorldMeshes.h"
 
-#include <cmath>
+#include <algorithm>
 #include <utility>
 
-#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "scenes/SceneryMeshes.h"
@@ -11,8 +10,6 @@
 namespace tq::WorldMeshes {
 
 namespace {
-
-using SceneryMeshes::hash01;
 
 glm::mat4 at(const glm::vec3& p) { return glm::translate(glm::mat4(1.0f), p); }
 
@@ -22,9 +19,6 @@ glm::mat4 at(const glm::vec3& p, float yawDegrees, float pitchDegrees = 0.0f, fl
     m = glm::rotate(m, glm::radians(pitchDegrees), glm::vec3(1, 0, 0));
     return glm::rotate(m, glm::radians(rollDegrees), glm::vec3(0, 0, 1));
 }
-
-const glm::vec4 kSnow(0.92f, 0.94f, 0.98f, 1.0f);
-const glm::vec4 kBark(0.33f, 0.22f, 0.14f, 1.0f);
 
 }  // namespace
 
@@ -138,77 +132,6 @@ Mesh wedge(float length, float width, float height, float kSink) {
     tri(l0, l1, lb, {-1, 0, 0}, side);
     tri(lb, rb, r1, {0, 0, 1}, side);  // the back wall
     tri(lb, r1, l1, {0, 0, 1}, side);
-    return b.build();
-}
-
-// A cone without a base (nobody looks at a tree's underside), shaded from `foot` to `tip`.
-Mesh openCone(float radius, float height, int segments, const glm::vec4& foot, const glm::vec4& tip) {
-    MeshBuilder b;
-    const glm::vec3 apex(0.0f, height, 0.0f);
-    for (int s = 0; s < segments; ++s) {
-        const float a0 = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
-        const float a1 = glm::two_pi<float>() * static_cast<float>(s + 1) / static_cast<float>(segments);
-        const glm::vec3 p0(radius * std::sin(a0), 0.0f, radius * std::cos(a0));
-        const glm::vec3 p1(radius * std::sin(a1), 0.0f, radius * std::cos(a1));
-        const glm::vec3 n0 = glm::normalize(glm::vec3(p0.x, radius * radius / height, p0.z));
-        const glm::vec3 n1 = glm::normalize(glm::vec3(p1.x, radius * radius / height, p1.z));
-        b.addTriangle({p0, n0, {}, foot}, {p1, n1, {}, foot}, {apex, glm::normalize(n0 + n1), {}, tip});
-    }
-    return b.build();
-}
-
-Mesh pine(std::uint32_t seed, bool snowy) {
-    const float tall = 0.85f + 0.3f * hash01(seed);
-    const glm::vec4 needles(0.13f, 0.30f + 0.06f * hash01(seed * 3u), 0.14f, 1.0f);
-    const glm::vec4 foot = snowy ? glm::vec4(0.20f, 0.30f, 0.24f, 1.0f) : needles;
-    const glm::vec4 tip = snowy ? kSnow : needles * glm::vec4(1.15f, 1.15f, 1.1f, 1.0f);
-    MeshBuilder b;
-    b.add(Mesh::cylinder(0.18f, 2.0f * tall, 5), at({0, 1.0f * tall, 0}), kBark);
-    const float tiers[3][3] = {{2.4f, 4.2f, 1.6f}, {1.8f, 3.4f, 3.6f}, {1.2f, 2.8f, 5.6f}};
-    for (const auto& t : tiers) b.add(openCone(t[0], t[1] * tall, 7, foot, tip), at({0, t[2] * tall, 0}));
-    return b.build();
-}
-
-Mesh broadleaf(std::uint32_t seed, bool snowy) {
-    const glm::vec4 leaves(0.24f + 0.08f * hash01(seed), 0.42f, 0.16f, 1.0f);
-    const glm::vec4 crown = snowy ? glm::vec4(0.84f, 0.86f, 0.90f, 1.0f) : leaves;
-    MeshBuilder b;
-    b.add(Mesh::cylinder(0.22f, 3.6f, 5), at({0, 1.8f, 0}), kBark);
-    b.add(Mesh::sphere(2.2f, 6, 3), glm::scale(at({0, 4.6f, 0}), glm::vec3(1.0f, 0.8f, 1.0f)), crown);
-    b.add(Mesh::sphere(1.5f, 5, 3), at({0.9f, 5.6f, 0.3f}), snowy ? kSnow : leaves * glm::vec4(1.12f, 1.12f, 1.0f, 1.0f));
-    return b.build();
-}
-
-Mesh rock(std::uint32_t seed, bool snowy) {
-    Mesh m = Mesh::sphere(0.55f, 6, 4);
-    const float squash = 0.55f + 0.3f * hash01(seed * 31u);
-    for (MeshVertex& v : m.vertices) {
-        const glm::vec3 d = glm::normalize(v.position);
-        // Lumps by direction only, so the sphere's seam stays closed.
-        const float lump = 0.8f + 0.4f * hash01(seed + static_cast<std::uint32_t>(std::lround(d.x * 3.0f + 7.0f) * 17 +
-                                                                              std::lround(d.y * 3.0f + 7.0f) * 131 +
-                                                                              std::lround(d.z * 3.0f + 7.0f) * 1031));
-        v.position = d * 0.55f * lump;
-        v.position.y = v.position.y * squash + 0.12f;
-        const float grey = 0.42f + 0.12f * hash01(seed * 7u + static_cast<std::uint32_t>(std::lround(d.x * 5 + d.z * 11)));
-        v.colour = glm::vec4(grey * 1.05f, grey, grey * 0.93f, 1.0f);
-        if (d.y > 0.5f) v.colour = snowy ? kSnow : glm::mix(v.colour, glm::vec4(0.30f, 0.38f, 0.18f, 1.0f), 0.45f);
-    }
-    MeshBuilder b;
-    b.add(m);
-    return b.computeNormals().build();
-}
-
-Mesh farPine(bool snowy) {
-    const glm::vec4 green(0.13f, 0.31f, 0.14f, 1.0f);
-    return openCone(2.2f, 8.5f, 4, snowy ? glm::vec4(0.3f, 0.38f, 0.34f, 1.0f) : green, snowy ? kSnow : green);
-}
-
-Mesh farBroadleaf(bool snowy) {
-    MeshBuilder b;
-    b.add(openCone(0.35f, 3.4f, 3, kBark, kBark));
-    b.add(Mesh::sphere(2.4f, 4, 2), glm::scale(at({0, 4.6f, 0}), glm::vec3(1.0f, 1.2f, 1.0f)),
-          snowy ? glm::vec4(0.85f, 0.87f, 0.9f, 1.0f) : glm::vec4(0.27f, 0.42f, 0.16f, 1.0f));
     return b.build();
 }
 

@@ -9,8 +9,8 @@
 
 namespace tq {
 
-// Meshes of the gameplay world built in code, colours in the vertices (drawn with white or
-// glowing materials).
+// The man-made pieces of the gameplay world built in code, colours in the vertices (drawn with
+// white or glowing materials).
 namespace WorldMeshes {
 
 // A checkpoint gate: two posts, a beam and a tall beacon above it, `width` between the posts,
@@ -27,13 +27,6 @@ Mesh fence(float lengthMeters);
 // A solid wedge whose low edge lies on the origin and which rises towards +z, sunk
 // `sinkMeters` below its foot so it stands on uneven ground (0 on flat ground).
 Mesh wedge(float lengthMeters, float widthMeters, float heightMeters, float sinkMeters = 0.5f);
-// Trees and rocks of both environments, light enough to stand by the thousand: a near version
-// and a plain far one of each, green or covered in snow.
-Mesh pine(std::uint32_t seed, bool snowy);
-Mesh broadleaf(std::uint32_t seed, bool snowy);
-Mesh rock(std::uint32_t seed, bool snowy);
-Mesh farPine(bool snowy);
-Mesh farBroadleaf(bool snowy);
 // A gravel or stone pile of the quarry.
 Mesh pile(float radiusMeters, float heightMeters, const glm::vec4& colour);
 

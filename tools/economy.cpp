@@ -17,6 +17,7 @@
 #include "level/Player.h"
 #include "level/endScreen.h"
 #include "platform/backends/headless/Harness.h"
+#include "progress/GameConstants.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
 #include "rewards/BonusScript.h"
@@ -26,8 +27,6 @@
 
 namespace tq {
 namespace {
-
-constexpr int kLevels = 20;
 
 struct Policy {
     const char* name;
@@ -43,7 +42,7 @@ const std::array<Policy, 4> kPolicies{{
 }};
 
 struct Outcome {
-    std::array<int, kLevels> coinsAfter{};
+    std::array<int, kLevelCount> coinsAfter{};
     // The level whose menu visit first saw each quad's price reached (0: never), and how it was owned.
     std::array<int, MenuScreen::kVehicles> affordableAt{};
     std::array<std::string, MenuScreen::kVehicles> ownedBy{};
@@ -57,7 +56,7 @@ public:
         e.provide(std::make_unique<ProgressStore>(h_.dataDir() / "progress.json", h_.log()));
         e.registerScene(kMainMenuScene, [](Engine& s) { buildMainMenuScene(s); });
         // The gameplay scene reduced to its checkpoint run: the tool decides the outcome.
-        e.registerScene("demo", [](Engine& s) { s.createObject("Player").addComponent<Player>(); });
+        e.registerScene(kDemoScene, [](Engine& s) { s.createObject("Player").addComponent<Player>(); });
         e.registerScene(kEndingScene, [](Engine& s) { buildEndingScene(s); });
         buildPersistentControllers(e);
         h_.runGameSeconds(10.0);  // the start-up scene's ten seconds: the first ads load
@@ -65,7 +64,7 @@ public:
 
     Outcome play() {
         Outcome out;
-        for (int level = 1; level <= kLevels; ++level) {
+        for (int level = 1; level <= kLevelCount; ++level) {
             // One level a day: each is a new run of the game, so the bonus panel may open again.
             BonusScript::OpenBonus = false;
             for (int attempt = 0; attempt <= policy_.failsBeforeWin; ++attempt) {
@@ -74,7 +73,7 @@ public:
             }
             out.coinsAfter[static_cast<std::size_t>(level - 1)] = coins();
         }
-        menuVisit(out, kLevels);
+        menuVisit(out, kLevelCount);
         return out;
     }
 
@@ -190,7 +189,7 @@ private:
     void playLevel(int level, bool win) {
         store().setInt(ProgressKeys::Modes, 0);
         store().setInt(ProgressKeys::LevelNumber, level);
-        loadScene("demo");
+        loadScene(kDemoScene);
         Player* player = h_.engine().findObjectOfType<Player>();
         if (player == nullptr) {
             std::fprintf(stderr, "economy: the checkpoint run is missing\n");
@@ -235,7 +234,7 @@ int main(int argc, char** argv) {
     std::printf("\n|---|");
     for (std::size_t i = 0; i < kPolicies.size(); ++i) std::printf("---|");
     std::printf("\n");
-    for (int l = 0; l < kLevels; ++l) {
+    for (int l = 0; l < kLevelCount; ++l) {
         std::printf("| %d |", l + 1);
         for (const Outcome& o : outcomes) std::printf(" %d |", o.coinsAfter[static_cast<std::size_t>(l)]);
         std::printf("\n");

@@ -62,7 +62,6 @@ void JsVehicleController::onPhysicsStep() {
     }
 
     const float s = speedFigure();
-    lastSpeedFigure_ = s;
 
     const int gearCount = std::max(static_cast<int>(gearRatios.size()), 1);
     int g = currentGear;

@@ -70,9 +70,6 @@ public:
 
     // Read-only views for the drive report and tests.
     int gear() const { return currentGear; }
-    bool startedMoving() const { return hasStartedMoving; }
-    // The speed figure of the last physics step (see speedFigure).
-    float lastSpeedFigure() const { return lastSpeedFigure_; }
     // pi * r * rpm * 60 / 1000 of the front-left wheel: the controller's own speed measure.
     float speedFigure() const;
 
@@ -80,7 +77,6 @@ private:
     float ratio(int gear) const;
 
     bool hasStartedMoving = false;
-    float lastSpeedFigure_ = 0.0f;
 };
 
 }  // namespace tq

@@ -8,7 +8,7 @@
 namespace tq {
 
 // A sound: mono 16-bit samples at a sample rate. The game makes its clips at start (engine loop,
-// engine start, click, music) or loads them from WAV files.
+// engine start, click, music).
 struct AudioClip {
     std::string name;
     int sampleRateHz = 44100;

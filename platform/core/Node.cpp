@@ -103,7 +103,6 @@ void Node::setLocalScale(const glm::vec3& s) {
     invalidate(false);
 }
 
-glm::vec3 Node::localEulerAngles() const { return eulerFromQuat(localRotation_); }
 
 void Node::setLocalEulerAngles(const glm::vec3& degrees) { setLocalRotationNormalized(quatFromEuler(degrees)); }
 

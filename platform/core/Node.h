@@ -26,7 +26,6 @@ public:
     void setLocalRotation(const glm::quat& q);
     glm::vec3 localScale() const { return localScale_; }
     void setLocalScale(const glm::vec3& s);
-    glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(const glm::vec3& degrees);
 
     glm::vec3 position() const;
@@ -47,9 +46,6 @@ public:
     glm::vec3 transformPoint(const glm::vec3& local) const;
     glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 transformDirection(const glm::vec3& local) const { return rotation() * local; }
-    glm::vec3 inverseTransformDirection(const glm::vec3& world) const {
-        return glm::inverse(rotation()) * world;
-    }
 
     void translate(const glm::vec3& delta, Space space = Space::Self);
     void rotate(const glm::vec3& eulerDegrees, Space space = Space::Self);

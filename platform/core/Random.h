@@ -10,7 +10,6 @@ class Random {
 public:
     explicit Random(std::uint64_t seed = 1) : engine_(seed) {}
 
-    void reseed(std::uint64_t seed) { engine_.seed(seed); }
     // A float in [min, max], both ends included.
     float range(float min, float max);
     // An integer in [min, max): the upper end is excluded; returns min when max <= min.

@@ -98,11 +98,6 @@ bool RoutineScheduler::isRunning(RoutineId id) const {
                        [&](const Entry& e) { return e.id == id && !e.dead; });
 }
 
-std::size_t RoutineScheduler::runningCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; }));
-}
-
 void RoutineScheduler::run(const Time& time) {
     compact();
     const std::size_t count = entries_.size();

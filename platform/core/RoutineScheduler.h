@@ -23,7 +23,6 @@ public:
     void stop(RoutineId id);
     void stopAll(const Component* owner);
     bool isRunning(RoutineId id) const;
-    std::size_t runningCount() const;
 
     // Resumes every routine whose wait has passed; routines begun meanwhile wait for a later frame.
     void run(const Time& time);

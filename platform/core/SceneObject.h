@@ -23,7 +23,6 @@ public:
 
     Engine& engine() const { return engine_; }
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
@@ -70,15 +69,6 @@ public:
                 found.push_back(t);
         }
         return found;
-    }
-    template <class T>
-    T* getComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_) return nullptr;
-        if (T* own = getComponent<T>()) return own;
-        for (SceneObject* child : children_) {
-            if (T* found = child->getComponentInChildren<T>(includeInactive)) return found;
-        }
-        return nullptr;
     }
     template <class T>
     std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {

@@ -32,18 +32,10 @@ void PhysicsBody::setAngularVelocity(const glm::vec3& radiansPerSecond) {
     pending_.velocityWritten = true;
 }
 
-glm::vec3 PhysicsBody::pointVelocity(const glm::vec3& worldPoint) const {
-    return velocity_ + glm::cross(angularVelocity_, worldPoint - worldCenterOfMass());
-}
-
-void PhysicsBody::addForce(const glm::vec3& forceN) { pending_.forceN += forceN; }
-
 void PhysicsBody::addForceAtPosition(const glm::vec3& forceN, const glm::vec3& worldPoint) {
     pending_.forceN += forceN;
     pending_.torqueNm += glm::cross(worldPoint - worldCenterOfMass(), forceN);
 }
-
-void PhysicsBody::addTorque(const glm::vec3& torqueNm) { pending_.torqueNm += torqueNm; }
 
 PhysicsBody::Pending PhysicsBody::takePending() {
     Pending taken = pending_;

@@ -35,13 +35,10 @@ public:
     // Angular velocity, rad/s about the world axes.
     glm::vec3 angularVelocity() const { return angularVelocity_; }
     void setAngularVelocity(const glm::vec3& radiansPerSecond);
-    // Velocity of the body's material at a world point, m/s.
-    glm::vec3 pointVelocity(const glm::vec3& worldPoint) const;
 
-    // Forces (N) and torques (N m) act during the next physics step only.
-    void addForce(const glm::vec3& forceN);
+    // A force (N) at a world point, and the torque it gives about the centre of mass, act during
+    // the next physics step only.
     void addForceAtPosition(const glm::vec3& forceN, const glm::vec3& worldPoint);
-    void addTorque(const glm::vec3& torqueNm);
 
     void onEnable() override;
     void onDisable() override;

@@ -17,10 +17,6 @@ void PhysicsWorld::setLayersCollide(int layerA, int layerB, bool collide) {
     }
 }
 
-bool PhysicsWorld::layersCollide(int layerA, int layerB) const {
-    return (collisionMask(layerA) & physicsLayerBit(layerB)) != 0;
-}
-
 std::uint32_t PhysicsWorld::collisionMask(int layer) const {
     if (physicsLayerBit(layer) == 0) return 0;
     return masks_[static_cast<std::size_t>(layer)];

@@ -41,7 +41,6 @@ public:
     // The layer matrix: all pairs collide until told otherwise. Read when a collider enters the
     // world, so set it before the scene is built.
     void setLayersCollide(int layerA, int layerB, bool collide);
-    bool layersCollide(int layerA, int layerB) const;
     // The layers that `layer` collides with, as bits.
     std::uint32_t collisionMask(int layer) const;
 

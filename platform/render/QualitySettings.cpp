@@ -10,7 +10,6 @@ namespace tq {
 struct QualityReset {
     static void reset() {
         QualitySettings::level_ = QualitySettings::kDefaultLevel;
-        ++QualitySettings::changes_;
         QualitySettings::renderScale_ = 1.0f;
         QualitySettings::automaticScale_ = false;
     }
@@ -22,7 +21,6 @@ const bool kQualityReset = RunStatics::add(&QualityReset::reset);
 
 void QualitySettings::setQualityLevel(int index) {
     if (index < 0 || index >= static_cast<int>(kPresets.size())) return;
-    if (index != level_) ++changes_;
     level_ = index;
 }
 

@@ -30,8 +30,6 @@ public:
     // Indexes outside the list are ignored.
     static void setQualityLevel(int index);
     static const QualityPreset& current() { return kPresets[static_cast<std::size_t>(level_)]; }
-    // Bumped on every change, so a renderer can rebuild its shadow map or multisampled buffers.
-    static unsigned changeCount() { return changes_; }
 
     // The share of the window's width and height the 3D scene is drawn at, then stretched to
     // the window under the UI; 1 draws it at full size. Values are held to [kMinRenderScale, 1].
@@ -45,7 +43,6 @@ public:
 private:
     friend struct QualityReset;
     static inline int level_ = kDefaultLevel;
-    static inline unsigned changes_ = 0;
     static inline float renderScale_ = 1.0f;
     static inline bool automaticScale_ = false;
 };

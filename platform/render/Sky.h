@@ -32,9 +32,6 @@ public:
     glm::vec3 colour{0.72f, 0.80f, 0.88f};
     float startMeters = 60.0f;
     float endMeters = 400.0f;
-
-    // 0 at the start distance or nearer, 1 at the end or beyond.
-    float amountAt(float distanceMeters) const;
 };
 
 }  // namespace tq

@@ -75,11 +75,6 @@ public:
     void failNextUpdate(FormError error) { failNextUpdate_ = std::move(error); }
     void setAutomaticPolicy(std::optional<AutomaticPolicyConfig> policy) { automatic_ = std::move(policy); }
     const std::filesystem::path& file() const { return file_; }
-    // Reads the stored choice again, as the next run of the game would.
-    void reloadChoice() {
-        loadChoice();
-        consentChanged();
-    }
     // The user agreed in an earlier run: stored as an answer would be.
     void storeGrantedChoice();
 

@@ -46,13 +46,11 @@ class UiEvent {
 public:
     using Listener = std::function<void(Args...)>;
     void addListener(Listener listener) { listeners_.push_back(std::move(listener)); }
-    void removeAllListeners() { listeners_.clear(); }
     void invoke(Args... args) const {
         // A listener may add listeners; call the ones there were when the event fired.
         const auto listeners = listeners_;
         for (const Listener& l : listeners) l(args...);
     }
-    std::size_t listenerCount() const { return listeners_.size(); }
 
 private:
     std::vector<Listener> listeners_;

@@ -97,17 +97,6 @@ EventSystem& EventSystem::ensure(Engine& engine) {
     return engine.createObject("EventSystem").addComponent<EventSystem>();
 }
 
-bool EventSystem::isPointerOverControl(int pointerId) const {
-    auto p = pressed_.find(pointerId);
-    if (p != pressed_.end() && p->second.target) return true;
-    // The mouse is looked up when asked: laying out every control each frame would cost more
-    // than all the game's scripts together.
-    if (pointerId == PointerEventData::kMousePointerId)
-        return topmostHit(engine(), engine().input().pointerPosition()) != nullptr;
-    auto o = over_.find(pointerId);
-    return o != over_.end() && o->second;
-}
-
 void EventSystem::press(int pointerId, glm::vec2 position) {
     Pressed& p = pressed_[pointerId];
     p.target = pointerTargetAt(engine(), position);
@@ -191,8 +180,6 @@ void EventSystem::onFrame() {
                 release(t.fingerId, t.position, t.phase == TouchPhase::Canceled);
                 break;
         }
-        over_[t.fingerId] = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled &&
-                            topmostHit(engine(), t.position) != nullptr;
     }
 }
 

@@ -51,8 +51,6 @@ public:
 
     // Adds one to the scene unless there is one already.
     static EventSystem& ensure(Engine& engine);
-    // Whether any pointer is on a control now (so the orbit camera can leave it alone).
-    bool isPointerOverControl(int pointerId = PointerEventData::kMousePointerId) const;
     Selectable* selected() const { return selected_.get(); }
     void select(Selectable* selectable);
     // Selects the first control inside `panel` that the keyboard can reach and that shows whole
@@ -79,7 +77,6 @@ private:
     void release(int pointerId, glm::vec2 position, bool cancelled);
 
     std::map<int, Pressed> pressed_;
-    std::map<int, bool> over_;
     Handle<Selectable> selected_;
 };
 

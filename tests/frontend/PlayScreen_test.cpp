@@ -11,6 +11,7 @@
 #include "platform/core/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
+#include "progress/GameConstants.h"
 #include "progress/ProgressKeys.h"
 #include "tests/frontend/MenuRun.h"
 
@@ -31,7 +32,7 @@ struct LevelList {
 
 LevelList readLevels(MenuRun& run) {
     LevelList list;
-    for (int n = 1; n <= PlayScreen::kLevelCount; ++n) {
+    for (int n = 1; n <= kLevelCount; ++n) {
         const std::string number = std::to_string(n);
         SceneObject* level = run.object("Level" + number);
         const bool open = level->getComponent<Button>()->interactable;

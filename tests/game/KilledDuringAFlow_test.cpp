@@ -50,7 +50,6 @@ const Flow kFlows[] = {
 // appears (inside the write), or at a random moment of the run.
 enum class KillAt { FirstReplacement, InsideTheFirstWrite, AnyMoment };
 
-#ifdef TQ_GAME_EXE
 // Starts the game on `folder` with the flow's play file; its output goes nowhere.
 pid_t startGame(const Flow& flow, const fs::path& folder) {
     std::vector<std::string> words = {TQ_GAME_EXE, "--headless", "--data-dir", folder.string(), "--play",
@@ -149,8 +148,6 @@ void killOnce(const Flow& flow, KillAt when, std::mt19937& random, Figures& figu
     }
 }
 
-#endif
-
 // How many runs of each kind a flow gets: a few by default, more with TQ_KILLS=N for a longer
 // look.
 int killsPerKind() {
@@ -160,9 +157,6 @@ int killsPerKind() {
 }
 
 TEST(KilledDuringAFlowTest, ThePurchaseAndTheWinKeepBothKeysOrNeither) {
-#ifndef TQ_GAME_EXE
-    GTEST_SKIP() << "the game executable is not part of this build";
-#else
     std::mt19937 random(1919);
     const int kills = killsPerKind();
     for (const Flow& flow : kFlows) {
@@ -180,7 +174,6 @@ TEST(KilledDuringAFlowTest, ThePurchaseAndTheWinKeepBothKeysOrNeither) {
         // not all leave the store as before.
         EXPECT_GT(figures.after, 0);
     }
-#endif
 }
 
 }  // namespace

@@ -293,7 +293,7 @@ TEST(CheckpointRun, TheFirstOutcomeDecidesTheRun) {
     }
 }
 
-// The result screen says what the run recorded: what a win paid, the balance and the countdown
+// The result screen says what the run recorded: what comes after a win, what it paid, the balance and the countdown
 // left at the finish, or why the run failed.
 TEST(CheckpointRun, TheResultScreenSaysWhatTheRunRecorded) {
     enum class Way { Finish, Fall, LeaveBox, TimeUp };
@@ -301,19 +301,22 @@ TEST(CheckpointRun, TheResultScreenSaysWhatTheRunRecorded) {
         const char* name;
         Way way;
         int level;
+        const char* winLine;  // "not set": a failed run leaves the win panel's line alone
         const char* earned;
         const char* total;
         const char* timeLeft;
         const char* reason;
     };
     const Case kCases[] = {
-        {"a paid win", Way::Finish, 4, "+1500 coins", "Total: 1700 coins", "Time left: 01:40", ""},
-        {"the last level pays nothing", Way::Finish, 20, "No coins for this run", "Total: 200 coins",
+        {"a paid win", Way::Finish, 4, "Well driven. The next level is open.", "+1500 coins", "Total: 1700 coins",
          "Time left: 01:40", ""},
-        {"the free mode has no countdown", Way::Finish, 0, "No coins for this run", "Total: 200 coins", "", ""},
-        {"a fall", Way::Fall, 4, "", "", "", "You drove out of bounds."},
-        {"leaving the trail area", Way::LeaveBox, 4, "", "", "", "You left the trail area."},
-        {"the time-out", Way::TimeUp, 4, "", "", "", "The time is up."},
+        {"the last level pays nothing", Way::Finish, 20, "Well driven. That was the last level.",
+         "No coins for this run", "Total: 200 coins", "Time left: 01:40", ""},
+        {"the free mode has no countdown", Way::Finish, 0, "Well driven.", "No coins for this run",
+         "Total: 200 coins", "", ""},
+        {"a fall", Way::Fall, 4, "not set", "", "", "", "You drove out of bounds."},
+        {"leaving the trail area", Way::LeaveBox, 4, "not set", "", "", "", "You left the trail area."},
+        {"the time-out", Way::TimeUp, 4, "not set", "", "", "", "The time is up."},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -330,14 +333,16 @@ TEST(CheckpointRun, TheResultScreenSaysWhatTheRunRecorded) {
         r.untilEnding(8.0);
         ASSERT_EQ(r.h.engine().sceneName(), "Ending");
         ResultTexts& texts = r.add<ResultTexts>("ResultTexts");
+        texts.WinLine = r.label("winpanelLine");
         texts.CoinsEarned = r.label("WinCoinsEarned");
         texts.CoinsTotal = r.label("WinCoinsTotal");
         texts.TimeLeft = r.label("WinTimeLeft");
         texts.FailReason = r.label("LoseReason");
-        for (Text* label : {texts.CoinsEarned.get(), texts.CoinsTotal.get(), texts.TimeLeft.get(), texts.FailReason.get()}) {
+        for (Text* label : {texts.WinLine.get(), texts.CoinsEarned.get(), texts.CoinsTotal.get(), texts.TimeLeft.get(), texts.FailReason.get()}) {
             label->text = "not set";
         }
         r.h.runFrames(1);
+        EXPECT_EQ(texts.WinLine->text, c.winLine);
         EXPECT_EQ(texts.CoinsEarned->text, c.earned);
         EXPECT_EQ(texts.CoinsTotal->text, c.total);
         EXPECT_EQ(texts.TimeLeft->text, c.timeLeft);

@@ -22,6 +22,7 @@
 #include "platform/backends/sdl/GlSky.h"
 #include "platform/backends/sdl/GlTerrain.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Noise.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -37,33 +38,27 @@ constexpr int kMaxLights = 8;
 
 // Tiling value noise of four sizes, one a channel (8, 16, 32 and 64 cells across).
 std::vector<std::uint8_t> tilingNoise(int size) {
-    auto lattice = [](int x, int y, int period, std::uint32_t seed) {
-        x = ((x % period) + period) % period;
-        y = ((y % period) + period) % period;
-        std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u ^ seed;
-        h ^= h >> 13;
-        h *= 0x5bd1e995u;
-        h ^= h >> 15;
-        return static_cast<float>(h & 0xFFFF) / 65535.0f;
-    };
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
     const int periods[4] = {8, 16, 32, 64};
     for (int c = 0; c < 4; ++c) {
         const int period = periods[c];
+        const auto seed = static_cast<std::uint32_t>(c * 7919 + 1);
+        // Lattice points one period apart are the same point, so the texture tiles.
+        const auto corner = [period, seed](int x, int y) {
+            x = ((x % period) + period) % period;
+            y = ((y % period) + period) % period;
+            std::uint32_t h = Noise::latticeHash(x, y, seed);
+            h ^= h >> 13;
+            h *= 0x5bd1e995u;
+            h ^= h >> 15;
+            return static_cast<float>(h & 0xFFFF) / 65535.0f;
+        };
         const float cell = static_cast<float>(size) / static_cast<float>(period);
         for (int y = 0; y < size; ++y) {
             for (int x = 0; x < size; ++x) {
-                const float fx = static_cast<float>(x) / cell, fy = static_cast<float>(y) / cell;
-                const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-                float tx = fx - static_cast<float>(ix), ty = fy - static_cast<float>(iy);
-                tx = tx * tx * (3 - 2 * tx);
-                ty = ty * ty * (3 - 2 * ty);
-                const auto seed = static_cast<std::uint32_t>(c * 7919 + 1);
-                const float a = lattice(ix, iy, period, seed) + (lattice(ix + 1, iy, period, seed) - lattice(ix, iy, period, seed)) * tx;
-                const float b = lattice(ix, iy + 1, period, seed) +
-                                (lattice(ix + 1, iy + 1, period, seed) - lattice(ix, iy + 1, period, seed)) * tx;
+                const float value = Noise::smoothLattice(static_cast<float>(x) / cell, static_cast<float>(y) / cell, corner);
                 pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4 +
-                       static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(std::lround((a + (b - a) * ty) * 255.0f));
+                       static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(std::lround(value * 255.0f));
             }
         }
     }
