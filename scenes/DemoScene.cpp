@@ -42,7 +42,7 @@
 #include "scenes/DriveSandboxLook.h"
 #include "scenes/FollowCameraTuning.h"
 #include "scenes/SceneryMeshes.h"
-#include "scenes/UiBuilders.h"
+#include "scenes/Widgets.h"
 #include "scenes/WorldLook.h"
 #include "vehicle/JsVehicleController.h"
 #include "vehicle/JSInputController.h"
@@ -53,7 +53,7 @@ namespace tq {
 
 namespace {
 
-using namespace UiBuilders;
+using namespace widgets;
 
 constexpr int kMapDots = 48;
 
@@ -188,134 +188,168 @@ struct Hud {
 
 SceneObject& outcomePanel(Engine& engine, SceneObject& hud, const std::string& name, const std::string& title,
                           const std::string& line, glm::vec4 titleColour) {
-    SceneObject& panelObject = panel(engine, hud, name, kCentre, {0.0f, 60.0f}, {620.0f, 200.0f}).object();
-    Text& t = text(engine, panelObject, name + "Title", title, kCentre, {0.0f, 35.0f}, {600.0f, 80.0f}, 60.0f);
+    const Builder ui(engine, kPlayPalette);
+    SceneObject& panelObject = ui.panel(hud, name, kCentre, {0.0f, 60.0f}, {620.0f, 200.0f}).object();
+    Text& t = ui.text(panelObject, name + "Title", title, kCentre, {0.0f, 35.0f}, {600.0f, 80.0f}, 60.0f);
     t.colour = titleColour;
-    text(engine, panelObject, name + "Line", line, kCentre, {0.0f, -50.0f}, {600.0f, 50.0f}, 26.0f);
+    ui.text(panelObject, name + "Line", line, kCentre, {0.0f, -50.0f}, {600.0f, 50.0f}, 26.0f);
     panelObject.setActive(false);
     return panelObject;
 }
 
-Hud buildHud(Engine& engine, bool freeMode) {
-    Hud h;
-    SceneObject& hud = engine.createObject("Hud");
-    hud.addComponent<Canvas>().sortOrder = 1;
+// The countdown in its frame and the level title under it; the pause menu puts its button beside
+// the countdown.
+void addCountdown(Engine& engine, SceneObject& hud, Hud& h) {
+    const Builder ui(engine, kPlayPalette);
+    h.timerFrame = &ui.panel(hud, "TimerFrame", kTop, {-70.0f, -18.0f}, {190.0f, 64.0f}).object();
+    h.timer = &ui.text(*h.timerFrame, "Timer", "05:00", kCentre, {0.0f, 0.0f}, {180.0f, 60.0f}, 44.0f);
+    h.levelTitle = &ui.text(hud, "LevelTitle", "", kTop, {-70.0f, -88.0f}, {400.0f, 40.0f}, 28.0f);
+}
 
-    // The countdown in its frame, the level title under it, the pause button beside it.
-    h.timerFrame = &panel(engine, hud, "TimerFrame", kTop, {-70.0f, -18.0f}, {190.0f, 64.0f}).object();
-    h.timer = &text(engine, *h.timerFrame, "Timer", "05:00", kCentre, {0.0f, 0.0f}, {180.0f, 60.0f}, 44.0f);
-    h.levelTitle = &text(engine, hud, "LevelTitle", "", kTop, {-70.0f, -88.0f}, {400.0f, 40.0f}, 28.0f);
-    // The run's own clock under the countdown and the level title, the best time of this level
-    // beside it (the row beside the countdown holds the lamp buttons).
-    Panel& clock = panel(engine, hud, "RunClockFrame", kTop, {-70.0f, -126.0f}, {300.0f, 40.0f});
-    h.runTime = &text(engine, clock.object(), "RunTime", "00:00.00", glm::vec2{0.0f, 0.5f}, {12.0f, 0.0f}, {130.0f, 38.0f}, 28.0f);
+// The run's own clock under the countdown and the level title, the best time of this level
+// beside it (the row beside the countdown holds the lamp buttons).
+void addRunTimes(Engine& engine, SceneObject& hud, Hud& h) {
+    const Builder ui(engine, kPlayPalette);
+    Panel& clock = ui.panel(hud, "RunClockFrame", kTop, {-70.0f, -126.0f}, {300.0f, 40.0f});
+    h.runTime = &ui.text(clock.object(), "RunTime", "00:00.00", glm::vec2{0.0f, 0.5f}, {12.0f, 0.0f}, {130.0f, 38.0f}, 28.0f);
     h.runTime->align = TextAlign::Left;
-    h.bestTime = &text(engine, clock.object(), "BestTime", "", glm::vec2{1.0f, 0.5f}, {-10.0f, 0.0f}, {150.0f, 30.0f}, 20.0f);
+    h.bestTime = &ui.text(clock.object(), "BestTime", "", glm::vec2{1.0f, 0.5f}, {-10.0f, 0.0f}, {150.0f, 30.0f}, 20.0f);
     h.bestTime->align = TextAlign::Right;
     h.bestTime->colour = {1.0f, 0.85f, 0.3f, 1.0f};
     h.bestTime->object().setActive(false);
+}
 
-    // Checkpoints collected of all, under the camera button.
-    Panel& counter = panel(engine, hud, "CheckpointCounter", kTopLeft, {40.0f, -100.0f}, {230.0f, 74.0f});
-    text(engine, counter.object(), "CheckpointsLabel", "CHECKPOINTS", kTop, {0.0f, -4.0f}, {220.0f, 26.0f}, 18.0f);
-    h.collected = &text(engine, counter.object(), "RemainCk", "0", kCentre, {-45.0f, -12.0f}, {80.0f, 40.0f}, 34.0f);
+// Checkpoints collected of all, under the camera button.
+void addCheckpointCounter(Engine& engine, SceneObject& hud, Hud& h) {
+    const Builder ui(engine, kPlayPalette);
+    Panel& counter = ui.panel(hud, "CheckpointCounter", kTopLeft, {40.0f, -100.0f}, {230.0f, 74.0f});
+    ui.text(counter.object(), "CheckpointsLabel", "CHECKPOINTS", kTop, {0.0f, -4.0f}, {220.0f, 26.0f}, 18.0f);
+    h.collected = &ui.text(counter.object(), "RemainCk", "0", kCentre, {-45.0f, -12.0f}, {80.0f, 40.0f}, 34.0f);
     h.collected->align = TextAlign::Right;
-    text(engine, counter.object(), "CheckpointsSlash", "/", kCentre, {0.0f, -12.0f}, {20.0f, 40.0f}, 34.0f);
-    h.total = &text(engine, counter.object(), "TotalCk", "0", kCentre, {45.0f, -12.0f}, {80.0f, 40.0f}, 34.0f);
+    ui.text(counter.object(), "CheckpointsSlash", "/", kCentre, {0.0f, -12.0f}, {20.0f, 40.0f}, 34.0f);
+    h.total = &ui.text(counter.object(), "TotalCk", "0", kCentre, {45.0f, -12.0f}, {80.0f, 40.0f}, 34.0f);
     h.total->align = TextAlign::Left;
+}
 
+// How a run ended: the win, fail and time's-up panels, and the red message of a quad that left
+// the play volume.
+void addOutcomes(Engine& engine, SceneObject& hud, Hud& h) {
+    const Builder ui(engine, kPlayPalette);
     h.winPanel = &outcomePanel(engine, hud, "WinPanel", "LEVEL COMPLETE!", "Every checkpoint collected.",
                                {0.35f, 0.95f, 0.35f, 1.0f});
     h.failPanel = &outcomePanel(engine, hud, "FailPanel", "LEVEL FAILED", "You fell out of the world.",
                                 {1.0f, 0.3f, 0.25f, 1.0f});
     h.timeUpPanel = &outcomePanel(engine, hud, "TimeUpPanel", "TIME'S UP!", "The countdown ran out.",
                                   {1.0f, 0.3f, 0.25f, 1.0f});
-    h.failMessage = &text(engine, hud, "Winfailtxt", "", kCentre, {0.0f, 60.0f}, {900.0f, 120.0f}, 40.0f);
+    h.failMessage = &ui.text(hud, "Winfailtxt", "", kCentre, {0.0f, 60.0f}, {900.0f, 120.0f}, 40.0f);
     h.failMessage->object().setActive(false);
+}
 
+void addCheckpointSound(Engine& engine, SceneObject& hud, Hud& h) {
     h.checkpointSound = &engine.createObject("CheckpointSound", &hud).addComponent<AudioSource>();
     h.checkpointSound->clip = GeneratedClips::checkpoint();
+}
 
-    // The instructions, shown at every start until the player closes them.
-    Panel& instructions = panel(engine, hud, "InstructionPanel", kCentre, {0.0f, 20.0f}, {720.0f, 330.0f});
+// The instructions, shown at every start until the player closes them.
+void addInstructions(Engine& engine, SceneObject& hud, Hud& h, bool freeMode) {
+    const Builder ui(engine, kPlayPalette);
+    Panel& instructions = ui.panel(hud, "InstructionPanel", kCentre, {0.0f, 20.0f}, {720.0f, 330.0f});
     h.instructionPanel = &instructions.object();
-    text(engine, instructions.object(), "InstructionTitle", "HOW TO PLAY", kTop, {0.0f, -20.0f}, {700.0f, 50.0f},
-         40.0f);
+    ui.text(instructions.object(), "InstructionTitle", "HOW TO PLAY", kTop, {0.0f, -20.0f}, {700.0f, 50.0f},
+            40.0f);
     // The free mode has no countdown, so its goal reads differently; the keys are the same.
     const std::string goal = freeMode ? "Drive anywhere in the open world:\nthere is no countdown here.\n"
                                         "The arrow points to the nearest checkpoint.\n"
                                       : "Drive through every glowing checkpoint\nbefore the countdown runs out.\n"
                                         "The arrow over the quad points to the nearest one.\n";
-    text(engine, instructions.object(), "InstructionText",
-         goal + "W / GAS drives, S / REV reverses, A D steer.\nSpace brakes, R rights the quad, Escape or II pauses.",
-         kCentre, {0.0f, 0.0f}, {700.0f, 190.0f}, 26.0f);
+    ui.text(instructions.object(), "InstructionText",
+            goal + "W / GAS drives, S / REV reverses, A D steer.\nSpace brakes, R rights the quad, Escape or II pauses.",
+            kCentre, {0.0f, 0.0f}, {700.0f, 190.0f}, 26.0f);
     instructions.object().addComponent<AutoHide>();
     SceneObject* panelObject = h.instructionPanel;
-    button(engine, instructions.object(), "InstructionOk", "DRIVE!", kBottom, {0.0f, 18.0f}, {220.0f, 64.0f},
-           [handle = Handle<SceneObject>(panelObject)] {
-               if (SceneObject* p = handle.get()) p->setActive(false);
-           });
+    ui.button(instructions.object(), "InstructionOk", "DRIVE!", kBottom, {0.0f, 18.0f}, {220.0f, 64.0f},
+              [handle = Handle<SceneObject>(panelObject)] {
+                  if (SceneObject* p = handle.get()) p->setActive(false);
+              });
+}
 
-    // The loading screen shown while the result scene loads.
+// The loading screen shown while the result scene loads.
+void addLoadingScreen(Engine& engine, Hud& h) {
+    const Builder ui(engine, kPlayPalette);
     SceneObject& loading = engine.createObject("LoadingCanvas");
     h.loading = &loading.addComponent<Canvas>();
     h.loading->sortOrder = 20;
-    panel(engine, loading, "LoadingBackdrop", kCentre, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.05f, 0.06f, 0.05f, 1.0f})
+    ui.panel(loading, "LoadingBackdrop", kCentre, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.05f, 0.06f, 0.05f, 1.0f})
         .stretch();
-    text(engine, loading, "LoadingText", "LOADING...", kCentre, {0.0f, 0.0f}, {600.0f, 80.0f}, 54.0f);
+    ui.text(loading, "LoadingText", "LOADING...", kCentre, {0.0f, 0.0f}, {600.0f, 80.0f}, 54.0f);
     h.loading->setEnabled(false);
+}
+
+Hud buildHud(Engine& engine, bool freeMode) {
+    Hud h;
+    SceneObject& hud = engine.createObject("Hud");
+    hud.addComponent<Canvas>().sortOrder = 1;
+    addCountdown(engine, hud, h);
+    addRunTimes(engine, hud, h);
+    addCheckpointCounter(engine, hud, h);
+    addOutcomes(engine, hud, h);
+    addCheckpointSound(engine, hud, h);
+    addInstructions(engine, hud, h, freeMode);
+    addLoadingScreen(engine, h);
     return h;
 }
 
 void buildPauseMenu(Engine& engine, Hud& h, Pause& pause) {
+    const Builder ui(engine, kPlayPalette);
     SceneObject& menu = engine.createObject("PauseCanvas");
     h.pauseMenu = &menu.addComponent<Canvas>();
     h.pauseMenu->sortOrder = 10;
-    panel(engine, menu, "PauseBackdrop", kCentre, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.55f}).stretch();
-    Panel& card = panel(engine, menu, "PausePanel", kCentre, {0.0f, 0.0f}, {460.0f, 520.0f});
-    text(engine, card.object(), "PauseTitle", "PAUSED", kTop, {0.0f, -22.0f}, {440.0f, 60.0f}, 48.0f);
+    ui.panel(menu, "PauseBackdrop", kCentre, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.55f}).stretch();
+    Panel& card = ui.panel(menu, "PausePanel", kCentre, {0.0f, 0.0f}, {460.0f, 520.0f});
+    ui.text(card.object(), "PauseTitle", "PAUSED", kTop, {0.0f, -22.0f}, {440.0f, 60.0f}, 48.0f);
     const glm::vec2 size{340.0f, 66.0f};
-    button(engine, card.object(), "ResumeButton", "RESUME", kTop, {0.0f, -100.0f}, size, call(pause, &Pause::ResumeBtn));
-    button(engine, card.object(), "RestartButton", "RESTART", kTop, {0.0f, -180.0f}, size,
-           call(pause, &Pause::RestartBtn));
-    button(engine, card.object(), "SkipButton", "SKIP LEVEL  2,500", kTop, {0.0f, -260.0f}, size,
-           call(pause, &Pause::SkipBtn));
-    button(engine, card.object(), "MenuButton", "MAIN MENU", kTop, {0.0f, -340.0f}, size, call(pause, &Pause::MenuBtn));
+    ui.button(card.object(), "ResumeButton", "RESUME", kTop, {0.0f, -100.0f}, size, call(pause, &Pause::ResumeBtn));
+    ui.button(card.object(), "RestartButton", "RESTART", kTop, {0.0f, -180.0f}, size,
+              call(pause, &Pause::RestartBtn));
+    ui.button(card.object(), "SkipButton", "SKIP LEVEL  2,500", kTop, {0.0f, -260.0f}, size,
+              call(pause, &Pause::SkipBtn));
+    ui.button(card.object(), "MenuButton", "MAIN MENU", kTop, {0.0f, -340.0f}, size, call(pause, &Pause::MenuBtn));
 
     // Leaving asks first, in place of the card, so none of the card's buttons can be pressed
     // through the question; "no" closes it and goes back to the game, and the next pause opens
     // on the card again.
-    Panel& confirm = panel(engine, menu, "LeaveConfirm", kCentre, {0.0f, 0.0f}, {520.0f, 240.0f},
-                           {0.1f, 0.1f, 0.12f, 0.97f});
-    text(engine, confirm.object(), "LeaveConfirmText", "Leave this run?", kTop, {0.0f, -30.0f}, {500.0f, 60.0f}, 36.0f);
-    button(engine, confirm.object(), "YesButton", "YES", kBottom, {-110.0f, 30.0f}, {180.0f, 66.0f},
-           call(pause, &Pause::YesBtn));
+    Panel& confirm = ui.panel(menu, "LeaveConfirm", kCentre, {0.0f, 0.0f}, {520.0f, 240.0f},
+                              {0.1f, 0.1f, 0.12f, 0.97f});
+    ui.text(confirm.object(), "LeaveConfirmText", "Leave this run?", kTop, {0.0f, -30.0f}, {500.0f, 60.0f}, 36.0f);
+    ui.button(confirm.object(), "YesButton", "YES", kBottom, {-110.0f, 30.0f}, {180.0f, 66.0f},
+              call(pause, &Pause::YesBtn));
     const Handle<SceneObject> cardHandle(card.object()), confirmHandle(confirm.object());
     const auto showQuestion = [cardHandle, confirmHandle](bool asking) {
         if (SceneObject* c = confirmHandle.get()) c->setActive(asking);
         if (SceneObject* c = cardHandle.get()) c->setActive(!asking);
     };
-    button(engine, confirm.object(), "NoButton", "NO", kBottom, {110.0f, 30.0f}, {180.0f, 66.0f},
-           [showQuestion, no = call(pause, &Pause::NoBtn)] {
-               showQuestion(false);
-               no();
-           });
+    ui.button(confirm.object(), "NoButton", "NO", kBottom, {110.0f, 30.0f}, {180.0f, 66.0f},
+              [showQuestion, no = call(pause, &Pause::NoBtn)] {
+                  showQuestion(false);
+                  no();
+              });
     confirm.object().setActive(false);
-    button(engine, card.object(), "QuitButton", "QUIT", kTop, {0.0f, -420.0f}, size, [showQuestion] { showQuestion(true); });
+    ui.button(card.object(), "QuitButton", "QUIT", kTop, {0.0f, -420.0f}, size, [showQuestion] { showQuestion(true); });
     h.pauseMenu->setEnabled(false);
 
     SceneObject* hud = engine.findByName("Hud");
-    Button& pauseButton = button(engine, *hud, "PauseButton", "II", kTop, {-220.0f, -18.0f}, {70.0f, 64.0f},
-                                 call(pause, &Pause::PauseBtn), {0.9f, 0.9f, 0.9f, 0.85f});
+    Button& pauseButton = ui.button(*hud, "PauseButton", "II", kTop, {-220.0f, -18.0f}, {70.0f, 64.0f},
+                                    {0.9f, 0.9f, 0.9f, 0.85f}, 24.0f, call(pause, &Pause::PauseBtn));
     h.pauseButton = &pauseButton.object();
 }
 
 // The minimap; its picture of the world, which each environment paints in its colours.
 Image* buildMiniMap(Engine& engine, const std::vector<Handle<SceneObject>>& quads, const TextureRef& picture,
                     const Handle<SceneObject>& ghost) {
+    const Builder ui(engine, kPlayPalette);
     SceneObject* hud = engine.findByName("Hud");
-    Panel& map = panel(engine, *hud, "MiniMap", kTopRight, {-40.0f, -110.0f}, {200.0f, 200.0f},
-                       {0.05f, 0.09f, 0.06f, 0.6f});
+    Panel& map = ui.panel(*hud, "MiniMap", kTopRight, {-40.0f, -110.0f}, {200.0f, 200.0f},
+                          {0.05f, 0.09f, 0.06f, 0.6f});
     MiniMap& script = hud->addComponent<MiniMap>();
     script.vehicles = quads;
     script.map = map;
@@ -328,14 +362,14 @@ Image* buildMiniMap(Engine& engine, const std::vector<Handle<SceneObject>>& quad
         script.picture = ground;
     }
     for (int i = 0; i < kMapDots; ++i) {
-        Panel& dot = panel(engine, map.object(), "MiniMapCheckpoint", kCentre, {0.0f, 0.0f}, {9.0f, 9.0f},
-                           {1.0f, 0.85f, 0.1f, 1.0f});
+        Panel& dot = ui.panel(map.object(), "MiniMapCheckpoint", kCentre, {0.0f, 0.0f}, {9.0f, 9.0f},
+                              {1.0f, 0.85f, 0.1f, 1.0f});
         dot.object().setActive(false);
         script.dots.emplace_back(dot);
     }
-    panel(engine, map.object(), "MiniMapQuad", kCentre, {0.0f, 0.0f}, {12.0f, 12.0f}, {0.2f, 0.8f, 1.0f, 1.0f});
-    script.heading = panel(engine, map.object(), "MiniMapHeading", kCentre, {0.0f, 10.0f}, {6.0f, 6.0f},
-                           {0.2f, 0.8f, 1.0f, 1.0f});
+    ui.panel(map.object(), "MiniMapQuad", kCentre, {0.0f, 0.0f}, {12.0f, 12.0f}, {0.2f, 0.8f, 1.0f, 1.0f});
+    script.heading = ui.panel(map.object(), "MiniMapHeading", kCentre, {0.0f, 10.0f}, {6.0f, 6.0f},
+                              {0.2f, 0.8f, 1.0f, 1.0f});
     // The ghost over the quad's own marker: hollow, so both show where they meet.
     Image& ghostDot = engine.createObject("MiniMapGhost", &map.object()).addComponent<Image>();
     ghostDot.place(kCentre, kCentre, {0.0f, 0.0f}, {18.0f, 18.0f});
@@ -349,12 +383,13 @@ Image* buildMiniMap(Engine& engine, const std::vector<Handle<SceneObject>>& quad
 }
 
 void buildSpeedometer(Engine& engine, const std::vector<Handle<SceneObject>>& quads) {
+    const Builder ui(engine, kPlayPalette);
     SceneObject* hud = engine.findByName("Hud");
-    Panel& frame = panel(engine, *hud, "Speedometer", kBottom, {0.0f, 24.0f}, {220.0f, 86.0f});
+    Panel& frame = ui.panel(*hud, "Speedometer", kBottom, {0.0f, 24.0f}, {220.0f, 86.0f});
     Speedometer& script = hud->addComponent<Speedometer>();
     script.vehicles = quads;
-    script.label = text(engine, frame.object(), "SpeedLabel", "0", kTop, {-20.0f, -4.0f}, {120.0f, 52.0f}, 44.0f);
-    text(engine, frame.object(), "SpeedUnit", "km/h", kTop, {65.0f, -16.0f}, {80.0f, 30.0f}, 20.0f);
+    script.label = ui.text(frame.object(), "SpeedLabel", "0", kTop, {-20.0f, -4.0f}, {120.0f, 52.0f}, 44.0f);
+    ui.text(frame.object(), "SpeedUnit", "km/h", kTop, {65.0f, -16.0f}, {80.0f, 30.0f}, 20.0f);
     Image& bar = engine.createObject("SpeedBar", &frame.object()).addComponent<Image>();
     bar.place(kBottom, kBottom, {0.0f, 10.0f}, {190.0f, 12.0f});
     bar.colour = {0.95f, 0.62f, 0.12f, 1.0f};

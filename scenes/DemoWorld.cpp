@@ -93,38 +93,43 @@ void addRiver(Engine& engine, SceneObject& parent, const MaterialRef& material) 
     }
 }
 
-void addManMade(Engine& engine, const DemoTerrain& t, SceneObject& parent) {
-    auto plain = makeMaterial(glm::vec4(1.0f), "ManMade");
-    // The bridge over the river, its deck level with the road on both banks.
+// The bridge over the river, its deck level with the road on both banks.
+void addBridge(Engine& engine, const DemoTerrain& t, SceneObject& parent, const MaterialRef& plain) {
     const glm::vec3 deck = t.bridgeCentreWithDeck;
     SceneObject& bridge = meshObject(engine, "Bridge", &parent, deck, 0.0f,
                                      std::make_shared<const Mesh>(WorldMeshes::bridge(2.0f * kBridgeHalfLength, 2.0f * kBridgeHalfWidth, deck.y - kRiverBed + 1.0f)), plain);
     solidBox(bridge, {2.0f * kBridgeHalfLength, 0.6f, 2.0f * kBridgeHalfWidth}, {0, -0.3f, 0});
     for (float z : {-kBridgeHalfWidth, kBridgeHalfWidth}) solidBox(bridge, {2.0f * kBridgeHalfLength, 1.3f, 0.2f}, {0, 0.6f, z});
+}
 
+void addCabins(Engine& engine, const DemoTerrain& t, SceneObject& parent, const MaterialRef& plain) {
     for (const DemoObstacle& o : t.obstacles) {
         if (o.kind != DemoObstacle::Kind::Building) continue;
         SceneObject& cabin = meshObject(engine, "Cabin", &parent, o.position + glm::vec3(0, 0.2f, 0), o.yawDegrees,
                                         std::make_shared<const Mesh>(WorldMeshes::cabin()), plain);
         solidBox(cabin, {8.4f, 4.0f, 6.4f}, {0, 1.8f, 0});
     }
-    for (const DemoFence& f : t.fences) {
-        const float length = glm::distance(f.from, f.to);
-        const glm::vec3 from(f.from.x, t.heights->heightAt(f.from.x, f.from.y), f.from.y);
-        const glm::vec3 to(f.to.x, t.heights->heightAt(f.to.x, f.to.y), f.to.y);
-        // Along +x of the mesh: the yaw that turns +x towards the far end.
-        const float yaw = yawTowards(from, to) - 90.0f;
-        // Short pieces, each on the ground where it stands.
-        const int pieces = std::max(1, static_cast<int>(length / 9.0f));
-        for (int i = 0; i < pieces; ++i) {
-            const float u0 = static_cast<float>(i) / static_cast<float>(pieces);
-            const glm::vec2 p = f.from + (f.to - f.from) * u0;
-            const float piece = length / static_cast<float>(pieces);
-            SceneObject& fence = meshObject(engine, "Fence", &parent, {p.x, t.heights->heightAt(p.x, p.y) - 0.1f, p.y}, yaw,
-                                            std::make_shared<const Mesh>(WorldMeshes::fence(piece)), plain);
-            solidBox(fence, {piece, 1.2f, 0.25f}, {piece * 0.5f, 0.6f, 0});
-        }
+}
+
+void addFence(Engine& engine, const DemoTerrain& t, SceneObject& parent, const MaterialRef& plain, const DemoFence& f) {
+    const float length = glm::distance(f.from, f.to);
+    const glm::vec3 from(f.from.x, t.heights->heightAt(f.from.x, f.from.y), f.from.y);
+    const glm::vec3 to(f.to.x, t.heights->heightAt(f.to.x, f.to.y), f.to.y);
+    // Along +x of the mesh: the yaw that turns +x towards the far end.
+    const float yaw = yawTowards(from, to) - 90.0f;
+    // Short pieces, each on the ground where it stands.
+    const int pieces = std::max(1, static_cast<int>(length / 9.0f));
+    for (int i = 0; i < pieces; ++i) {
+        const float u0 = static_cast<float>(i) / static_cast<float>(pieces);
+        const glm::vec2 p = f.from + (f.to - f.from) * u0;
+        const float piece = length / static_cast<float>(pieces);
+        SceneObject& fence = meshObject(engine, "Fence", &parent, {p.x, t.heights->heightAt(p.x, p.y) - 0.1f, p.y}, yaw,
+                                        std::make_shared<const Mesh>(WorldMeshes::fence(piece)), plain);
+        solidBox(fence, {piece, 1.2f, 0.25f}, {piece * 0.5f, 0.6f, 0});
     }
+}
+
+void addRamps(Engine& engine, const DemoTerrain& t, SceneObject& parent, const MaterialRef& plain) {
     for (const DemoRamp& r : t.ramps) {
         SceneObject& ramp = meshObject(engine, "Ramp", &parent, r.foot, r.yawDegrees,
                                        std::make_shared<const Mesh>(WorldMeshes::wedge(r.lengthMeters, r.widthMeters, r.heightMeters)), plain);
@@ -134,7 +139,10 @@ void addManMade(Engine& engine, const DemoTerrain& t, SceneObject& parent) {
                              {-hw, -0.5f, r.lengthMeters}, {hw, -0.5f, r.lengthMeters}};
         hull.layer = PhysicsLayer::Ground;
     }
-    // The quarry's piles and its shed.
+}
+
+// The quarry's piles of gravel and sand, in turn.
+void addQuarryPiles(Engine& engine, const DemoTerrain& t, SceneObject& parent, const MaterialRef& plain) {
     const glm::vec4 gravel(0.55f, 0.52f, 0.48f, 1.0f), sand(0.70f, 0.60f, 0.42f, 1.0f);
     const std::array<std::pair<glm::vec2, float>, 4> piles = {{{{-25, 20}, 7.0f}, {{15, 30}, 5.0f}, {{30, -10}, 6.0f}, {{-10, -25}, 4.0f}}};
     int k = 0;
@@ -150,6 +158,9 @@ void addManMade(Engine& engine, const DemoTerrain& t, SceneObject& parent) {
         hull.pointsMeters.emplace_back(0.0f, radius * 0.6f, 0.0f);
         hull.layer = PhysicsLayer::Ground;
     }
+}
+
+void addQuarryShed(Engine& engine, const DemoTerrain& t, SceneObject& parent, const MaterialRef& plain) {
     const glm::vec2 shed = kQuarry + glm::vec2(-40, -5);
     SceneObject& hut = meshObject(engine, "QuarryShed", &parent, {shed.x, t.heights->heightAt(shed.x, shed.y), shed.y}, 70.0f,
                                   std::make_shared<const Mesh>(MeshBuilder().add(Mesh::box({6, 3.2f, 4}), glm::translate(glm::mat4(1.0f), {0, 1.6f, 0}), {0.75f, 0.55f, 0.2f, 1.0f})
@@ -159,34 +170,142 @@ void addManMade(Engine& engine, const DemoTerrain& t, SceneObject& parent) {
     solidBox(hut, {6, 3.4f, 4}, {0, 1.7f, 0});
 }
 
+void addManMade(Engine& engine, const DemoTerrain& t, SceneObject& parent) {
+    auto plain = makeMaterial(glm::vec4(1.0f), "ManMade");
+    addBridge(engine, t, parent, plain);
+    addCabins(engine, t, parent, plain);
+    for (const DemoFence& f : t.fences) addFence(engine, t, parent, plain, f);
+    addRamps(engine, t, parent, plain);
+    addQuarryPiles(engine, t, parent, plain);
+    addQuarryShed(engine, t, parent, plain);
+}
+
+using SceneryKind = DemoObstacle::Kind;
+using Poses = std::vector<glm::mat4>;
+
+// The meshes of one environment's trees and rocks.
+struct SceneryMeshSet {
+    std::array<std::array<MeshRef, 3>, 3> near;  // by kind (pine, broadleaf, rock), then variant
+    std::array<MeshRef, 2> far;                  // pines, broadleaves
+};
+
+// By environment: the mountain world's, then the snow world's.
+std::array<SceneryMeshSet, 2> sceneryMeshes() {
+    using SceneryMeshes::Detail;
+    std::array<SceneryMeshSet, 2> sets;
+    for (int env = 0; env < 2; ++env) {
+        const bool snowy = env == 1;
+        SceneryMeshSet& set = sets[static_cast<std::size_t>(env)];
+        for (std::uint32_t v = 0; v < 3; ++v) {
+            set.near[0][v] = std::make_shared<const Mesh>(SceneryMeshes::pine(3 + v * 5, Detail::Crowd, snowy));
+            set.near[1][v] = std::make_shared<const Mesh>(SceneryMeshes::broadleaf(5 + v * 7, Detail::Crowd, snowy));
+            set.near[2][v] = std::make_shared<const Mesh>(SceneryMeshes::rock(v * 977 + 5, Detail::Crowd, snowy));
+        }
+        // Far trees are all alike: any seed.
+        set.far[0] = std::make_shared<const Mesh>(SceneryMeshes::pine(0, Detail::Far, snowy));
+        set.far[1] = std::make_shared<const Mesh>(SceneryMeshes::broadleaf(0, Detail::Far, snowy));
+    }
+    return sets;
+}
+
+using SceneryPatches = std::map<std::pair<int, int>, std::vector<const DemoObstacle*>>;
+
+// The trees and rocks by the square patch they stand in.
+SceneryPatches sceneryPatches(const DemoTerrain& t) {
+    SceneryPatches patches;
+    for (const DemoObstacle& o : t.obstacles) {
+        if (o.kind == SceneryKind::Building) continue;
+        patches[{static_cast<int>(std::floor(o.position.x / kPatchMeters)), static_cast<int>(std::floor(o.position.z / kPatchMeters))}].push_back(&o);
+    }
+    return patches;
+}
+
+struct SceneryMaterials {
+    MaterialRef plain, near;
+};
+
+SceneryMaterials sceneryMaterials() {
+    SceneryMaterials m{makeMaterial(glm::vec4(1.0f), "Scenery"), makeMaterial(glm::vec4(1.0f), "NearScenery")};
+    // Near trees and rocks between the follow camera and the quad (about 8 m ahead of it) step
+    // out of its view.
+    m.near->clearsViewMeters = 10.0f;
+    return m;
+}
+
+// One collision mesh for the patch: trunks and rocks as boxes.
+void addPatchCollider(Engine& engine, SceneObject& colliders, const std::vector<const DemoObstacle*>& list) {
+    MeshCollider& solid = engine.createObject("Patch", &colliders).addComponent<MeshCollider>();
+    solid.layer = PhysicsLayer::Ground;
+    // Exactly a box a tree or rock: grown by doubling, the arrays kept up to half again unused.
+    solid.verticesMeters.reserve(8 * list.size());
+    solid.indices.reserve(36 * list.size());
+    for (const DemoObstacle* o : list) {
+        const bool tree = o->kind != SceneryKind::Rock;
+        const float r = o->radiusMeters;
+        const float bottom = o->position.y - 0.5f, top = o->position.y + (tree ? 5.0f * o->scale : 0.7f * o->scale);
+        const auto base = static_cast<std::uint32_t>(solid.verticesMeters.size());
+        for (int i = 0; i < 8; ++i) {
+            solid.verticesMeters.emplace_back(o->position.x + (i & 1 ? r : -r), i & 4 ? top : bottom, o->position.z + (i & 2 ? r : -r));
+        }
+        static constexpr std::uint32_t kBox[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+                                                   2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+        for (std::uint32_t i : kBox) solid.indices.push_back(base + i);
+    }
+}
+
+// Where each kind of tree and rock is drawn in a patch: the poses are the same in both
+// environments, only the meshes differ. Empty where the patch has none of a kind or variant.
+struct PatchInstances {
+    std::array<std::array<MeshInstancesRef, 3>, 3> near;  // as SceneryMeshSet::near
+    std::array<MeshInstancesRef, 2> far;                  // as SceneryMeshSet::far
+};
+
+PatchInstances patchInstances(const std::vector<const DemoObstacle*>& list) {
+    std::array<std::array<Poses, 3>, 3> nearPoses;
+    std::array<Poses, 2> farPoses;
+    for (const DemoObstacle* o : list) {
+        const glm::mat4 m = placed(o->position, o->yawDegrees, o->scale);
+        const std::size_t v = o->seed % 3;
+        const std::size_t kind = o->kind == SceneryKind::Pine ? 0 : o->kind == SceneryKind::Broadleaf ? 1 : 2;
+        nearPoses[kind][v].push_back(m);
+        // Rocks hardly show past the near distance.
+        if (kind < 2) farPoses[kind].push_back(m);
+    }
+    auto posesRef = [](Poses& p) { return p.empty() ? MeshInstancesRef{} : std::make_shared<const Poses>(std::move(p)); };
+    PatchInstances instances;
+    for (std::size_t kind = 0; kind < 3; ++kind) {
+        for (std::size_t v = 0; v < 3; ++v) instances.near[kind][v] = posesRef(nearPoses[kind][v]);
+    }
+    for (std::size_t kind = 0; kind < 2; ++kind) instances.far[kind] = posesRef(farPoses[kind]);
+    return instances;
+}
+
+// The patch's near and far drawings in one environment, added to `patch`.
+void addPatchDrawings(Engine& engine, SceneObject& trees, const SceneryMeshSet& meshes, const SceneryMaterials& materials,
+                      const PatchInstances& instances, SceneryDistance::Patch& patch) {
+    SceneObject& nearObject = engine.createObject("Near", &trees);
+    for (std::size_t kind = 0; kind < 3; ++kind) {
+        for (std::size_t v = 0; v < 3; ++v) {
+            if (instances.near[kind][v]) nearObject.addComponent<MeshRenderer>(meshes.near[kind][v], materials.near).instances = instances.near[kind][v];
+        }
+    }
+    SceneObject& farObject = engine.createObject("Far", &trees);
+    for (std::size_t kind = 0; kind < 2; ++kind) {
+        if (!instances.far[kind]) continue;
+        MeshRenderer& far = farObject.addComponent<MeshRenderer>(meshes.far[kind], materials.plain);
+        far.instances = instances.far[kind];
+        far.castShadows = false;
+    }
+    patch.near.emplace_back(nearObject);
+    patch.far.emplace_back(farObject);
+}
+
 // Trees and rocks in square patches: one collision mesh per patch shared by both environments,
 // and near and far meshes per environment under each environment's object.
 void addScenery(Engine& engine, const DemoTerrain& t, SceneObject& shared, SceneObject& mountain, SceneObject& snow) {
-    using Kind = DemoObstacle::Kind;
-    using SceneryMeshes::Detail;
-    std::array<std::array<MeshRef, 3>, 2> pines, broadleaves, rocks;
-    std::array<MeshRef, 2> farPines, farBroadleaves;
-    for (int env = 0; env < 2; ++env) {
-        const bool snowy = env == 1;
-        for (std::uint32_t v = 0; v < 3; ++v) {
-            pines[env][v] = std::make_shared<const Mesh>(SceneryMeshes::pine(3 + v * 5, Detail::Crowd, snowy));
-            broadleaves[env][v] = std::make_shared<const Mesh>(SceneryMeshes::broadleaf(5 + v * 7, Detail::Crowd, snowy));
-            rocks[env][v] = std::make_shared<const Mesh>(SceneryMeshes::rock(v * 977 + 5, Detail::Crowd, snowy));
-        }
-        // Far trees are all alike: any seed.
-        farPines[env] = std::make_shared<const Mesh>(SceneryMeshes::pine(0, Detail::Far, snowy));
-        farBroadleaves[env] = std::make_shared<const Mesh>(SceneryMeshes::broadleaf(0, Detail::Far, snowy));
-    }
-    std::map<std::pair<int, int>, std::vector<const DemoObstacle*>> patches;
-    for (const DemoObstacle& o : t.obstacles) {
-        if (o.kind == Kind::Building) continue;
-        patches[{static_cast<int>(std::floor(o.position.x / kPatchMeters)), static_cast<int>(std::floor(o.position.z / kPatchMeters))}].push_back(&o);
-    }
-    auto plain = makeMaterial(glm::vec4(1.0f), "Scenery");
-    // Near trees and rocks between the follow camera and the quad (about 8 m ahead of it) step
-    // out of its view.
-    auto near = makeMaterial(glm::vec4(1.0f), "NearScenery");
-    near->clearsViewMeters = 10.0f;
+    const std::array<SceneryMeshSet, 2> meshes = sceneryMeshes();
+    const SceneryPatches patches = sceneryPatches(t);
+    const SceneryMaterials materials = sceneryMaterials();
     SceneObject& colliders = engine.createObject("SceneryColliders", &shared);
     SceneObject* groups[2] = {&engine.createObject("Trees", &mountain), &engine.createObject("Trees", &snow)};
     SceneryDistance& distance = shared.addComponent<SceneryDistance>();
@@ -194,63 +313,9 @@ void addScenery(Engine& engine, const DemoTerrain& t, SceneObject& shared, Scene
         SceneryDistance::Patch patch;
         patch.centre = glm::vec3((static_cast<float>(key.first) + 0.5f) * kPatchMeters, 0.0f, (static_cast<float>(key.second) + 0.5f) * kPatchMeters);
         patch.centre.y = t.heights->heightAt(patch.centre.x, patch.centre.z);
-        MeshCollider& solid = engine.createObject("Patch", &colliders).addComponent<MeshCollider>();
-        solid.layer = PhysicsLayer::Ground;
-        // Exactly a box a tree or rock: grown by doubling, the arrays kept up to half again unused.
-        solid.verticesMeters.reserve(8 * list.size());
-        solid.indices.reserve(36 * list.size());
-        for (const DemoObstacle* o : list) {
-            // Trunks and rocks as boxes.
-            const bool tree = o->kind != Kind::Rock;
-            const float r = o->radiusMeters;
-            const float bottom = o->position.y - 0.5f, top = o->position.y + (tree ? 5.0f * o->scale : 0.7f * o->scale);
-            const auto base = static_cast<std::uint32_t>(solid.verticesMeters.size());
-            for (int i = 0; i < 8; ++i) {
-                solid.verticesMeters.emplace_back(o->position.x + (i & 1 ? r : -r), i & 4 ? top : bottom, o->position.z + (i & 2 ? r : -r));
-            }
-            static constexpr std::uint32_t kBox[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
-                                                       2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
-            for (std::uint32_t i : kBox) solid.indices.push_back(base + i);
-        }
-        // Each kind of tree and rock drawn at its poses in the patch: the poses are the same in
-        // both environments, only the meshes differ.
-        using Poses = std::vector<glm::mat4>;
-        std::array<std::array<Poses, 3>, 3> nearPoses;  // by kind (pine, broadleaf, rock), then variant
-        std::array<Poses, 2> farPoses;                  // pines, broadleaves
-        for (const DemoObstacle* o : list) {
-            const glm::mat4 m = placed(o->position, o->yawDegrees, o->scale);
-            const std::size_t v = o->seed % 3;
-            const std::size_t kind = o->kind == Kind::Pine ? 0 : o->kind == Kind::Broadleaf ? 1 : 2;
-            nearPoses[kind][v].push_back(m);
-            // Rocks hardly show past the near distance.
-            if (kind < 2) farPoses[kind].push_back(m);
-        }
-        auto posesRef = [](Poses& p) { return p.empty() ? MeshInstancesRef{} : std::make_shared<const Poses>(std::move(p)); };
-        std::array<std::array<MeshInstancesRef, 3>, 3> nearInstances;
-        std::array<MeshInstancesRef, 2> farInstances;
-        for (std::size_t kind = 0; kind < 3; ++kind) {
-            for (std::size_t v = 0; v < 3; ++v) nearInstances[kind][v] = posesRef(nearPoses[kind][v]);
-        }
-        for (std::size_t kind = 0; kind < 2; ++kind) farInstances[kind] = posesRef(farPoses[kind]);
-        for (int env = 0; env < 2; ++env) {
-            const std::array<const std::array<MeshRef, 3>*, 3> nearMeshes = {&pines[env], &broadleaves[env], &rocks[env]};
-            const std::array<MeshRef, 2> farMeshes = {farPines[env], farBroadleaves[env]};
-            SceneObject& nearObject = engine.createObject("Near", groups[env]);
-            for (std::size_t kind = 0; kind < 3; ++kind) {
-                for (std::size_t v = 0; v < 3; ++v) {
-                    if (nearInstances[kind][v]) nearObject.addComponent<MeshRenderer>((*nearMeshes[kind])[v], near).instances = nearInstances[kind][v];
-                }
-            }
-            SceneObject& farObject = engine.createObject("Far", groups[env]);
-            for (std::size_t kind = 0; kind < 2; ++kind) {
-                if (!farInstances[kind]) continue;
-                MeshRenderer& far = farObject.addComponent<MeshRenderer>(farMeshes[kind], plain);
-                far.instances = farInstances[kind];
-                far.castShadows = false;
-            }
-            patch.near.emplace_back(nearObject);
-            patch.far.emplace_back(farObject);
-        }
+        addPatchCollider(engine, colliders, list);
+        const PatchInstances instances = patchInstances(list);
+        for (std::size_t env = 0; env < 2; ++env) addPatchDrawings(engine, *groups[env], meshes[env], materials, instances, patch);
         distance.patches.push_back(std::move(patch));
     }
 }

@@ -8,13 +8,13 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "scenes/ResultRewards.h"
-#include "scenes/UiBuilders.h"
+#include "scenes/Widgets.h"
 
 namespace tq {
 
 namespace {
 
-using namespace UiBuilders;
+using namespace widgets;
 
 const glm::vec2 kButtonSize{300.0f, 72.0f};
 constexpr float kTimeRowHeight = 80.0f;
@@ -33,10 +33,11 @@ struct ResultPanel {
 
 ResultPanel resultPanel(Engine& engine, SceneObject& canvas, const char* name, const char* title, const char* line,
                         glm::vec4 titleColour) {
-    Panel& p = panel(engine, canvas, name, kCentre, {0.0f, 20.0f}, {760.0f, 400.0f});
-    Text& t = text(engine, p.object(), std::string(name) + "Title", title, kTop, {0.0f, -40.0f}, {740.0f, 90.0f}, 64.0f);
+    const Builder ui(engine, kPlayPalette);
+    Panel& p = ui.panel(canvas, name, kCentre, {0.0f, 20.0f}, {760.0f, 400.0f});
+    Text& t = ui.text(p.object(), std::string(name) + "Title", title, kTop, {0.0f, -40.0f}, {740.0f, 90.0f}, 64.0f);
     t.colour = titleColour;
-    Text& lineText = text(engine, p.object(), std::string(name) + "Line", line, kTop, {0.0f, -140.0f}, {740.0f, 50.0f}, 28.0f);
+    Text& lineText = ui.text(p.object(), std::string(name) + "Line", line, kTop, {0.0f, -140.0f}, {740.0f, 50.0f}, 28.0f);
     p.object().setActive(false);
     return {p.object(), lineText};
 }
@@ -44,26 +45,28 @@ ResultPanel resultPanel(Engine& engine, SceneObject& canvas, const char* name, c
 // What the run earned, or why it failed, in one row under each panel's line (above the win's time
 // row).
 void buildResultTexts(Engine& engine, SceneObject& controller, SceneObject& win, Text& winLine, SceneObject& lose) {
+    const Builder ui(engine, kPlayPalette);
     constexpr float kRowY = -194.0f;
     constexpr float kRowHeight = 34.0f;
     constexpr float kSize = 24.0f;
     ResultTexts& texts = controller.addComponent<ResultTexts>();
     texts.WinLine = &winLine;
-    texts.CoinsEarned = text(engine, win, "WinCoinsEarned", "", kTop, {-260.0f, kRowY}, {210.0f, kRowHeight}, kSize);
+    texts.CoinsEarned = ui.text(win, "WinCoinsEarned", "", kTop, {-260.0f, kRowY}, {210.0f, kRowHeight}, kSize);
     texts.CoinsEarned->colour = {1.0f, 0.85f, 0.3f, 1.0f};
-    texts.CoinsTotal = text(engine, win, "WinCoinsTotal", "", kTop, {0.0f, kRowY}, {290.0f, kRowHeight}, kSize);
-    texts.TimeLeft = text(engine, win, "WinTimeLeft", "", kTop, {260.0f, kRowY}, {220.0f, kRowHeight}, kSize);
-    texts.FailReason = text(engine, lose, "LoseReason", "", kTop, {0.0f, kRowY}, {740.0f, kRowHeight}, kSize);
+    texts.CoinsTotal = ui.text(win, "WinCoinsTotal", "", kTop, {0.0f, kRowY}, {290.0f, kRowHeight}, kSize);
+    texts.TimeLeft = ui.text(win, "WinTimeLeft", "", kTop, {260.0f, kRowY}, {220.0f, kRowHeight}, kSize);
+    texts.FailReason = ui.text(lose, "LoseReason", "", kTop, {0.0f, kRowY}, {740.0f, kRowHeight}, kSize);
 }
 
 }  // namespace
 
 void buildEndingScene(Engine& engine) {
+    const Builder ui(engine, kPlayPalette);
     auto batch = engine.batch();
     EventSystem::ensure(engine);
     SceneObject& screen = engine.createObject("EndingCanvas");
     screen.addComponent<Canvas>();
-    panel(engine, screen, "Backdrop", kCentre, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.10f, 0.13f, 0.10f, 1.0f}).stretch();
+    ui.panel(screen, "Backdrop", kCentre, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.10f, 0.13f, 0.10f, 1.0f}).stretch();
 
     SceneObject& controller = engine.createObject("EndScreen");
     endScreen& script = controller.addComponent<endScreen>();
@@ -74,44 +77,44 @@ void buildEndingScene(Engine& engine) {
     // The run's time and the best in a row of their own between the message and the buttons, in
     // room the win panel grows by; a new best is marked over the title.
     if (Panel* frame = win.getComponent<Panel>()) frame->sizeDelta.y += kTimeRowHeight;
-    Text& runTime = text(engine, win, "RunTimeText", "", kBottom, {-170.0f, 205.0f}, {320.0f, 44.0f}, 34.0f);
-    Text& bestTime = text(engine, win, "BestTimeText", "", kBottom, {170.0f, 205.0f}, {320.0f, 44.0f}, 34.0f);
+    Text& runTime = ui.text(win, "RunTimeText", "", kBottom, {-170.0f, 205.0f}, {320.0f, 44.0f}, 34.0f);
+    Text& bestTime = ui.text(win, "BestTimeText", "", kBottom, {170.0f, 205.0f}, {320.0f, 44.0f}, 34.0f);
     bestTime.colour = {1.0f, 0.85f, 0.3f, 1.0f};
-    Text& newBest = text(engine, win, "NewBestText", "NEW BEST", kTopRight, {-20.0f, -14.0f}, {200.0f, 36.0f}, 28.0f);
+    Text& newBest = ui.text(win, "NewBestText", "NEW BEST", kTopRight, {-20.0f, -14.0f}, {200.0f, 36.0f}, 28.0f);
     newBest.colour = {1.0f, 0.85f, 0.2f, 1.0f};
     newBest.object().setActive(false);
-    button(engine, win, "NextLevelButton", "NEXT LEVEL", kBottom, {-170.0f, 40.0f}, kButtonSize,
-           call(script, &endScreen::NextLevelBtn));
-    button(engine, win, "WinMenuButton", "MAIN MENU", kBottom, {170.0f, 40.0f}, kButtonSize,
-           call(script, &endScreen::MenuBtn), {0.8f, 0.8f, 0.8f, 1.0f});
+    ui.button(win, "NextLevelButton", "NEXT LEVEL", kBottom, {-170.0f, 40.0f}, kButtonSize,
+              call(script, &endScreen::NextLevelBtn));
+    ui.button(win, "WinMenuButton", "MAIN MENU", kBottom, {170.0f, 40.0f}, kButtonSize, {0.8f, 0.8f, 0.8f, 1.0f}, 30.0f,
+              call(script, &endScreen::MenuBtn));
 
     SceneObject& lose =
         resultPanel(engine, screen, "losepanel", "LEVEL FAILED", "Better luck next time.", {1.0f, 0.3f, 0.25f, 1.0f}).panel;
-    button(engine, lose, "RetryButton", "RETRY", kBottom, {-250.0f, 40.0f}, {220.0f, 72.0f},
-           call(script, &endScreen::RestartBtn));
+    ui.button(lose, "RetryButton", "RETRY", kBottom, {-250.0f, 40.0f}, {220.0f, 72.0f},
+              call(script, &endScreen::RestartBtn));
     // Paid for with a rewarded ad (the result screen's rewards wire it).
-    button(engine, lose, "SkipLevelAdButton", "SKIP (AD)", kBottom, {0.0f, 40.0f}, {220.0f, 72.0f}, nullptr,
-           {0.5f, 0.5f, 0.5f, 1.0f});
-    button(engine, lose, "LoseMenuButton", "MAIN MENU", kBottom, {250.0f, 40.0f}, {220.0f, 72.0f},
-           call(script, &endScreen::MenuBtn), {0.8f, 0.8f, 0.8f, 1.0f});
+    ui.button(lose, "SkipLevelAdButton", "SKIP (AD)", kBottom, {0.0f, 40.0f}, {220.0f, 72.0f}, {0.5f, 0.5f, 0.5f, 1.0f},
+              30.0f);
+    ui.button(lose, "LoseMenuButton", "MAIN MENU", kBottom, {250.0f, 40.0f}, {220.0f, 72.0f}, {0.8f, 0.8f, 0.8f, 1.0f},
+              30.0f, call(script, &endScreen::MenuBtn));
 
     buildResultRewards(engine, screen, script, win, lose);
     buildResultTexts(engine, controller, win, winPanel.line, lose);
 
-    Panel& loading = panel(engine, screen, "Loading", kCentre, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.05f, 0.06f, 0.05f, 1.0f});
+    Panel& loading = ui.panel(screen, "Loading", kCentre, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.05f, 0.06f, 0.05f, 1.0f});
     loading.stretch();
-    text(engine, loading.object(), "LoadingText", "LOADING...", kCentre, {0.0f, 0.0f}, {600.0f, 80.0f}, 54.0f);
+    ui.text(loading.object(), "LoadingText", "LOADING...", kCentre, {0.0f, 0.0f}, {600.0f, 80.0f}, 54.0f);
     loading.object().setActive(false);
 
-    Panel& quit = panel(engine, screen, "QuitSetting", kCentre, {0.0f, 0.0f}, {560.0f, 260.0f},
-                        {0.1f, 0.1f, 0.12f, 0.97f});
-    text(engine, quit.object(), "QuitText", "Quit the game?", kTop, {0.0f, -36.0f}, {540.0f, 60.0f}, 40.0f);
-    button(engine, quit.object(), "QuitYesButton", "YES", kBottom, {-120.0f, 36.0f}, {200.0f, 70.0f},
-           [&engine] { engine.app().quit(); });
-    button(engine, quit.object(), "QuitNoButton", "NO", kBottom, {120.0f, 36.0f}, {200.0f, 70.0f},
-           [handle = Handle<SceneObject>(quit.object())] {
-               if (SceneObject* q = handle.get()) q->setActive(false);
-           });
+    Panel& quit = ui.panel(screen, "QuitSetting", kCentre, {0.0f, 0.0f}, {560.0f, 260.0f},
+                           {0.1f, 0.1f, 0.12f, 0.97f});
+    ui.text(quit.object(), "QuitText", "Quit the game?", kTop, {0.0f, -36.0f}, {540.0f, 60.0f}, 40.0f);
+    ui.button(quit.object(), "QuitYesButton", "YES", kBottom, {-120.0f, 36.0f}, {200.0f, 70.0f},
+              [&engine] { engine.app().quit(); });
+    ui.button(quit.object(), "QuitNoButton", "NO", kBottom, {120.0f, 36.0f}, {200.0f, 70.0f},
+              [handle = Handle<SceneObject>(quit.object())] {
+                  if (SceneObject* q = handle.get()) q->setActive(false);
+              });
     quit.object().setActive(false);
 
     AudioSource& music = engine.createObject("BkMusic").addComponent<AudioSource>();

@@ -3,14 +3,14 @@
 #include "level/endScreen.h"
 #include "rewards/DoubleRewardAd.h"
 #include "rewards/SkipLevelAd.h"
-#include "scenes/MenuWidgets.h"
 #include "scenes/RewardPanels.h"
+#include "scenes/Widgets.h"
 
 namespace tq {
 
 namespace {
 
-using namespace menu;
+using namespace widgets;
 
 
 SceneObject* child(SceneObject& panel, const char* name) {
@@ -22,6 +22,7 @@ SceneObject* child(SceneObject& panel, const char* name) {
 }  // namespace
 
 void buildResultRewards(Engine& e, SceneObject& canvas, endScreen& screen, SceneObject& winPanel, SceneObject& losePanel) {
+    const Builder ui(e, kMenuPalette);
     SkipLevelAd& skip = losePanel.addComponent<SkipLevelAd>();
     skip.SkipBtn = screen;
     skip.Retry = child(losePanel, "RetryButton");
@@ -43,10 +44,10 @@ void buildResultRewards(Engine& e, SceneObject& canvas, endScreen& screen, Scene
             });
         }
     }
-    Button& decline = addButton(e, losePanel, "NoThanksSkip", "NO THANKS", {0.5f, 0.0f}, {150.0f, 40.0f},
-                                {260.0f, 72.0f}, kDark);
+    Button& decline = ui.button(losePanel, "NoThanksSkip", "NO THANKS", {0.5f, 0.0f}, {150.0f, 40.0f}, {260.0f, 72.0f},
+                                kDark, 30.0f);
     skip.Nothanks = decline.object();
-    skip.NointernetAccess = addText(e, losePanel, "SkipStatus", "", {0.5f, 0.0f}, {0.0f, 128.0f}, {700.0f, 36.0f}, 28.0f);
+    skip.NointernetAccess = ui.text(losePanel, "SkipStatus", "", {0.5f, 0.0f}, {0.0f, 128.0f}, {700.0f, 36.0f}, 28.0f);
     // In the levels the skip and its decline come first; retry and home after a decline.
     show(skip.Retry, false);
     show(skip.Home, false);
@@ -61,16 +62,16 @@ void buildResultRewards(Engine& e, SceneObject& canvas, endScreen& screen, Scene
     });
 
     DoubleRewardAd& more = winPanel.addComponent<DoubleRewardAd>();
-    Button& moreBtn = addButton(e, winPanel, "DoubleRewardBtn", "WATCH AD: +3500 COINS", {0.5f, 0.0f}, {-170.0f, 124.0f},
+    Button& moreBtn = ui.button(winPanel, "DoubleRewardBtn", "WATCH AD: +3500 COINS", {0.5f, 0.0f}, {-170.0f, 124.0f},
                                 {300.0f, 56.0f}, kAdPurple, 22.0f);
-    more.NointernetAccess = addText(e, winPanel, "DoubleRewardStatus", "", {0.5f, 0.0f}, {-170.0f, 172.0f},
+    more.NointernetAccess = ui.text(winPanel, "DoubleRewardStatus", "", {0.5f, 0.0f}, {-170.0f, 172.0f},
                                     {320.0f, 28.0f}, 22.0f);
     const Handle<DoubleRewardAd> d(&more);
     moreBtn.onClick.addListener([d] {
         if (DoubleRewardAd* script = d.get()) script->CoinsRewarded();
     });
     SceneObject& meter = buildMeterPanel(e, canvas, {});
-    Button& meterBtn = addButton(e, winPanel, "MeterBtn", "LUCKY METER", {0.5f, 0.0f}, {170.0f, 124.0f}, {300.0f, 56.0f},
+    Button& meterBtn = ui.button(winPanel, "MeterBtn", "LUCKY METER", {0.5f, 0.0f}, {170.0f, 124.0f}, {300.0f, 56.0f},
                                  kDark, 22.0f);
     const Handle<SceneObject> m(&meter);
     meterBtn.onClick.addListener([m] { show(m, true); });

@@ -23,9 +23,13 @@ RewardButtons buildRewardButtons(Engine& e, SceneObject& canvas, Text& coins, Ha
 // zones, claimed through an ad) and the bonus ladder (seven slots, opening by itself once per
 // run when an ad could pay). `coins` is the scene's coin balance; closing a panel runs its ad
 // placement when `ads` is set; `openers` open them.
+struct RewardPanel {
+    SceneObject* panel = nullptr;
+    Button* close = nullptr;
+};
 struct RewardPanels {
-    SceneObject* meter = nullptr;
-    SceneObject* bonus = nullptr;
+    RewardPanel meter;
+    RewardPanel bonus;
 };
 // The lucky meter alone, for a scene without the bonus ladder.
 SceneObject& buildMeterPanel(Engine& e, SceneObject& canvas, Handle<NewAds> ads);

@@ -93,83 +93,101 @@ std::shared_ptr<const Mesh> guardMesh(float radius, float width) {
     return std::make_shared<const Mesh>(b.build());
 }
 
-}  // namespace
+// Where the lamps go, from the chassis box: width, height, length and the top of the box.
+struct ChassisSize {
+    explicit ChassisSize(const glm::vec3& size) : w(size.x), h(size.y), l(size.z), top(size.y * 0.5f) {}
+    float w, h, l, top;
+    // The mudguards' edges, where the signal, brake and reverse lights sit.
+    float guardY() const { return top + h * 0.35f; }
+    float guardEnd() const { return l * 0.59f + 0.015f; }
+};
 
-QuadLampParts buildQuadLamps(Engine& engine, SceneObject& root, const VehicleData& data,
-                             const std::array<SceneObject*, VehicleData::kWheelCount>& wheelModels) {
-    const glm::vec3 size = data.chassisSizeMeters;
-    const float w = size.x, h = size.y, l = size.z;
-    const float top = h * 0.5f;
-    const glm::vec3 ahead(0, 0, 1), behind(0, 0, -1);
-    LampMaker make(engine, root);
+const glm::vec3 kAhead(0, 0, 1), kBehind(0, 0, -1);
 
-    const LampStyle head{boxMesh({w * 0.1f, h * 0.16f, 0.03f}),
-                         lensMaterial("HeadlightLens", {1.0f, 0.97f, 0.9f}, {1.0f, 0.97f, 0.88f})};
-    const LampStyle extra{std::make_shared<const Mesh>(MeshBuilder()
-                                                           .add(Mesh::cylinder(h * 0.14f, 0.05f, 14),
-                                                                glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0)))
-                                                           .build()),
-                          lensMaterial("ExtraLampLens", {1.0f, 0.98f, 0.92f}, {1.0f, 0.98f, 0.9f})};
-    const LampStyle signal{boxMesh({w * 0.1f, h * 0.14f, 0.03f}),
-                           lensMaterial("SignalLens", {1.0f, 0.55f, 0.05f}, {1.0f, 0.5f, 0.0f})};
-    const LampStyle brake{boxMesh({w * 0.12f, h * 0.14f, 0.03f}),
-                          lensMaterial("BrakeLens", {1.0f, 0.08f, 0.05f}, {0.95f, 0.02f, 0.01f})};
-    const LampStyle reverse{boxMesh({w * 0.08f, h * 0.14f, 0.03f}),
-                            lensMaterial("ReverseLens", {1.0f, 1.0f, 0.95f}, {0.9f, 0.9f, 0.85f})};
-    const LampStyle red{boxMesh({w * 0.17f, 0.12f, 0.12f}), lensMaterial("SirenRedLens", {1.0f, 0.1f, 0.1f}, {1.0f, 0.04f, 0.03f})};
-    const LampStyle blue{boxMesh({w * 0.17f, 0.12f, 0.12f}), lensMaterial("SirenBlueLens", {0.15f, 0.3f, 1.0f}, {0.08f, 0.22f, 1.0f})};
+struct LampStyles {
+    LampStyle head, extra, signal, brake, reverse, sirenRed, sirenBlue;
+};
 
-    JSVehicleLightControl& control = root.addComponent<JSVehicleLightControl>();
-    // Headlights in the nose, one spot lamp between them aimed a little down at the track.
-    const float frontZ = l * 0.76f;
-    for (float x : {-w * 0.06f, w * 0.06f}) {
+LampStyles lampStyles(const ChassisSize& c) {
+    const float w = c.w, h = c.h;
+    return {
+        {boxMesh({w * 0.1f, h * 0.16f, 0.03f}), lensMaterial("HeadlightLens", {1.0f, 0.97f, 0.9f}, {1.0f, 0.97f, 0.88f})},
+        {std::make_shared<const Mesh>(MeshBuilder()
+                                          .add(Mesh::cylinder(h * 0.14f, 0.05f, 14),
+                                               glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0)))
+                                          .build()),
+         lensMaterial("ExtraLampLens", {1.0f, 0.98f, 0.92f}, {1.0f, 0.98f, 0.9f})},
+        {boxMesh({w * 0.1f, h * 0.14f, 0.03f}), lensMaterial("SignalLens", {1.0f, 0.55f, 0.05f}, {1.0f, 0.5f, 0.0f})},
+        {boxMesh({w * 0.12f, h * 0.14f, 0.03f}), lensMaterial("BrakeLens", {1.0f, 0.08f, 0.05f}, {0.95f, 0.02f, 0.01f})},
+        {boxMesh({w * 0.08f, h * 0.14f, 0.03f}), lensMaterial("ReverseLens", {1.0f, 1.0f, 0.95f}, {0.9f, 0.9f, 0.85f})},
+        {boxMesh({w * 0.17f, 0.12f, 0.12f}), lensMaterial("SirenRedLens", {1.0f, 0.1f, 0.1f}, {1.0f, 0.04f, 0.03f})},
+        {boxMesh({w * 0.17f, 0.12f, 0.12f}), lensMaterial("SirenBlueLens", {0.15f, 0.3f, 1.0f}, {0.08f, 0.22f, 1.0f})},
+    };
+}
+
+// Headlights in the nose, one spot lamp between them aimed a little down at the track.
+void addHeadlights(LampMaker& make, JSVehicleLightControl& control, const LampStyle& head, const ChassisSize& c) {
+    const float frontZ = c.l * 0.76f;
+    for (float x : {-c.w * 0.06f, c.w * 0.06f}) {
         control.headlightElements.emplace_back(&make.lens(x < 0 ? "HeadlightLeft" : "HeadlightRight", head,
-                                                          {x, top + h * 0.18f, frontZ}, ahead));
+                                                          {x, c.top + c.h * 0.18f, frontZ}, kAhead));
     }
-    control.headlightElements.emplace_back(&make.light("HeadlightBeam", LightType::Spot, {0.0f, top + h * 0.18f, frontZ + 0.05f},
+    control.headlightElements.emplace_back(&make.light("HeadlightBeam", LightType::Spot, {0.0f, c.top + c.h * 0.18f, frontZ + 0.05f},
                                                        glm::normalize(glm::vec3(0.0f, -0.12f, 1.0f)), {1.0f, 0.95f, 0.84f}, 5.5f,
                                                        26.0f, 54.0f));
-    // Extra lamps on the front rack, reaching further.
-    const float rackY = top + h * 0.55f + h * 0.14f + 0.02f;
-    for (float x : {-w * 0.22f, w * 0.22f}) {
+}
+
+// Extra lamps on the front rack, reaching further.
+void addExtraLamps(LampMaker& make, JSVehicleLightControl& control, const LampStyle& extra, const ChassisSize& c) {
+    const float rackY = c.top + c.h * 0.55f + c.h * 0.14f + 0.02f;
+    for (float x : {-c.w * 0.22f, c.w * 0.22f}) {
         control.extraLightsElements.emplace_back(&make.lens(x < 0 ? "ExtraLampLeft" : "ExtraLampRight", extra,
-                                                            {x, rackY, l * 0.56f + 0.03f}, ahead));
+                                                            {x, rackY, c.l * 0.56f + 0.03f}, kAhead));
     }
-    control.extraLightsElements.emplace_back(&make.light("ExtraLampBeam", LightType::Spot, {0.0f, rackY, l * 0.6f},
+    control.extraLightsElements.emplace_back(&make.light("ExtraLampBeam", LightType::Spot, {0.0f, rackY, c.l * 0.6f},
                                                          glm::normalize(glm::vec3(0.0f, -0.06f, 1.0f)), {1.0f, 0.97f, 0.9f}, 6.0f,
                                                          45.0f, 40.0f));
-    // Signal lights at the four corners, on the mudguards' edges.
-    const float guardY = top + h * 0.35f;
-    const float guardEnd = l * 0.59f + 0.015f;
-    for (float z : {guardEnd, -guardEnd}) {
-        for (float x : {-w * 0.5f, w * 0.5f}) {
+}
+
+// Signal lights at the four corners, on the mudguards' edges.
+void addSignalLights(LampMaker& make, JSVehicleLightControl& control, const LampStyle& signal, const ChassisSize& c) {
+    for (float z : {c.guardEnd(), -c.guardEnd()}) {
+        for (float x : {-c.w * 0.5f, c.w * 0.5f}) {
             const std::string name = std::string("Signal") + (z > 0 ? "Front" : "Rear") + (x < 0 ? "Left" : "Right");
-            control.signalElements.emplace_back(&make.lens(name, signal, {x, guardY, z}, z > 0 ? ahead : behind));
+            control.signalElements.emplace_back(&make.lens(name, signal, {x, c.guardY(), z}, z > 0 ? kAhead : kBehind));
         }
     }
-    // Brake and reverse lights on the rear mudguard's edge.
-    for (float x : {-w * 0.3f, w * 0.3f}) {
-        control.brakeLightsElements.emplace_back(&make.lens(x < 0 ? "BrakeLightLeft" : "BrakeLightRight", brake,
-                                                            {x, guardY, -guardEnd}, behind));
-    }
-    control.brakeLightsElements.emplace_back(&make.light("BrakeGlow", LightType::Point, {0.0f, guardY, -guardEnd - 0.2f}, behind,
-                                                         {1.0f, 0.08f, 0.04f}, 0.8f, 4.0f));
-    for (float x : {-w * 0.16f, w * 0.16f}) {
-        control.reverseLightsElements.emplace_back(&make.lens(x < 0 ? "ReverseLightLeft" : "ReverseLightRight", reverse,
-                                                              {x, guardY, -guardEnd}, behind));
-    }
+}
 
-    // The siren bar on a pole over the rear rack: red on the left, blue on the right.
-    JSPoliceSiren& siren = root.addComponent<JSPoliceSiren>();
-    const float barY = top + h * 2.7f;
-    const float barZ = -l * 0.45f;
+// Brake lights with a red glow behind, and reverse lights, on the rear mudguard's edge.
+void addBrakeAndReverseLights(LampMaker& make, JSVehicleLightControl& control, const LampStyles& styles, const ChassisSize& c) {
+    const float y = c.guardY(), z = -c.guardEnd();
+    for (float x : {-c.w * 0.3f, c.w * 0.3f}) {
+        control.brakeLightsElements.emplace_back(&make.lens(x < 0 ? "BrakeLightLeft" : "BrakeLightRight", styles.brake,
+                                                            {x, y, z}, kBehind));
+    }
+    control.brakeLightsElements.emplace_back(&make.light("BrakeGlow", LightType::Point, {0.0f, y, z - 0.2f}, kBehind,
+                                                         {1.0f, 0.08f, 0.04f}, 0.8f, 4.0f));
+    for (float x : {-c.w * 0.16f, c.w * 0.16f}) {
+        control.reverseLightsElements.emplace_back(&make.lens(x < 0 ? "ReverseLightLeft" : "ReverseLightRight", styles.reverse,
+                                                              {x, y, z}, kBehind));
+    }
+}
+
+// The siren bar over the rear rack.
+glm::vec3 sirenBarPosition(const ChassisSize& c) { return {0.0f, c.top + c.h * 2.7f, -c.l * 0.45f}; }
+
+// The bar on its pole, with the siren's sound.
+void addSirenBar(Engine& engine, SceneObject& root, JSPoliceSiren& siren, const ChassisSize& c) {
+    const glm::vec3 at = sirenBarPosition(c);
+    const float pole = at.y - (c.top + c.h * 0.55f);
     SceneObject& bar = engine.createObject("SirenBar", &root);
-    bar.node().setLocalPosition({0.0f, barY, barZ});
+    bar.node().setLocalPosition(at);
     auto frame = std::make_shared<const Mesh>(MeshBuilder()
-                                                  .add(Mesh::cylinder(0.018f, barY - (top + h * 0.55f), 8),
-                                                       glm::translate(glm::mat4(1.0f), {0.0f, -(barY - (top + h * 0.55f)) * 0.5f, 0.0f}),
+                                                  .add(Mesh::cylinder(0.018f, pole, 8),
+                                                       glm::translate(glm::mat4(1.0f), {0.0f, -pole * 0.5f, 0.0f}),
                                                        {0.55f, 0.56f, 0.6f, 1.0f})
-                                                  .add(Mesh::box({w * 0.72f, 0.03f, 0.1f}), glm::translate(glm::mat4(1.0f), {0.0f, -0.05f, 0.0f}),
+                                                  .add(Mesh::box({c.w * 0.72f, 0.03f, 0.1f}), glm::translate(glm::mat4(1.0f), {0.0f, -0.05f, 0.0f}),
                                                        {0.12f, 0.12f, 0.13f, 1.0f})
                                                   .build());
     auto frameLook = makeMaterial(glm::vec4(1.0f), "SirenBarFrame");
@@ -181,23 +199,52 @@ QuadLampParts buildQuadLamps(Engine& engine, SceneObject& root, const VehicleDat
     sound.spatialBlend = 1.0f;
     sound.volume = 0.7f;
     siren.sirenSound = Handle<AudioSource>(&sound);
+}
+
+// Red lenses on the bar's left, blue on its right, inner pair first.
+void addSirenLenses(LampMaker& make, JSPoliceSiren& siren, const LampStyles& styles, const ChassisSize& c) {
+    const glm::vec3 at = sirenBarPosition(c);
     for (int i = 0; i < 2; ++i) {
-        const float x = w * (0.09f + 0.17f * static_cast<float>(i));
+        const float x = c.w * (0.09f + 0.17f * static_cast<float>(i));
         const std::string n = i == 0 ? "Inner" : "Outer";
-        siren.redLights.emplace_back(&make.lens("SirenRed" + n, red, {-x, barY, barZ}, ahead));
-        siren.blueLights.emplace_back(&make.lens("SirenBlue" + n, blue, {x, barY, barZ}, ahead));
+        siren.redLights.emplace_back(&make.lens("SirenRed" + n, styles.sirenRed, {-x, at.y, at.z}, kAhead));
+        siren.blueLights.emplace_back(&make.lens("SirenBlue" + n, styles.sirenBlue, {x, at.y, at.z}, kAhead));
     }
-    // Mudguards that ride the suspension with the wheels but do not spin with them.
+}
+
+// Mudguards that ride the suspension with the wheels but do not spin with them.
+void addMudguards(Engine& engine, SceneObject& root, const VehicleData& data,
+                  const std::array<SceneObject*, VehicleData::kWheelCount>& wheelModels) {
     auto guard = guardMesh(data.wheelRadiusMeters, data.wheelRadiusMeters * 0.85f);
     auto guardLook = makeMaterial(glm::vec4(1.0f), "WheelGuard");
-    for (std::size_t i = 0; i < wheelModels.size(); ++i) {
-        if (wheelModels[i] == nullptr) continue;
-        SceneObject& g = engine.createObject(wheelModels[i]->name() + "Guard", &root);
+    for (SceneObject* wheel : wheelModels) {
+        if (wheel == nullptr) continue;
+        SceneObject& g = engine.createObject(wheel->name() + "Guard", &root);
         // Local z of 0: it sits right on the wheel's centre.
-        g.node().setLocalPosition(glm::vec3(wheelModels[i]->node().localPosition().x, wheelModels[i]->node().localPosition().y, 0.0f));
+        g.node().setLocalPosition(glm::vec3(wheel->node().localPosition().x, wheel->node().localPosition().y, 0.0f));
         g.addComponent<MeshRenderer>(guard, guardLook);
-        g.addComponent<JSLockRotation>().wheel = Handle<SceneObject>(wheelModels[i]);
+        g.addComponent<JSLockRotation>().wheel = Handle<SceneObject>(wheel);
     }
+}
+
+}  // namespace
+
+QuadLampParts buildQuadLamps(Engine& engine, SceneObject& root, const VehicleData& data,
+                             const std::array<SceneObject*, VehicleData::kWheelCount>& wheelModels) {
+    const ChassisSize chassis(data.chassisSizeMeters);
+    LampMaker make(engine, root);
+    const LampStyles styles = lampStyles(chassis);
+
+    JSVehicleLightControl& control = root.addComponent<JSVehicleLightControl>();
+    addHeadlights(make, control, styles.head, chassis);
+    addExtraLamps(make, control, styles.extra, chassis);
+    addSignalLights(make, control, styles.signal, chassis);
+    addBrakeAndReverseLights(make, control, styles, chassis);
+
+    JSPoliceSiren& siren = root.addComponent<JSPoliceSiren>();
+    addSirenBar(engine, root, siren, chassis);
+    addSirenLenses(make, siren, styles, chassis);
+    addMudguards(engine, root, data, wheelModels);
     return {&control, &siren};
 }
 

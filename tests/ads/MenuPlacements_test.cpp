@@ -12,26 +12,18 @@
 #include "ads/NewAds.h"
 #include "ads/RewardedAdController.h"
 #include "tests/ads/AdsTestSupport.h"
+#include "tests/support/RemoteConfigUnavailable.h"
 
 namespace tq {
 namespace {
 
 using testing::AdsRun;
-
-HarnessOptions switchesLeftAlone(bool offline = false) {
-    HarnessOptions options;
-    ServiceConfig config;
-    // The remote configuration never answers: the switches stay as a case sets them.
-    config.remoteConfig.dependencyStatus = "UnavailableOther";
-    options.services = config;
-    options.offline = offline;
-    return options;
-}
+using testing::remoteConfigUnavailable;
 
 // The switch controller, the interstitial pair (each unit ready or failing its first load)
 // and the placements.
 struct PlacementRun {
-    AdsRun r{switchesLeftAlone()};
+    AdsRun r{remoteConfigUnavailable()};
     FirebaseRemoteConfigController* switches = nullptr;
 
     PlacementRun(bool highReady, bool lowReady) {
@@ -155,7 +147,7 @@ void addReadinessControllers(AdsRun& r) {
 TEST(CheckingAds, WritesEachUnitsReadinessAndLoadsWhatIsMissing) {
     for (bool offline : {false, true}) {
         SCOPED_TRACE(offline ? "offline" : "online");
-        AdsRun r(switchesLeftAlone(offline));
+        AdsRun r(remoteConfigUnavailable(offline));
         addReadinessControllers(r);
         if (offline) r.h.engine().app().setReachability(Reachability::NotReachable);
         const std::size_t from = r.mark();
@@ -185,7 +177,7 @@ TEST(CheckingAds, WritesEachUnitsReadinessAndLoadsWhatIsMissing) {
 
 // Once every unit has loaded, a later scene's check finds them all ready and loads nothing.
 TEST(CheckingAds, FindsLoadedUnitsReadyAndLoadsNothing) {
-    AdsRun r(switchesLeftAlone());
+    AdsRun r(remoteConfigUnavailable());
     addReadinessControllers(r);
     r.h.runGameSeconds(12.0);
     const std::size_t from = r.mark();

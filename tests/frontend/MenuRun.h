@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <memory>
-#include <iostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +15,8 @@
 #include "rewards/BonusScript.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/Scenes.h"
+#include "tests/support/GameStart.h"
+#include "tests/support/RemoteConfigUnavailable.h"
 
 namespace tq::testing {
 
@@ -27,24 +27,12 @@ struct MenuRun {
     Harness h;
     ProgressStore* store = nullptr;
 
-    explicit MenuRun(HarnessOptions options = defaults()) : h(std::move(options)) {
-        Engine& e = h.engine();
-        store = &e.provide(std::make_unique<ProgressStore>(h.dataDir() / ProgressStore::kFileName, e.log()));
-        registerScenes(e, SceneOptions{}, std::cout);
-        // The gameplay scene is another part of the game: a stand-in marks its arrival.
-        if (!e.hasScene("demo")) e.registerScene("demo", [](Engine& en) { en.createObject("GameplayStandIn"); });
-        e.startScene(kStartupScene);
+    explicit MenuRun(HarnessOptions options = remoteConfigUnavailable()) : h(std::move(options)) {
+        store = &startGame(h);
         // The bonus panel has opened in this run already: it stays closed over the menu.
         BonusScript::OpenBonus = true;
         // The player answers the consent form of the first start, which would cover the menu.
         for (int i = 0; i < 300 && !h.answerConsent(true); ++i) h.runFrames(1);
-    }
-    static HarnessOptions defaults() {
-        HarnessOptions options;
-        ServiceConfig config;
-        config.remoteConfig.dependencyStatus = "UnavailableOther";
-        options.services = config;
-        return options;
     }
 
     FirebaseRemoteConfigController& switches() { return *FirebaseRemoteConfigController::Instance; }

@@ -14,6 +14,7 @@
 #include "progress/GameConstants.h"
 #include "progress/ProgressKeys.h"
 #include "tests/frontend/MenuRun.h"
+#include "tests/support/KeyTap.h"
 
 namespace tq {
 namespace {
@@ -277,10 +278,7 @@ TEST(PlayScreen, HoldingEscapeOpensTheQuitConfirmation) {
     run.set({{K::onlyone, 1}});
     run.openMenu();
     EXPECT_FALSE(run.shown("QuitSetting"));
-    run.h.pressKey(Key::Escape);
-    run.h.runFrames(1);
-    run.h.releaseKey(Key::Escape);
-    run.h.runFrames(1);
+    testing::tapKey(run.h, Key::Escape);
     EXPECT_TRUE(run.shown("QuitSetting"));
     ASSERT_TRUE(run.h.click("QuitNo"));
     EXPECT_FALSE(run.shown("QuitSetting"));
@@ -319,10 +317,7 @@ TEST(PlayScreen, EscapeGoesBackOnePanelAndAsksToQuitOnlyOnTheFirst) {
         for (const char* click : c.clicks) ASSERT_TRUE(run.h.click(click)) << click;
         for (const char* expected : c.shownAfterEachEscape) {
             SCOPED_TRACE(std::string("then Escape: ") + expected);
-            run.h.pressKey(Key::Escape);
-            run.h.runFrames(1);
-            run.h.releaseKey(Key::Escape);
-            run.h.runFrames(1);
+            testing::tapKey(run.h, Key::Escape);
             for (const char* panel : panels) {
                 // The quit question lies over the first panel, which stays shown under it.
                 const bool onTop = std::string_view(panel) == expected ||

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "progress/ProgressKeys.h"
 #include "rewards/BonusScript.h"
 #include "tests/frontend/MenuRun.h"
+#include "tests/support/GameStart.h"
+#include "tests/support/KeyTap.h"
 
 namespace tq {
 namespace {
@@ -19,13 +20,7 @@ struct Road {
     Harness h;
     ProgressStore* store = nullptr;
 
-    Road() {
-        Engine& e = h.engine();
-        store = &e.provide(std::make_unique<ProgressStore>(h.dataDir() / ProgressStore::kFileName, e.log()));
-        registerScenes(e, SceneOptions{}, std::cout);
-        if (!e.hasScene("demo")) e.registerScene("demo", [](Engine& en) { en.createObject("GameplayStandIn"); });
-        e.startScene(kStartupScene);
-    }
+    Road() : store(&testing::startGame(h)) {}
     bool waitFor(const std::function<bool()>& done, double seconds) {
         for (double t = 0; t < seconds; t += h.frameSeconds()) {
             if (done()) return true;
@@ -112,10 +107,7 @@ TEST(Road, TheKeyboardAloneReachesALevelFarDownTheList) {
     Engine& e = road.h.engine();
     auto tap = [&](Key key) {
         road.h.closeShownAd();
-        road.h.pressKey(key);
-        road.h.runFrames(1);
-        road.h.releaseKey(key);
-        road.h.runFrames(1);
+        testing::tapKey(road.h, key);
     };
     // Each panel opens with its first control framed: PLAY, then the first card, the levels.
     tap(Key::Return);

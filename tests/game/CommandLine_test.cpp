@@ -4,8 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/CommandLine.h"
@@ -219,20 +222,58 @@ TEST_F(ProgressCommand, BadKeysAndValuesChangeNothing) {
     EXPECT_EQ(out_, "100\n");
 }
 
-TEST_F(ProgressCommand, EveryKeyTakesTheEndsOfItsRange) {
-    for (const ProgressKeys::KeyRange& range : ProgressKeys::ranges) {
-        SCOPED_TRACE(range.key);
-        const std::string key(range.key);
-        const bool whole = std::find(ProgressKeys::intKeys.begin(), ProgressKeys::intKeys.end(), range.key) !=
-                           ProgressKeys::intKeys.end();
-        for (const double value : {range.min, range.max}) {
-            std::ostringstream text;
-            if (whole) text << static_cast<long long>(value);
-            else text << value;
-            EXPECT_EQ(run({"progress", "set", key, text.str()}), 0) << err_;
-            EXPECT_EQ(run({"progress", "get", key}), 0);
-            EXPECT_EQ(out_, text.str() + "\n");
+// The values each key may hold, written out here rather than read from the game, so a range
+// that is wrong there is caught: both ends are taken, and one step past either is refused.
+struct RangeCase {
+    const char* key;
+    const char* lowest;
+    const char* highest;
+    const char* below;
+    const char* above;
+};
+
+const RangeCase kRangeCases[] = {
+    {"coins", "0", "2147483647", "-1", "2147483648"},
+    {"LevelNumber", "0", "20", "-1", "21"},
+    {"LockNumber", "0", "20", "-1", "21"},
+    {"Modes", "0", "2", "-1", "3"},
+    {"player", "0", "4", "-1", "5"},
+    {"onlyone", "0", "1", "-1", "2"},
+    {"quad2", "0", "1", "-1", "2"},
+    {"quad3", "0", "1", "-1", "2"},
+    {"quad4", "0", "1", "-1", "2"},
+    {"quad5", "0", "1", "-1", "2"},
+    {"quad2reward", "0", "1", "-1", "2"},
+    {"quad3reward", "0", "2", "-1", "3"},
+    {"quad4reward", "0", "3", "-1", "4"},
+    {"quad5reward", "0", "4", "-1", "5"},
+    {"Bonus", "0", "6", "-1", "7"},
+    {"NewOne", "0", "1", "-1", "2"},
+    {"QualityLvl", "0", "3", "-1", "4"},
+    {"vehicle", "0", "2", "-1", "3"},
+    {"RenderScale", "0", "100", "-1", "101"},
+    {"GhostHidden", "0", "1", "-1", "2"},
+    {"BkMusic", "0", "1", "-0.01", "1.01"},
+    {"FullSound", "0", "1", "-0.01", "1.01"},
+};
+
+TEST_F(ProgressCommand, EveryKeyTakesTheEndsOfItsRangeAndNothingPastThem) {
+    for (const RangeCase& c : kRangeCases) {
+        SCOPED_TRACE(c.key);
+        for (const auto& [end, past] : {std::pair{c.lowest, c.below}, std::pair{c.highest, c.above}}) {
+            EXPECT_EQ(run({"progress", "set", c.key, end}), 0) << err_;
+            EXPECT_EQ(run({"progress", "set", c.key, past}), 2) << past << " is taken";
+            EXPECT_EQ(run({"progress", "get", c.key}), 0);
+            EXPECT_EQ(out_, std::string(end) + "\n");
         }
+    }
+    // A key the store has gained must be given its range here too.
+    std::vector<std::string_view> keys(ProgressKeys::intKeys.begin(), ProgressKeys::intKeys.end());
+    keys.insert(keys.end(), ProgressKeys::floatKeys.begin(), ProgressKeys::floatKeys.end());
+    for (std::string_view key : keys) {
+        EXPECT_TRUE(std::any_of(std::begin(kRangeCases), std::end(kRangeCases),
+                                [key](const RangeCase& c) { return key == c.key; }))
+            << key << " has no expected range";
     }
 }
 

@@ -22,6 +22,7 @@
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
 #include "scenes/Scenes.h"
+#include "tests/support/KeyTap.h"
 
 namespace tq {
 namespace {
@@ -141,9 +142,11 @@ TEST(DemoScene, TheMiniMapShowsTheGroundOfTheWorldItIsIn) {
         int mode;
         bool snow;
     };
+    // One run: each case loads the level again, in its own level and world.
+    DemoRun r(0);
     for (const Case c : {Case{7, 0, false}, Case{9, 0, true}, Case{0, 2, true}, Case{0, 1, false}}) {
         SCOPED_TRACE(std::to_string(c.level) + " in mode " + std::to_string(c.mode));
-        DemoRun r(c.level);
+        r.store->setInt(ProgressKeys::LevelNumber, c.level);
         r.store->setInt(ProgressKeys::Modes, c.mode);
         r.h.engine().loadScene("demo");
         r.h.runFrames(2);
@@ -210,10 +213,7 @@ TEST(DemoScene, NoToLeavingClosesTheQuestionAndTheNextPauseOpensOnTheCard) {
     r.h.runFrames(1);
     ASSERT_TRUE(r.h.click("InstructionOk"));
     const auto pauseWithEscape = [&r] {
-        r.h.pressKey(Key::Escape);
-        r.h.runFrames(1);
-        r.h.releaseKey(Key::Escape);
-        r.h.runFrames(1);
+        testing::tapKey(r.h, Key::Escape);
     };
     pauseWithEscape();
     ASSERT_TRUE(r.h.click("QuitButton"));

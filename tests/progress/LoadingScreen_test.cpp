@@ -10,6 +10,7 @@
 #include "progress/DontDestroyOnLoad.h"
 #include "progress/LoadingBarManager.h"
 #include "progress/LoadingScene.h"
+#include "tests/support/RemoteConfigUnavailable.h"
 
 namespace tq {
 namespace {
@@ -17,13 +18,7 @@ namespace {
 // The persistent controllers as the start-up scene has them, with the switches left as set
 // here (the remote configuration never answers) and the interstitial units ready when asked.
 struct LoadingRun {
-    Harness h{[] {
-        HarnessOptions options;
-        ServiceConfig config;
-        config.remoteConfig.dependencyStatus = "UnavailableOther";
-        options.services = config;
-        return options;
-    }()};
+    Harness h{testing::remoteConfigUnavailable()};
     LoadingScene* screen = nullptr;
 
     LoadingRun(bool showAdOnFirstLoading, std::optional<double> lowReadyAt, std::optional<double> highReadyAt) {

@@ -2,6 +2,9 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <string>
+#include <vector>
+
 #include "platform/core/Animator.h"
 #include "platform/core/Node.h"
 #include "progress/ProgressKeys.h"
@@ -26,20 +29,28 @@ TEST(CoinRewards, PayWhenAUnitCanShowAndSayWhenNoneCan) {
         Unit ready;
         int coinsAfter;
         const char* coinsLabel;
-        const char* statusLabel;  // nullptr: hidden
+        // The free coins have no status label: the log line is all they say.
+        const char* logLine;
     };
     const Case cases[] = {
-        {"free coins on a fresh install, interstitial Low only", Unit::InterstitialLow, 1000, "1000", nullptr},
-        {"free coins with nothing ready", Unit::None, 0, "", nullptr},
+        {"free coins on a fresh install, interstitial Low only", Unit::InterstitialLow, 1000, "1000",
+         "Showing interstitial ad Low."},
+        {"free coins with nothing ready", Unit::None, 0, "", "Rewarded ad is not ready yet."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RewardsRun run(c.ready);
         auto& reward = run.add<CoinsReward>("coins reward");
         reward.CoinsTxt = &label(run, "coins");
+        const std::size_t mark = run.mark();
         reward.CoinsRewarded();
         EXPECT_EQ(run.store().getInt(ProgressKeys::coins), c.coinsAfter);
         EXPECT_EQ(reward.CoinsTxt->text, c.coinsLabel);
+        std::vector<std::string> said;
+        for (const std::string& text : run.textsFrom(mark)) {
+            if (text.rfind("Showing ", 0) == 0 || text.rfind("Rewarded ad", 0) == 0) said.push_back(text);
+        }
+        EXPECT_EQ(said, std::vector<std::string>{c.logLine});
     }
 }
 

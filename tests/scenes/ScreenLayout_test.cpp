@@ -15,9 +15,7 @@ bool overlaps(const UiRect& a, const UiRect& b) {
 }
 
 TEST(ScreenLayout, NothingThePlayerNeedsLiesUnderAShownAd) {
-    for (const Screen& screen : kScreens) {
-        SCOPED_TRACE(std::string(screen.scene) + ": " + screen.name);
-        ScreenRun run(screen);
+    forEachScreen([](const Screen&, ScreenRun& run) {
         for (const Size size : kSizes) {
             for (const bool withMrec : {false, true}) {
                 SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) +
@@ -33,13 +31,11 @@ TEST(ScreenLayout, NothingThePlayerNeedsLiesUnderAShownAd) {
                 });
             }
         }
-    }
+    });
 }
 
 TEST(ScreenLayout, EveryControlAndLabelLiesOnTheScreen) {
-    for (const Screen& screen : kScreens) {
-        SCOPED_TRACE(std::string(screen.scene) + ": " + screen.name);
-        ScreenRun run(screen);
+    forEachScreen([](const Screen&, ScreenRun& run) {
         for (const Size size : kSizes) {
             for (const bool withAds : {false, true}) {
                 SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) +
@@ -52,7 +48,7 @@ TEST(ScreenLayout, EveryControlAndLabelLiesOnTheScreen) {
                 });
             }
         }
-    }
+    });
 }
 
 TEST(ScreenLayout, TheTopRowMovesBelowTheBannerAndBackWhenItHides) {

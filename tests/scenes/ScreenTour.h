@@ -140,6 +140,29 @@ struct ScreenRun {
     }
 };
 
+// Calls `visit` with a run showing each screen in turn. The screens of one scene share a run, each
+// shown over the last as a player would open it: starting a scene and loading its ads takes most
+// of the time. A run whose scene has moved on is replaced by a fresh one.
+template <class Visit>
+void forEachScreen(Visit visit) {
+    std::unique_ptr<ScreenRun> run;
+    const Screen* last = nullptr;
+    for (const Screen& screen : kScreens) {
+        SCOPED_TRACE(std::string(screen.scene) + ": " + screen.name);
+        if (run != nullptr && run->h.engine().sceneName() == screen.scene) {
+            // What the last screen brought up goes, as when its panel closes.
+            for (const char* name : last->shown) {
+                if (SceneObject* o = anyNamed(run->h.engine(), name)) o->setActive(false);
+            }
+            run->show(screen);
+        } else {
+            run.reset();
+            run = std::make_unique<ScreenRun>(screen);
+        }
+        visit(screen, *run);
+        last = &screen;
+    }
+}
 
 // What a player needs to see or press: interactable controls and labels with text, on the game's
 // own canvases; their part inside the scroll views around them (the screen does not clip them).

@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "tests/support/KeyTap.h"
 
 namespace tq {
 namespace {
@@ -45,10 +46,7 @@ struct Menu {
         h.runFrames(1);
     }
     void tap(Key key) {
-        h.pressKey(key);
-        h.runFrames(1);
-        h.releaseKey(key);
-        h.runFrames(1);
+        testing::tapKey(h, key);
     }
     std::string selected() const {
         const Selectable* s = events->selected();

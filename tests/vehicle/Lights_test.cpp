@@ -8,6 +8,7 @@
 #include "platform/audio/GeneratedClips.h"
 #include "platform/backends/headless/Harness.h"
 #include "platform/core/Engine.h"
+#include "tests/support/KeyTap.h"
 #include "vehicle/JSInputController.h"
 #include "vehicle/JSPoliceSiren.h"
 #include "vehicle/JSVehicleLightControl.h"
@@ -60,10 +61,7 @@ struct LampRig {
         return on == static_cast<int>(group.size()) ? 1 : on == 0 ? 0 : -1;
     }
     void tap(Key key) {
-        h->pressKey(key);
-        h->runFrames(1);
-        h->releaseKey(key);
-        h->runFrames(1);
+        testing::tapKey(*h, key);
     }
 
     std::unique_ptr<Harness> h;

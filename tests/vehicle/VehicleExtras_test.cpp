@@ -14,6 +14,7 @@
 #include "platform/physics/Collider.h"
 #include "scenes/ObjectClicks.h"
 #include "platform/render/Camera.h"
+#include "tests/support/KeyTap.h"
 #include "vehicle/JSDoorMechanic.h"
 #include "vehicle/JSExitApplication.h"
 #include "vehicle/JSLockRotation.h"
@@ -300,10 +301,7 @@ TEST(JSExitApplication, EscapeQuitsAndPageUpGoesFullScreenAndBackToTheWindowItLe
                           {"full screen again", true, 1920, 1080}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
-        h->pressKey(Key::PageUp);
-        h->runFrames(1);
-        h->releaseKey(Key::PageUp);
-        h->runFrames(1);
+        testing::tapKey(*h, Key::PageUp);
         EXPECT_EQ(app.fullScreen(), s.fullScreen);
         EXPECT_EQ(app.screenWidth(), s.width);
         EXPECT_EQ(app.screenHeight(), s.height);

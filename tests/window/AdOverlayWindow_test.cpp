@@ -2,7 +2,7 @@
 
 #include "platform/services/ServiceOverlay.h"
 #include "platform/ui/EventSystem.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/support/WindowRun.h"
 
 namespace tq {
 namespace {

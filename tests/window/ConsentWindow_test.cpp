@@ -6,7 +6,7 @@
 #include "ads/MRECViewController.h"
 #include "platform/ui/Button.h"
 #include "scenes/StartupScene.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/support/WindowRun.h"
 
 namespace tq {
 namespace {
@@ -35,10 +35,10 @@ TEST(ConsentWindow, ALateAnswerStillBringsEveryAd) {
         ASSERT_NE(agree, nullptr);
         ASSERT_TRUE(agree->activeInHierarchy()) << "the dialog waits for the player";
         const glm::vec2 at = agree->getComponent<Button>()->screenRect().centre();
-        WindowRun::pushMouse(SDL_MOUSEMOTION, at);
-        WindowRun::pushMouse(SDL_MOUSEBUTTONDOWN, at);
+        w.pushMouse(SDL_MOUSEMOTION, at);
+        w.pushMouse(SDL_MOUSEBUTTONDOWN, at);
         w.frames(1, kFrameSeconds);
-        WindowRun::pushMouse(SDL_MOUSEBUTTONUP, at);
+        w.pushMouse(SDL_MOUSEBUTTONUP, at);
         w.frames(1, kFrameSeconds);
         EXPECT_TRUE(w.h.services().consent().canRequestAds());
         // The last first load (the medium rectangle's) is due 8 s after the first frame.

@@ -3,7 +3,7 @@
 #include "platform/backends/bullet/PhysicsSetup.h"
 #include "platform/render/Camera.h"
 #include "scenes/DriveSandbox.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/support/WindowRun.h"
 #include "vehicle/JSInputController.h"
 
 namespace tq {

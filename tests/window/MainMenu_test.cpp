@@ -1,16 +1,12 @@
 #include <cstdlib>
-#include <memory>
-#include <iostream>
 #include <string>
 
-#include "platform/backends/headless/Harness.h"
-#include "platform/backends/sdl/SdlBackend.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Widget.h"
-#include "progress/ProgressStore.h"
 #include "scenes/MainMenuScene.h"
-#include "scenes/Scenes.h"
-#include <gtest/gtest.h>
+#include "tests/support/GameStart.h"
+#include "tests/support/RemoteConfigUnavailable.h"
+#include "tests/support/WindowRun.h"
 
 namespace tq {
 namespace {
@@ -21,33 +17,15 @@ constexpr int kHeight = 720;
 // The main menu in a hidden window of the reference size, reached through the start-up scene
 // (which leaves the persistent controllers), with the ad switches off so nothing covers it.
 struct MenuWindow {
-    Harness h{[] {
-        HarnessOptions options;
-        ServiceConfig config;
-        config.remoteConfig.dependencyStatus = "UnavailableOther";
-        options.services = config;
-        return options;
-    }()};
-    SdlBackend backend;
-    bool opened = false;
+    testing::WindowRun w{testing::remoteConfigUnavailable(), kWidth, kHeight};
+    Harness& h = w.h;
+    SdlBackend& backend = w.backend;
+    bool opened = w.opened;
 
     MenuWindow() {
-        WindowedOptions options;
-        options.window.width = kWidth;
-        options.window.height = kHeight;
-        options.window.hidden = true;
-        options.window.vsync = false;
-        options.window.resizable = false;
-        options.audio = false;
-        std::string error;
-        opened = backend.open(h.engine(), options, error);
-        EXPECT_TRUE(opened) << error;
-        Engine& e = h.engine();
-        e.provide(std::make_unique<ProgressStore>(h.dataDir() / ProgressStore::kFileName, e.log()));
-        registerScenes(e, SceneOptions{}, std::cout);
-        e.startScene(kStartupScene);
+        testing::startGame(h);
         for (int i = 0; i < 120 && !h.answerConsent(true); ++i) h.runFrames(1);
-        e.loadScene(kMainMenuScene);
+        h.engine().loadScene(kMainMenuScene);
         h.runFrames(2);
     }
     // Draws a frame, keeps its pixels and, when TQ_SCREENSHOT_DIR is set, saves it there.

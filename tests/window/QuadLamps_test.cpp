@@ -1,11 +1,13 @@
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backends/bullet/PhysicsSetup.h"
 #include "platform/render/Camera.h"
 #include "scenes/DriveSandbox.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/support/WindowRun.h"
 #include "vehicle/JSPoliceSiren.h"
 
 namespace tq {
@@ -17,7 +19,7 @@ using Pixels = std::vector<std::uint8_t>;
 // The quad's lamps on the drive test ground, drawn for real and looked at through a camera of
 // the test's own. The pictures are kept in TQ_LAMP_SHOTS when it names a folder.
 struct LampScene {
-    explicit LampScene(DriveLight light) {
+    explicit LampScene(DriveLight light) : light(light) {
         Engine& e = w.h.engine();
         installPhysics(e);
         e.registerScene(kDriveSandboxScene, [light](Engine& engine) {
@@ -41,11 +43,23 @@ struct LampScene {
         shotCamera->node().setPosition(from);
         shotCamera->node().setRotation(lookRotation(quad->node().transformPoint(target) - from));
     }
+    // Every lamp key switches its lamps once a press: what a case switched on, it switches off
+    // again by the same taps.
     void tap(SDL_Keycode key) {
+        w.tap(key);
+        tapped.push_back(key);
+    }
+    void hold(SDL_Keycode key) {
         WindowRun::pushKey(SDL_KEYDOWN, key);
-        w.frames(1);
-        WindowRun::pushKey(SDL_KEYUP, key);
-        w.frames(1);
+        held.push_back(key);
+    }
+    // Back to the lamps as the ground was built: all off.
+    void restore() {
+        for (SDL_Keycode key : held) WindowRun::pushKey(SDL_KEYUP, key);
+        if (!held.empty()) w.frames(1);
+        for (auto key = tapped.rbegin(); key != tapped.rend(); ++key) w.tap(*key);
+        held.clear();
+        tapped.clear();
     }
     Pixels shot(const std::string& name) {
         w.backend.keepPixels(true);
@@ -85,9 +99,31 @@ struct LampScene {
     }
     SceneObject* lamp(const char* name) const { return quad->findChild(name); }
 
+    DriveLight light;
     WindowRun w;
     SceneObject* quad = nullptr;
     Camera* shotCamera = nullptr;
+    std::vector<SDL_Keycode> tapped, held;
+};
+
+// One ground for each light, built when a test first asks for it and handed on to the later
+// tests with its lamps switched off again: settling the quad is most of a case's time. The tests
+// below ask for the dusk ground first and the snow one last, so each is built once in a run.
+class QuadLamps : public ::testing::Test {
+protected:
+    static LampScene& scene(DriveLight light) {
+        if (shared_ != nullptr && shared_->light == light) {
+            shared_->restore();
+        } else {
+            shared_.reset();  // one window at a time
+            shared_ = std::make_unique<LampScene>(light);
+        }
+        return *shared_;
+    }
+    static void TearDownTestSuite() { shared_.reset(); }
+
+private:
+    static inline std::unique_ptr<LampScene> shared_;
 };
 
 bool red(const glm::ivec4& p) { return p.r > 150 && p.r > p.g * 2 && p.r > p.b * 2; }
@@ -95,8 +131,8 @@ bool blue(const glm::ivec4& p) { return p.b > 150 && p.b > p.r * 2 && p.b > p.g 
 bool amber(const glm::ivec4& p) { return p.r > 180 && p.g > 70 && p.g < p.r && p.b < p.g / 2; }
 bool white(const glm::ivec4& p) { return p.r > 220 && p.g > 210 && p.b > 180; }
 
-TEST(QuadLamps, HeadlightsLightTheGroundAheadAtDusk) {
-    LampScene s(DriveLight::Dusk);
+TEST_F(QuadLamps, HeadlightsLightTheGroundAheadAtDusk) {
+    LampScene& s = scene(DriveLight::Dusk);
     ASSERT_TRUE(s.w.opened && s.quad != nullptr);
     s.look({0.0f, 2.6f, -5.5f}, {0.0f, 0.0f, 8.0f});
     // The ground 9 m ahead, and 8 m to the side of that.
@@ -114,49 +150,8 @@ TEST(QuadLamps, HeadlightsLightTheGroundAheadAtDusk) {
     EXPECT_LT(s.brightness(lit, ground(8.0f), 4), darkSide + 15.0f) << "and not beside it";
 }
 
-TEST(QuadLamps, EachLampGroupShowsLitLenses) {
-    struct Case {
-        const char* name;
-        DriveLight light;
-        std::vector<SDL_Keycode> keys;  // tapped
-        SDL_Keycode held;               // held while the picture is taken, or 0
-        glm::vec3 eye, target;
-        const char* lamp;
-        std::function<bool(const glm::ivec4&)> colour;
-    };
-    const Case cases[] = {
-        {"headlights", DriveLight::Dusk, {SDLK_h}, 0, {0.6f, 0.8f, 3.5f}, {0.0f, 0.2f, 0.0f}, "HeadlightLeft", white},
-        {"extra_lamps", DriveLight::Dusk, {SDLK_e}, 0, {0.6f, 0.8f, 3.5f}, {0.0f, 0.2f, 0.0f}, "ExtraLampLeft", white},
-        {"signal", DriveLight::Dusk, {SDLK_t}, 0, {0.6f, 0.8f, 3.5f}, {0.0f, 0.2f, 0.0f}, "SignalFrontLeft", amber},
-        {"brake", DriveLight::Dusk, {}, SDLK_SPACE, {-0.5f, 0.8f, -3.5f}, {0.0f, 0.2f, 0.0f}, "BrakeLightLeft", red},
-        {"snow_signal", DriveLight::Snow, {SDLK_t}, 0, {0.6f, 0.8f, 3.5f}, {0.0f, 0.2f, 0.0f}, "SignalFrontLeft", amber},
-        {"snow_brake", DriveLight::Snow, {}, SDLK_SPACE, {-0.5f, 0.8f, -3.5f}, {0.0f, 0.2f, 0.0f}, "BrakeLightLeft", red},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        LampScene s(c.light);
-        ASSERT_TRUE(s.w.opened && s.quad != nullptr);
-        s.look(c.eye, c.target);
-        SceneObject* lamp = s.lamp(c.lamp);
-        ASSERT_NE(lamp, nullptr);
-        const glm::vec3 where = lamp->node().localPosition();
-        const int before = s.count(s.shot(std::string(c.name) + "_off"), s.onScreen(where), 5, c.colour);
-        for (SDL_Keycode k : c.keys) s.tap(k);
-        if (c.held != 0) {
-            WindowRun::pushKey(SDL_KEYDOWN, c.held);
-            s.w.frames(2);
-        }
-        // A blinking light is photographed while it is on.
-        for (int i = 0; i < 60 && !lamp->activeSelf(); ++i) s.w.frames(1);
-        const int after = s.count(s.shot(c.name), s.onScreen(where), 5, c.colour);
-        if (c.held != 0) WindowRun::pushKey(SDL_KEYUP, c.held);
-        EXPECT_GT(after, 8) << "lit lens pixels at the lamp";
-        EXPECT_GT(after, before + 5) << "more than with the lamp off";
-    }
-}
-
-TEST(QuadLamps, SirenBarFlashesRedAndBlue) {
-    LampScene s(DriveLight::Dusk);
+TEST_F(QuadLamps, SirenBarFlashesRedAndBlue) {
+    LampScene& s = scene(DriveLight::Dusk);
     ASSERT_TRUE(s.w.opened && s.quad != nullptr);
     s.look({0.0f, 2.2f, -4.0f}, {0.0f, 1.0f, -0.5f});
     s.tap(SDLK_p);
@@ -182,6 +177,46 @@ TEST(QuadLamps, SirenBarFlashesRedAndBlue) {
         }
     }
     EXPECT_TRUE(sawRed && sawBlue) << "both colours came on within 40 frames";
+}
+
+TEST_F(QuadLamps, EachLampGroupShowsLitLenses) {
+    struct Case {
+        const char* name;
+        DriveLight light;
+        std::vector<SDL_Keycode> keys;  // tapped
+        SDL_Keycode held;               // held while the picture is taken, or 0
+        glm::vec3 eye, target;
+        const char* lamp;
+        std::function<bool(const glm::ivec4&)> colour;
+    };
+    const Case cases[] = {
+        {"headlights", DriveLight::Dusk, {SDLK_h}, 0, {0.6f, 0.8f, 3.5f}, {0.0f, 0.2f, 0.0f}, "HeadlightLeft", white},
+        {"extra_lamps", DriveLight::Dusk, {SDLK_e}, 0, {0.6f, 0.8f, 3.5f}, {0.0f, 0.2f, 0.0f}, "ExtraLampLeft", white},
+        {"signal", DriveLight::Dusk, {SDLK_t}, 0, {0.6f, 0.8f, 3.5f}, {0.0f, 0.2f, 0.0f}, "SignalFrontLeft", amber},
+        {"brake", DriveLight::Dusk, {}, SDLK_SPACE, {-0.5f, 0.8f, -3.5f}, {0.0f, 0.2f, 0.0f}, "BrakeLightLeft", red},
+        {"snow_signal", DriveLight::Snow, {SDLK_t}, 0, {0.6f, 0.8f, 3.5f}, {0.0f, 0.2f, 0.0f}, "SignalFrontLeft", amber},
+        {"snow_brake", DriveLight::Snow, {}, SDLK_SPACE, {-0.5f, 0.8f, -3.5f}, {0.0f, 0.2f, 0.0f}, "BrakeLightLeft", red},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LampScene& s = scene(c.light);
+        ASSERT_TRUE(s.w.opened && s.quad != nullptr);
+        s.look(c.eye, c.target);
+        SceneObject* lamp = s.lamp(c.lamp);
+        ASSERT_NE(lamp, nullptr);
+        const glm::vec3 where = lamp->node().localPosition();
+        const int before = s.count(s.shot(std::string(c.name) + "_off"), s.onScreen(where), 5, c.colour);
+        for (SDL_Keycode k : c.keys) s.tap(k);
+        if (c.held != 0) {
+            s.hold(c.held);
+            s.w.frames(2);
+        }
+        // A blinking light is photographed while it is on.
+        for (int i = 0; i < 60 && !lamp->activeSelf(); ++i) s.w.frames(1);
+        const int after = s.count(s.shot(c.name), s.onScreen(where), 5, c.colour);
+        EXPECT_GT(after, 8) << "lit lens pixels at the lamp";
+        EXPECT_GT(after, before + 5) << "more than with the lamp off";
+    }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "platform/render/Sky.h"
 #include "platform/ui/Canvas.h"
 #include "tests/ui/UiFixture.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/support/WindowRun.h"
 
 namespace tq {
 namespace {
@@ -21,9 +21,8 @@ struct Picture {
 };
 
 // A lit wall on the sky with a yellow label over its top, drawn at a render scale.
-Picture draw(float scale, int quality) {
-    WindowRun w;
-    EXPECT_TRUE(w.opened);
+Picture draw(WindowRun& w, float scale, int quality) {
+    w.clearScene();
     Engine& e = w.h.engine();
     QualitySettings::setQualityLevel(quality);
     QualitySettings::setRenderScale(scale);
@@ -59,10 +58,12 @@ int difference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_
 // At half scale the scene is drawn a quarter the pixels, stretched to the window, and the label
 // over it is written at the window's own size, the same as at full size.
 TEST(WindowPictures, AtHalfScaleTheSceneIsSofterAndTheUiStaysSharp) {
+    WindowRun w;
+    ASSERT_TRUE(w.opened);
     for (int quality : {2, 3}) {  // without and with multisampling
         SCOPED_TRACE(quality);
-        const Picture full = draw(1.0f, quality);
-        const Picture half = draw(0.5f, quality);
+        const Picture full = draw(w, 1.0f, quality);
+        const Picture half = draw(w, 0.5f, quality);
         ASSERT_EQ(full.pixels.size(), half.pixels.size());
         EXPECT_EQ(full.sceneWidth, WindowRun::kWidth);
         EXPECT_EQ(half.sceneWidth, WindowRun::kWidth / 2);

@@ -11,7 +11,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Sky.h"
 #include "platform/render/TerrainRenderer.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/support/WindowRun.h"
 
 namespace tq {
 namespace {
@@ -171,10 +171,12 @@ TEST(WindowPictures, WhatScriptsChangeShowsOnScreen) {
          [](Engine&, Stage&) { QualitySettings::setQualityLevel(3); },
          {320, 180}, [](glm::vec3 before, glm::vec3 after) { EXPECT_NEAR(after.r, before.r, 6.0f); }},
     };
+    WindowRun w;
+    ASSERT_TRUE(w.opened);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowRun w;
-        ASSERT_TRUE(w.opened);
+        w.clearScene();
+        QualitySettings::setQualityLevel(QualitySettings::kDefaultLevel);  // one case raises it
         Stage s = buildStage(w.h.engine());
         w.backend.keepPixels(true);
         w.frames(2);
@@ -215,10 +217,11 @@ TEST(WindowPictures, TheSkyShowsWhatLiesAlongEachPixelsView) {
         {"looking down, the bottom edge is the ground", 28.0f, 0.0f, false, {320, 11}, ground},
         {"the sun's disc where the sun is, off the middle too", -20.0f, 60.0f, true, {320, 180}, glm::vec3(255)},
     };
+    WindowRun w;
+    ASSERT_TRUE(w.opened);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowRun w;
-        ASSERT_TRUE(w.opened);
+        w.clearScene();
         Engine& e = w.h.engine();
         Sky& sky = e.createObject("Sky").addComponent<Sky>();
         auto look = std::make_shared<SkyMaterial>();
@@ -269,12 +272,11 @@ namespace {
 // a slab 14 m up, above the camera's view, shades a patch of it 20 m ahead. Returns how many
 // pixels the slab's shadow darkens. Parts of the ground far beyond the shadow map's reach are
 // drawn without its lookup: a ground mesh or terrain tile that reaches into it must keep it.
-int shadedPixels(const std::function<void(Engine&)>& ground) {
+int shadedPixels(WindowRun& w, const std::function<void(Engine&)>& ground) {
     int darker = 0;
     std::vector<std::uint8_t> pictures[2];
     for (int withSlab = 0; withSlab < 2; ++withSlab) {
-        WindowRun w;
-        if (!w.opened) return -1;
+        w.clearScene();
         Engine& e = w.h.engine();
         SceneObject& sun = e.createObject("Sun");
         sun.node().setEulerAngles({90, 0, 0});
@@ -330,10 +332,12 @@ TEST(WindowPictures, GroundThatReachesIntoTheShadowMapShowsTheShadowsOnIt) {
              e.createObject("Terrain").addComponent<TerrainRenderer>().heights = heights;
          }},
     };
+    WindowRun w;
+    ASSERT_TRUE(w.opened);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The slab's shadow, 6 m square 20 m ahead, covers a few thousand of the 640x360 pixels.
-        EXPECT_GT(shadedPixels(c.ground), 1500);
+        EXPECT_GT(shadedPixels(w, c.ground), 1500);
     }
 }
 

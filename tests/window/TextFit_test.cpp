@@ -19,9 +19,7 @@ constexpr const char* kLongestShopMessage = "Not Enough Coins! Buy in 20,000 coi
 TEST(TextFit, EveryLabelsTextFitsItsBox) {
     const UiTextMeasure measure;
     ASSERT_TRUE(measure.fontLoaded());
-    for (const Screen& screen : kScreens) {
-        SCOPED_TRACE(std::string(screen.scene) + ": " + screen.name);
-        ScreenRun run(screen);
+    forEachScreen([&](const Screen& screen, ScreenRun& run) {
         const bool shop = std::string(screen.name) == "shop";
         for (const Size size : kSizes) {
             for (const bool withAds : {false, true}) {
@@ -69,7 +67,7 @@ TEST(TextFit, EveryLabelsTextFitsItsBox) {
                 });
             }
         }
-    }
+    });
 }
 
 }  // namespace

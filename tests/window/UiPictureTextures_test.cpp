@@ -5,7 +5,7 @@
 #include "platform/backends/sdl/UiRenderer.h"
 #include "platform/ui/Controls.h"
 #include "tests/ui/UiFixture.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/support/WindowRun.h"
 
 namespace tq {
 namespace {

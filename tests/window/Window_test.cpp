@@ -10,7 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "tests/ui/UiFixture.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/support/WindowRun.h"
 
 namespace tq {
 namespace {
@@ -46,29 +46,29 @@ TEST(WindowInput, RealSdlEventsReachTheControlUnderThem) {
         {"a mouse click",
          [](WindowRun& w, Controls& c) {
              const glm::vec2 p = c.a->screenRect().centre();
-             WindowRun::pushMouse(SDL_MOUSEMOTION, p);
-             WindowRun::pushMouse(SDL_MOUSEBUTTONDOWN, p);
+             w.pushMouse(SDL_MOUSEMOTION, p);
+             w.pushMouse(SDL_MOUSEBUTTONDOWN, p);
              w.frames(1);
-             WindowRun::pushMouse(SDL_MOUSEBUTTONUP, p);
+             w.pushMouse(SDL_MOUSEBUTTONUP, p);
              w.frames(1);
          },
          {"A:down", "A:up", "A:click"}},
         {"a finger tap",
          [](WindowRun& w, Controls& c) {
-             WindowRun::pushFinger(SDL_FINGERDOWN, 7, c.b->screenRect().centre());
+             w.pushFinger(SDL_FINGERDOWN, 7, c.b->screenRect().centre());
              w.frames(1);
-             WindowRun::pushFinger(SDL_FINGERUP, 7, c.b->screenRect().centre());
+             w.pushFinger(SDL_FINGERUP, 7, c.b->screenRect().centre());
              w.frames(1);
          },
          {"B:down", "B:up", "B:click"}},
         {"two fingers hold two buttons at once",
          [](WindowRun& w, Controls& c) {
-             WindowRun::pushFinger(SDL_FINGERDOWN, 1, c.a->screenRect().centre());
-             WindowRun::pushFinger(SDL_FINGERDOWN, 2, c.b->screenRect().centre());
+             w.pushFinger(SDL_FINGERDOWN, 1, c.a->screenRect().centre());
+             w.pushFinger(SDL_FINGERDOWN, 2, c.b->screenRect().centre());
              w.frames(1);
              EXPECT_TRUE(c.a->isPressed());
              EXPECT_TRUE(c.b->isPressed());
-             WindowRun::pushFinger(SDL_FINGERUP, 2, c.b->screenRect().centre());
+             w.pushFinger(SDL_FINGERUP, 2, c.b->screenRect().centre());
              w.frames(1);
              EXPECT_TRUE(c.a->isPressed());
              EXPECT_FALSE(c.b->isPressed());
@@ -77,28 +77,30 @@ TEST(WindowInput, RealSdlEventsReachTheControlUnderThem) {
         {"a control that is not interactable gets nothing",
          [](WindowRun& w, Controls& c) {
              const glm::vec2 p = c.off->screenRect().centre();
-             WindowRun::pushMouse(SDL_MOUSEBUTTONDOWN, p);
-             WindowRun::pushMouse(SDL_MOUSEBUTTONUP, p);
-             WindowRun::pushFinger(SDL_FINGERDOWN, 3, p);
-             WindowRun::pushFinger(SDL_FINGERUP, 3, p);
+             w.pushMouse(SDL_MOUSEBUTTONDOWN, p);
+             w.pushMouse(SDL_MOUSEBUTTONUP, p);
+             w.pushFinger(SDL_FINGERDOWN, 3, p);
+             w.pushFinger(SDL_FINGERUP, 3, p);
              w.frames(2);
          },
          {}},
         {"a mouse press dragged off the control releases it without a click",
          [](WindowRun& w, Controls& c) {
-             WindowRun::pushMouse(SDL_MOUSEBUTTONDOWN, c.a->screenRect().centre());
+             w.pushMouse(SDL_MOUSEBUTTONDOWN, c.a->screenRect().centre());
              w.frames(1);
-             WindowRun::pushMouse(SDL_MOUSEMOTION, {620, 340});
-             WindowRun::pushMouse(SDL_MOUSEBUTTONUP, {620, 340});
+             w.pushMouse(SDL_MOUSEMOTION, {620, 340});
+             w.pushMouse(SDL_MOUSEBUTTONUP, {620, 340});
              w.frames(1);
          },
          {"A:down", "A:up"}},
     };
+    WindowRun w;
+    ASSERT_TRUE(w.opened);
+    Events ev;  // outlives the controls that write to it
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Events ev;
-        WindowRun w;
-        ASSERT_TRUE(w.opened);
+        w.clearScene();
+        ev.clear();
         Controls controls = buildControls(w.h.engine(), ev);
         w.frames(1);
         c.act(w, controls);
@@ -112,12 +114,12 @@ TEST(WindowInput, KeysAndPointerArriveWithTheGameConventions) {
     Input& in = w.h.engine().input();
     WindowRun::pushKey(SDL_KEYDOWN, SDLK_w);
     WindowRun::pushKey(SDL_KEYDOWN, SDLK_UP);
-    WindowRun::pushMouse(SDL_MOUSEMOTION, {100, 50});
+    w.pushMouse(SDL_MOUSEMOTION, {100, 50});
     w.frames(1);
     EXPECT_TRUE(in.getKeyDown(Key::W));
     EXPECT_TRUE(in.getKey(Key::UpArrow));
     EXPECT_EQ(in.pointerPosition(), glm::vec2(100, 50)) << "origin at the lower left";
-    WindowRun::pushMouse(SDL_MOUSEMOTION, {110, 70});
+    w.pushMouse(SDL_MOUSEMOTION, {110, 70});
     WindowRun::pushKey(SDL_KEYUP, SDLK_w);
     w.frames(1);
     EXPECT_TRUE(in.getKeyUp(Key::W));
@@ -191,10 +193,11 @@ TEST(WindowPictures, TheCameraSeesSkyGroundAndTheBox) {
 TEST(WindowPictures, RenderersSharingMeshAndMaterialDrawInOneCall) {
     int calls[2] = {0, 0};
     const int counts[2] = {1, 60};
+    WindowRun w;
+    ASSERT_TRUE(w.opened);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(counts[i]);
-        WindowRun w;
-        ASSERT_TRUE(w.opened);
+        w.clearScene();
         buildView(w.h.engine(), counts[i]);
         w.frames(2);
         calls[i] = w.backend.renderer().stats().drawCalls;
@@ -396,10 +399,11 @@ TEST(WindowPictures, ImagesAreFilledAsFarAsTheirFillAmount) {
         {"radial three quarters", FillMethod::Radial360, 0.75f, {0.25f, 0.25f}, {0.25f, 0.75f}},
         {"nothing", FillMethod::Horizontal, 0.0f, {0.5f, 0.5f}, {0.5f, 0.5f}},
     };
+    WindowRun w;
+    ASSERT_TRUE(w.opened);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowRun w;
-        ASSERT_TRUE(w.opened);
+        w.clearScene();
         SceneObject& canvas = testing::makeCanvas(w.h.engine());
         Image& image = w.h.engine().createObject("Meter", &canvas).addComponent<Image>();
         image.place({0, 0}, {0, 0}, {100, 100}, {400, 400});  // 50-250 on this screen
@@ -443,16 +447,17 @@ TEST(WindowPictures, AnImageShowsThePartOfItsTextureItNames) {
         {"past the edge of one that does not repeat", {0.5f, 0.0f, 1.0f, 1.0f}, false, {{0.9f, 0.25f}, green},
          {{0.9f, 0.75f}, white}},
     };
+    WindowRun w;
+    ASSERT_TRUE(w.opened);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // A picture of each window's own: the UI's textures belong to the window that drew them.
+        w.clearScene();
+        // A picture of each case's own: a picture is uploaded once, with the repeat it has then.
         auto texels = std::make_shared<Texture>();
         texels->width = texels->height = 2;
         texels->repeat = c.repeat;
         // Row 0 is the picture's bottom.
         texels->rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-        WindowRun w;
-        ASSERT_TRUE(w.opened);
         SceneObject& canvas = testing::makeCanvas(w.h.engine());
         Image& image = w.h.engine().createObject("Map", &canvas).addComponent<Image>();
         image.place({0, 0}, {0, 0}, {100, 100}, {400, 400});

@@ -40,6 +40,69 @@ void quietSoundLibraries() {
     }
 }
 
+// OpenAL is right-handed; our z forward becomes its -z.
+glm::vec3 toOpenAl(const glm::vec3& v) { return {v.x, v.y, -v.z}; }
+
+ALfloat pitchOf(const AudioSource& s) { return s.pitch > 0.01f ? s.pitch : 0.01f; }
+ALfloat gainOf(const AudioSource& s) { return glm::clamp(s.volume, 0.0f, 1.0f); }
+
+// Where the scene is heard from, and how loud.
+void hearFrom(const AudioListener* listener) {
+    // No ears in the scene: nothing is heard.
+    alListenerf(AL_GAIN, listener != nullptr ? AudioListener::volume() : 0.0f);
+    if (listener == nullptr) return;
+    const glm::vec3 p = toOpenAl(listener->node().position());
+    const glm::vec3 f = toOpenAl(listener->node().forward());
+    const glm::vec3 u = toOpenAl(listener->node().up());
+    alListener3f(AL_POSITION, p.x, p.y, p.z);
+    const ALfloat orientation[] = {f.x, f.y, f.z, u.x, u.y, u.z};
+    alListenerfv(AL_ORIENTATION, orientation);
+}
+
+// The source's pitch, volume, looping and where it sounds from: at its object when positioned
+// in 3D, on the listener otherwise.
+void copySettings(ALuint src, const AudioSource& s) {
+    alSourcef(src, AL_PITCH, pitchOf(s));
+    alSourcef(src, AL_GAIN, gainOf(s));
+    alSourcei(src, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
+    if (s.spatialBlend >= 0.5f) {
+        const glm::vec3 p = toOpenAl(s.node().position());
+        alSourcei(src, AL_SOURCE_RELATIVE, AL_FALSE);
+        alSource3f(src, AL_POSITION, p.x, p.y, p.z);
+        alSourcef(src, AL_REFERENCE_DISTANCE, 5.0f);
+    } else {
+        alSourcei(src, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(src, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    }
+}
+
+// A one-shot sounds where its source does, with the source's pitch and volume.
+void soundLike(ALuint one, ALuint from, const AudioSource& s) {
+    ALfloat position[3] = {0.0f, 0.0f, 0.0f};
+    ALint relative = AL_TRUE;
+    alGetSourcefv(from, AL_POSITION, position);
+    alGetSourcei(from, AL_SOURCE_RELATIVE, &relative);
+    alSourcei(one, AL_SOURCE_RELATIVE, relative);
+    alSourcefv(one, AL_POSITION, position);
+    alSourcef(one, AL_REFERENCE_DISTANCE, 5.0f);
+    alSourcef(one, AL_PITCH, pitchOf(s));
+    alSourcef(one, AL_GAIN, gainOf(s));
+}
+
+// One-shots that have played are deleted.
+void deleteFinished(std::vector<unsigned>& oneShots) {
+    for (auto it = oneShots.begin(); it != oneShots.end();) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(*it, AL_SOURCE_STATE, &state);
+        if (state == AL_STOPPED) {
+            alDeleteSources(1, &*it);
+            it = oneShots.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 }  // namespace
 
 AlAudio::~AlAudio() { close(); }
@@ -99,21 +162,16 @@ unsigned AlAudio::bufferFor(const AudioClipRef& clip) {
 void AlAudio::update(Engine& engine) {
     if (context_ == nullptr) return;
     alcMakeContextCurrent(context_);
+    hearFrom(AudioListener::active(engine));
+    forgetGoneSources();
+    // Sources on objects that were deactivated are not found below; they fall silent.
+    for (auto& [key, v] : voices_) v.seen = false;
+    for (AudioSource* s : engine.liveComponents<AudioSource>()) mirror(*s);
+    deleteFinished(oneShots_);
+    silenceUnseen();
+}
 
-    AudioListener* listener = AudioListener::active(engine);
-    // No ears in the scene: nothing is heard.
-    alListenerf(AL_GAIN, listener != nullptr ? AudioListener::volume() : 0.0f);
-    if (listener != nullptr) {
-        const glm::vec3 p = listener->node().position();
-        const glm::vec3 f = listener->node().forward();
-        const glm::vec3 u = listener->node().up();
-        // OpenAL is right-handed; our z forward becomes its -z.
-        alListener3f(AL_POSITION, p.x, p.y, -p.z);
-        const ALfloat orientation[] = {f.x, f.y, -f.z, u.x, u.y, -u.z};
-        alListenerfv(AL_ORIENTATION, orientation);
-    }
-
-    // Sources that went away are silenced and forgotten.
+void AlAudio::forgetGoneSources() {
     for (auto it = voices_.begin(); it != voices_.end();) {
         if (!it->second.source) {
             alDeleteSources(1, &it->second.alSource);
@@ -122,72 +180,54 @@ void AlAudio::update(Engine& engine) {
             ++it;
         }
     }
+}
 
-    // Sources on objects that were deactivated are not found below; they fall silent.
-    for (auto& [key, v] : voices_) v.seen = false;
-    for (AudioSource* s : engine.liveComponents<AudioSource>()) {
-        auto [it, added] = voices_.try_emplace(s);
-        Voice& v = it->second;
-        if (added) {
-            v.source = s;
-            alGenSources(1, &v.alSource);
-        }
-        const ALuint src = v.alSource;
-        const bool wantPlaying = s->isActiveAndEnabled() && s->clip != nullptr && s->isPlaying();
-        if (s->clip.get() != v.clip) {
-            alSourceStop(src);
-            alSourcei(src, AL_BUFFER, s->clip ? static_cast<ALint>(bufferFor(s->clip)) : 0);
-            v.clip = s->clip.get();
-            v.playing = false;
-        }
-        alSourcef(src, AL_PITCH, s->pitch > 0.01f ? s->pitch : 0.01f);
-        alSourcef(src, AL_GAIN, glm::clamp(s->volume, 0.0f, 1.0f));
-        alSourcei(src, AL_LOOPING, s->loop ? AL_TRUE : AL_FALSE);
-        if (s->spatialBlend >= 0.5f) {
-            const glm::vec3 p = s->node().position();
-            alSourcei(src, AL_SOURCE_RELATIVE, AL_FALSE);
-            alSource3f(src, AL_POSITION, p.x, p.y, -p.z);
-            alSourcef(src, AL_REFERENCE_DISTANCE, 5.0f);
-        } else {
-            alSourcei(src, AL_SOURCE_RELATIVE, AL_TRUE);
-            alSource3f(src, AL_POSITION, 0.0f, 0.0f, 0.0f);
-        }
-        if (wantPlaying && (!v.playing || s->playGeneration() != v.generation)) {
-            alSourceRewind(src);
-            alSourcePlay(src);
-        } else if (!wantPlaying && v.playing) {
-            alSourceStop(src);
-        }
-        v.playing = wantPlaying;
-        v.generation = s->playGeneration();
-        v.seen = true;
-        for (const AudioClipRef& shot : s->takeOneShots()) {
-            ALuint one = 0;
-            alGenSources(1, &one);
-            alSourcei(one, AL_BUFFER, static_cast<ALint>(bufferFor(shot)));
-            ALfloat position[3] = {0.0f, 0.0f, 0.0f};
-            ALint relative = AL_TRUE;
-            alGetSourcefv(src, AL_POSITION, position);
-            alGetSourcei(src, AL_SOURCE_RELATIVE, &relative);
-            alSourcei(one, AL_SOURCE_RELATIVE, relative);
-            alSourcefv(one, AL_POSITION, position);
-            alSourcef(one, AL_REFERENCE_DISTANCE, 5.0f);
-            alSourcef(one, AL_PITCH, s->pitch > 0.01f ? s->pitch : 0.01f);
-            alSourcef(one, AL_GAIN, glm::clamp(s->volume, 0.0f, 1.0f));
-            alSourcePlay(one);
-            oneShots_.push_back(one);
-        }
+AlAudio::Voice& AlAudio::voiceFor(AudioSource& s) {
+    auto [it, added] = voices_.try_emplace(&s);
+    Voice& v = it->second;
+    if (added) {
+        v.source = &s;
+        alGenSources(1, &v.alSource);
     }
-    for (auto it = oneShots_.begin(); it != oneShots_.end();) {
-        ALint state = AL_STOPPED;
-        alGetSourcei(*it, AL_SOURCE_STATE, &state);
-        if (state == AL_STOPPED) {
-            alDeleteSources(1, &*it);
-            it = oneShots_.erase(it);
-        } else {
-            ++it;
-        }
+    return v;
+}
+
+void AlAudio::mirror(AudioSource& s) {
+    Voice& v = voiceFor(s);
+    const ALuint src = v.alSource;
+    const bool wantPlaying = s.isActiveAndEnabled() && s.clip != nullptr && s.isPlaying();
+    if (s.clip.get() != v.clip) {
+        alSourceStop(src);
+        alSourcei(src, AL_BUFFER, s.clip ? static_cast<ALint>(bufferFor(s.clip)) : 0);
+        v.clip = s.clip.get();
+        v.playing = false;
     }
+    copySettings(src, s);
+    const bool playedAgain = s.playGeneration() != v.generation;
+    if (wantPlaying && (!v.playing || playedAgain)) {
+        alSourceRewind(src);
+        alSourcePlay(src);
+    } else if (!wantPlaying && v.playing) {
+        alSourceStop(src);
+    }
+    v.playing = wantPlaying;
+    v.generation = s.playGeneration();
+    v.seen = true;
+    playOneShots(s, src);
+}
+
+void AlAudio::playOneShots(AudioSource& s, unsigned from) {
+    for (const AudioClipRef& shot : s.takeOneShots()) {
+        ALuint one = 0;
+        alGenSources(1, &one);
+        alSourcei(one, AL_BUFFER, static_cast<ALint>(bufferFor(shot)));
+        soundLike(one, from, s);
+        alSourcePlay(one);
+        oneShots_.push_back(one);
+    }
+}
+
+void AlAudio::silenceUnseen() {
     for (auto& [key, v] : voices_) {
         if (!v.seen && v.playing) {
             alSourceStop(v.alSource);

@@ -61,6 +61,12 @@ private:
     };
     unsigned bufferFor(const AudioClipRef& clip);
     void close();
+    // The steps of update.
+    void forgetGoneSources();
+    Voice& voiceFor(AudioSource& source);
+    void mirror(AudioSource& source);
+    void playOneShots(AudioSource& source, unsigned from);
+    void silenceUnseen();
 
     ALCdevice_struct* device_ = nullptr;
     ALCcontext_struct* context_ = nullptr;
