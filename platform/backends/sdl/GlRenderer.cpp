@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include <glm/gtc/constants.hpp>
@@ -145,31 +146,111 @@ glm::ivec4 screenRect(const std::vector<glm::vec3>& hull, const glm::mat4& viewP
     return {static_cast<int>(lo.x), static_cast<int>(lo.y), static_cast<int>(hi.x - lo.x) + 1, static_cast<int>(hi.y - lo.y) + 1};
 }
 
+
+// The scene's sun (its first directional light that is on), its other lamps that are on, its
+// sky and its fog.
+struct SceneLight {
+    const Light* sun = nullptr;
+    std::vector<const Light*> lamps;
+    const Fog* fog = nullptr;
+    SkyAndFog skyAndFog;
+};
+
+SceneLight sceneLight(Engine& engine) {
+    SceneLight out;
+    for (const Light* l : engine.liveComponents<Light>()) {
+        if (!l->isOn()) continue;
+        if (l->type == LightType::Directional) {
+            if (out.sun == nullptr) out.sun = l;
+        } else {
+            out.lamps.push_back(l);
+        }
+    }
+    const Sky* sky = engine.liveComponents<Sky>().front();
+    out.fog = engine.liveComponents<Fog>().front();
+    SkyAndFog& s = out.skyAndFog;
+    s.look = sky != nullptr && sky->material ? *sky->material : SkyMaterial{};
+    s.fogOn = out.fog != nullptr;
+    s.fogColour = out.fog != nullptr ? out.fog->colour : s.look.horizonColour;
+    s.sunDirection = out.sun != nullptr ? -out.sun->node().forward() : glm::normalize(glm::vec3(0.3f, 0.8f, 0.2f));
+    s.sunColour = out.sun != nullptr ? out.sun->colour * out.sun->intensity : glm::vec3(0.0f);
+    return out;
+}
+
+// One camera's view of the frame: its matrices, the shadow map's box, the lamps it lights with
+// and where its fog lies.
+struct CameraView {
+    const Camera* camera = nullptr;
+    glm::mat4 viewProjection{1.0f};
+    std::array<Plane, 6> planes{};
+    glm::vec3 eye{0.0f};
+    bool castShadows = false;
+    glm::mat4 lightViewProjection{1.0f};
+    std::array<Plane, 6> lightPlanes{};
+    Lamps lit;
+    float fogStart = 0.0f, fogEnd = 0.0f;
+
+    // What lies wholly outside the shadow map's box is drawn with the sunlit builds.
+    bool shadowReaches(const glm::vec3& centre, float radius) const {
+        return castShadows && sphereVisible(lightPlanes, centre, radius);
+    }
+};
+
+// A batch in a camera's view, with its instances' place in the upload; `reached` when a lamp can
+// light it, `shadowed` when the shadow map's box holds some of it.
+struct InView {
+    const MeshBatch* batch;
+    GlInstances::Run run;
+    bool reached;
+    bool shadowed;
+};
+
+// What a mesh's material asks of its program; each combination has builds of its own.
+constexpr int kPlainMaterial = 0;
+constexpr int kTexturedMaterial = 1;  // its colour times a texture
+constexpr int kShinyMaterial = 2;     // a highlight of the sun
+constexpr int kUnlitMaterial = 4;     // its own colour: no sun, shadow, lamps or highlight
+
+int materialBuild(const Material& mat) {
+    if (mat.unlit) return kUnlitMaterial | (mat.texture && mat.texture->valid() ? kTexturedMaterial : 0);
+    return (mat.texture && mat.texture->valid() ? kTexturedMaterial : 0) | (mat.shininess > 0.0f ? kShinyMaterial : 0);
+}
+
 }  // namespace
 
 struct GlRenderer::Impl {
-    // ground: the scene program built for terrain. Each comes in a build per number of lamps
-    // (the index), made when first needed: software drivers pay for every lamp on every pixel
-    // (and for a loop of a varying count even when it is empty), so each draw lights with
-    // exactly the lamps that are on, and with none where none reaches. The sunlit builds leave
-    // out the shadow map's lookup, for what lies outside its reach.
-    std::array<Program, kMaxLights + 1> scene, ground, sunlitScene, sunlitGround;
+    // The scene programs, each made when first needed: software drivers pay for every lamp on
+    // every pixel (and for a loop of a varying count even when it is empty), and for both sides
+    // of every branch, so each draw gets a build with exactly what it needs. Terrain has a build
+    // of its own; a mesh's build follows its material (texture, highlight, unlit); each comes
+    // per number of lamps that reach it, and sunlit (without the shadow map's lookup) for what
+    // lies outside the map's reach.
+    std::map<int, Program> builds;
 
     // The program for `lamps` lamps; the lampless one if that build does not compile.
-    const Program& sceneProgram(bool terrain, int lamps, bool sunlit = false) {
-        auto& builds = terrain ? (sunlit ? sunlitGround : ground) : (sunlit ? sunlitScene : scene);
-        const auto i = static_cast<std::size_t>(std::clamp(lamps, 0, kMaxLights));
-        if (builds[i].id == 0) {
+    const Program& sceneProgram(bool terrain, int lamps, bool sunlit = false, int material = kPlainMaterial) {
+        if (material & kUnlitMaterial) {
+            // Light does not reach it: one build whatever the lamps and the shadow.
+            lamps = 0;
+            sunlit = true;
+        }
+        const int count = std::clamp(lamps, 0, kMaxLights);
+        const int key = ((material * 2 + (terrain ? 1 : 0)) * 2 + (sunlit ? 1 : 0)) * (kMaxLights + 1) + count;
+        Program& build = builds[key];
+        if (build.id == 0) {
             std::string defines = terrain ? "#define TERRAIN\n" : "";
             if (sunlit) defines += "#define SUNLIT\n";
-            if (i > 0) defines += "#define LAMPS " + std::to_string(i) + "\n";
+            if (count > 0) defines += "#define LAMPS " + std::to_string(count) + "\n";
+            if (material & kTexturedMaterial) defines += "#define TEXTURED\n";
+            if (material & kShinyMaterial) defines += "#define SHINY\n";
+            if (material & kUnlitMaterial) defines += "#define UNLIT\n";
             defines += shaders::kFogColourAlong;
             std::string error;
-            builds[i].id = linkProgram(withDefines(shaders::kSceneVertex, defines.c_str()).c_str(),
-                                       withDefines(shaders::kSceneFragment, defines.c_str()).c_str(), error);
-            if (builds[i].id == 0 && i > 0) return builds[0];
+            build.id = linkProgram(withDefines(shaders::kSceneVertex, defines.c_str()).c_str(),
+                                   withDefines(shaders::kSceneFragment, defines.c_str()).c_str(), error);
+            if (build.id == 0 && count > 0) return sceneProgram(terrain, 0, sunlit, material);
         }
-        return builds[i];
+        return build;
     }
     GlMeshes meshes;
     GlInstances instances;
@@ -179,6 +260,13 @@ struct GlRenderer::Impl {
     GlParticles particles;
     GlMultisample msaa;
     GLuint noiseTexture = 0;
+
+    // The frame's steps around the cameras' passes.
+    CameraView view(const Camera& camera, float aspect, bool castShadows, SceneLight& light) const;
+    // Sizes the scene's picture and the shadow map for this frame; true when the sun casts shadows.
+    bool prepareTargets(int width, int height, const SceneLight& light, RenderStats& stats);
+    void clearToHorizon(const SkyMaterial& skyLook, RenderStats& stats);
+    void finishFrame(int width, int height, RenderStats& stats);
 };
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -202,6 +290,13 @@ bool GlRenderer::init(std::string& error) {
             return false;
         }
     }
+    for (int material : {kTexturedMaterial, kShinyMaterial, kTexturedMaterial | kShinyMaterial, kUnlitMaterial,
+                         kUnlitMaterial | kTexturedMaterial}) {
+        if (r.sceneProgram(false, 0, false, material).id == 0) {
+            error += "a material's build of the scene program does not compile";
+            return false;
+        }
+    }
     if (!r.shadows.init(error) || !r.sky.init(error) || !r.particles.init(error)) return false;
     r.meshes.init();
     r.instances.init(r.meshes.instanceBuffer());
@@ -217,243 +312,276 @@ bool GlRenderer::init(std::string& error) {
     return glGetError() == GL_NO_ERROR;
 }
 
-void GlRenderer::render(Engine& engine, int width, int height) {
-    Impl& r = *impl_;
-    stats_ = {};
+namespace {
+
+// One camera's part of the frame, step by step.
+class CameraPass {
+public:
+    CameraPass(GlRenderer::Impl& r, RenderStats& stats, const SceneLight& light, const CameraView& view)
+        : r_(r), stats_(stats), work_(stats.scene), light_(light), view_(view) {}
+
+    void drawShadowMap(const MeshBatches& batches, const GlTerrain::Visible& terrains);
+    void setDepthState();
+    void bindSharedTextures();
+    void drawTerrain(const GlTerrain::Visible& terrains);
+    std::vector<InView> batchesInView(const MeshBatches& batches);
+    void drawBatches(const std::vector<InView>& inView);
+
+private:
+    void useProgram(const Program& p);
+
+    GlRenderer::Impl& r_;
+    RenderStats& stats_;
+    DriverWork& work_;
+    const SceneLight& light_;
+    const CameraView& view_;
+    // The programs that have this camera's shared values already.
+    std::vector<GLuint> prepared_;
+    GLuint boundTexture_ = 0;
+    bool textureKnown_ = false;
+};
+
+}  // namespace
+
+CameraView GlRenderer::Impl::view(const Camera& camera, float aspect, bool castShadows, SceneLight& light) const {
     const QualityPreset& quality = QualitySettings::current();
-    r.meshes.evictUnused();
-    r.terrain.evictUnused();
+    CameraView v;
+    v.camera = &camera;
+    const float drawDistance = std::min(camera.farMeters, quality.drawDistanceMeters);
+    const glm::mat4 projection =
+        glm::perspective(glm::radians(camera.fieldOfViewDegrees), aspect, camera.nearMeters, drawDistance);
+    v.viewProjection = projection * camera.viewMatrix();
+    v.planes = frustumPlanes(v.viewProjection);
+    v.eye = camera.node().position();
+    v.castShadows = castShadows;
+    if (castShadows) v.lightViewProjection = shadows.lightViewProjection(v.eye, camera.node().forward(), light.skyAndFog.sunDirection);
+    v.lightPlanes = frustumPlanes(v.lightViewProjection);
+    v.lit = nearestLamps(light.lamps, v.eye);
+    const bool fogOn = light.skyAndFog.fogOn;
+    v.fogEnd = fogOn ? std::min(light.fog->endMeters, drawDistance) : drawDistance * 4.0f;
+    v.fogStart = fogOn ? std::min(light.fog->startMeters, v.fogEnd) : v.fogEnd;
+    return v;
+}
 
-    // The scene's sun, lamps, sky and fog.
-    const Light* sun = nullptr;
-    std::vector<const Light*> lamps;
-    for (const Light* l : engine.liveComponents<Light>()) {
-        if (!l->isOn()) continue;
-        if (l->type == LightType::Directional) {
-            if (sun == nullptr) sun = l;
-        } else {
-            lamps.push_back(l);
-        }
-    }
-    stats_.lamps = static_cast<int>(lamps.size());
-    const Sky* skyComponent = engine.liveComponents<Sky>().front();
-    const Fog* fogComponent = engine.liveComponents<Fog>().front();
-    SkyAndFog skyAndFog;
-    skyAndFog.look = skyComponent != nullptr && skyComponent->material ? *skyComponent->material : SkyMaterial{};
-    skyAndFog.fogOn = fogComponent != nullptr;
-    skyAndFog.fogColour = fogComponent != nullptr ? fogComponent->colour : skyAndFog.look.horizonColour;
-    skyAndFog.sunDirection = sun != nullptr ? -sun->node().forward() : glm::normalize(glm::vec3(0.3f, 0.8f, 0.2f));
-    skyAndFog.sunColour = sun != nullptr ? sun->colour * sun->intensity : glm::vec3(0.0f);
-    const SkyMaterial& skyLook = skyAndFog.look;
-
-    const MeshBatches batches = r.meshes.collectBatches(engine);
-    const GlTerrain::Visible terrains = r.terrain.collect(engine, r.meshes);
-    DriverWork& work = stats_.scene;
-    work = r.meshes.takeUploads();  // meshes seen for the first time or changed
-
-    r.msaa.ensure(width, height, quality.antiAliasingSamples, QualitySettings::renderScale());
+bool GlRenderer::Impl::prepareTargets(int width, int height, const SceneLight& light, RenderStats& stats) {
+    const QualityPreset& quality = QualitySettings::current();
+    msaa.ensure(width, height, quality.antiAliasingSamples, QualitySettings::renderScale());
     // The scene's own size; the window's shape still sets the aspect.
-    const int sceneWidth = r.msaa.sceneWidth(), sceneHeight = r.msaa.sceneHeight();
-    stats_.sceneWidth = sceneWidth;
-    stats_.sceneHeight = sceneHeight;
-    const bool castShadows = sun != nullptr && sun->castShadows && quality.shadowMapSize > 0;
-    r.shadows.ensure(castShadows ? quality.shadowMapSize : 0);
+    stats.sceneWidth = msaa.sceneWidth();
+    stats.sceneHeight = msaa.sceneHeight();
+    const bool castShadows = light.sun != nullptr && light.sun->castShadows && quality.shadowMapSize > 0;
+    shadows.ensure(castShadows ? quality.shadowMapSize : 0);
+    return castShadows;
+}
 
-    gl::bindFramebuffer(work, GL_FRAMEBUFFER, r.msaa.frameBuffer());
-    gl::viewport(work, 0, 0, sceneWidth, sceneHeight);
+void GlRenderer::Impl::clearToHorizon(const SkyMaterial& skyLook, RenderStats& stats) {
+    gl::bindFramebuffer(stats.scene, GL_FRAMEBUFFER, msaa.frameBuffer());
+    gl::viewport(stats.scene, 0, 0, msaa.sceneWidth(), msaa.sceneHeight());
     glClearColor(skyLook.horizonColour.r, skyLook.horizonColour.g, skyLook.horizonColour.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
-    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-    for (Camera* camera : Camera::drawingOrder(engine)) {
-        const float drawDistance = std::min(camera->farMeters, quality.drawDistanceMeters);
-        const glm::mat4 projection = glm::perspective(glm::radians(camera->fieldOfViewDegrees), aspect,
-                                                      camera->nearMeters, drawDistance);
-        const glm::mat4 viewProjection = projection * camera->viewMatrix();
-        const auto planes = frustumPlanes(viewProjection);
-        const glm::vec3 eye = camera->node().position();
-
-        glm::mat4 lightViewProjection(1.0f);
-        if (castShadows) {
-            lightViewProjection = r.shadows.lightViewProjection(eye, camera->node().forward(), skyAndFog.sunDirection);
-            r.shadows.draw(lightViewProjection, eye, batches, terrains, r.instances, r.terrain, r.msaa.frameBuffer(),
-                           sceneWidth, sceneHeight, stats_);
-        }
-        // What lies wholly outside the shadow map's box is drawn with the sunlit builds.
-        const auto lightPlanes = frustumPlanes(lightViewProjection);
-        auto shadowReaches = [&](const glm::vec3& centre, float radius) {
-            return castShadows && sphereVisible(lightPlanes, centre, radius);
-        };
-
-        if (!camera->clearToSky) glClear(GL_DEPTH_BUFFER_BIT);
-
-        gl::enable(work, GL_DEPTH_TEST, true);
-        gl::depthFunc(work, GL_LESS);
-        gl::enable(work, GL_CULL_FACE, true);
-        glCullFace(GL_BACK);
-        // The world is left-handed; the view mirrors it, so front faces reach the screen clockwise.
-        glFrontFace(GL_CW);
-        work.stateChanges += 2;
-
-        const Lamps lit = nearestLamps(lamps, eye);
-        const float fogEnd = skyAndFog.fogOn ? std::min(fogComponent->endMeters, drawDistance) : drawDistance * 4.0f;
-        const float fogStart = skyAndFog.fogOn ? std::min(fogComponent->startMeters, fogEnd) : fogEnd;
-        gl::bindTexture(work, GL_TEXTURE1, castShadows ? r.shadows.texture() : 0);
-        gl::bindTexture(work, GL_TEXTURE2, r.noiseTexture);
-        // Unit 0 stays active from here, so textures made on first use do not land on the others.
-        glActiveTexture(GL_TEXTURE0);
-        GLuint boundTexture = 0;
-        bool textureKnown = false;
-        // What the terrain and the meshes share: camera, sun, sky light, shadow, fog and lamps;
-        // set once a camera in each program used.
-        std::vector<GLuint> prepared;
-        auto setShared = [&](const Program& p) {
-            gl::useProgram(work, p.id);
-            if (std::find(prepared.begin(), prepared.end(), p.id) != prepared.end()) return;
-            prepared.push_back(p.id);
-            p.set("uViewProjection", viewProjection);
-            p.set("uLightViewProjection", lightViewProjection);
-            p.set("uSunDirection", skyAndFog.sunDirection);
-            p.set("uSunColour", skyAndFog.sunColour);
-            p.set("uSkyAmbient", (skyLook.zenithColour * 0.6f + skyLook.horizonColour * 0.4f) * skyLook.ambientIntensity * 1.6f);
-            p.set("uGroundAmbient", skyLook.groundColour * skyLook.ambientIntensity);
-            p.set("uShadows", castShadows ? 1 : 0);
-            p.set("uShadowTexel", castShadows ? 1.0f / static_cast<float>(r.shadows.size()) : 0.0f);
-            p.set("uCameraPosition", eye);
-            p.set("uFogColour", skyAndFog.fogOn ? skyAndFog.fogColour : skyLook.horizonColour);
-            p.set("uFogRange", glm::vec2(fogStart, fogEnd));
-            p.set("uZenith", skyLook.zenithColour);
-            p.set("uHorizon", skyLook.horizonColour);
-            p.set("uFogAmount", skyAndFog.fogOn ? 1.0f : 0.0f);
-            p.set("uShadowMap", 1);
-            p.set("uTexture", 0);
-            p.set("uNoise", 2);
-            if (lit.count > 0) {
-                glUniform4fv(p.at("uLightPosition"), lit.count, glm::value_ptr(lit.position[0]));
-                glUniform4fv(p.at("uLightColour"), lit.count, glm::value_ptr(lit.colour[0]));
-                glUniform4fv(p.at("uLightDirection"), lit.count, glm::value_ptr(lit.direction[0]));
-            }
-            p.set("uUnlit", 0);
-            p.set("uHasTexture", 0);
-            p.set("uShininess", 0.0f);
-            p.set("uEmission", glm::vec4(0.0f));
-            p.set("uColour", glm::vec4(1.0f));
-            p.set("uTextureScale", 1.0f);
-        };
-
-        // Terrain first: it covers most of the screen, so the depth test spares the rest. Where
-        // the lamps can light, the tiles they reach are drawn with them first; then all of the
-        // ground without them, which the depth test keeps off the pixels already drawn.
-        const int build = lit.count;
-        const glm::ivec4 litRect = screenRect(lit.hull, viewProjection, camera->nearMeters, sceneWidth, sceneHeight);
-        // Each of those passes draws the tiles the shadow map reaches with the shadowed build and
-        // the rest with the sunlit one.
-        for (int withLamps = build > 0 ? 1 : 0; withLamps >= 0 && !terrains.empty(); --withLamps) {
-            if (withLamps) {
-                gl::enable(work, GL_SCISSOR_TEST, true);
-                gl::scissor(work, litRect.x, litRect.y, litRect.z, litRect.w);
-            }
-            for (bool shadowed : {true, false}) {
-                if (shadowed && !castShadows) continue;
-                const Program& ground = r.sceneProgram(true, withLamps ? build : 0, !shadowed);
-                setShared(ground);
-                for (const auto& [t, g] : terrains) {
-                    const glm::vec3 layers[4] = {t->layers.grassColour, t->layers.dirtColour, t->layers.rockColour, t->layers.snowColour};
-                    glUniform3fv(ground.at("uLayers"), 4, glm::value_ptr(layers[0]));
-                    r.terrain.draw(*g, planes, eye, stats_, [&](const GpuMesh::Tile& tile) {
-                        return (!withLamps || lit.reaches(tile.centre, tile.radius)) &&
-                               shadowReaches(tile.centre, tile.radius) == shadowed;
-                    });
-                }
-            }
-            if (withLamps) gl::enable(work, GL_SCISSOR_TEST, false);
-        }
-
-        // The batches in view, with their instances uploaded in one go; those out of the lamps'
-        // reach use the build without them.
-        struct InView {
-            const MeshBatch* batch;
-            GlInstances::Run run;
-            bool reached;
-            bool shadowed;
-        };
-        std::vector<InView> inView;
-        std::vector<glm::mat4> visible;
-        const glm::vec3 sight = camera->node().forward();
-        r.instances.begin();
-        for (const auto& [key, b] : batches) {
-            visible.clear();
-            bool reached = false, shadowed = false;
-            for (const glm::mat4& m : b.models) {
-                const glm::vec3 centre(m * glm::vec4(b.mesh->centre, 1.0f));
-                const float radius = b.mesh->radius * largestScale(m);
-                if (!sphereVisible(planes, centre, radius)) continue;
-                if (b.material->clearsViewMeters > 0.0f) {
-                    const float along = std::clamp(glm::dot(centre - eye, sight), 0.0f, b.material->clearsViewMeters);
-                    if (glm::distance(centre, eye + sight * along) < radius) continue;
-                }
-                visible.push_back(m);
-                reached = reached || lit.reaches(centre, radius);
-                shadowed = shadowed || shadowReaches(centre, radius);
-            }
-            if (!visible.empty()) inView.push_back({&b, r.instances.add(visible), reached, shadowed});
-        }
-        r.instances.upload(work);
-
-        const Program* current = nullptr;
-        bool blending = false;
-        // Opaque batches first, then the sky, then the see-through ones.
-        for (int pass = 0; pass < 2; ++pass) {
-            if (pass == 1 && camera->clearToSky) {
-                r.sky.draw(viewProjection, skyAndFog, stats_);
-                current = nullptr;
-            }
-            for (const InView& v : inView) {
-                const Material& mat = *v.batch->material;
-                const bool transparent = mat.colour.a < 0.999f;
-                if (transparent != (pass == 1)) continue;
-                const Program& p = r.sceneProgram(false, v.reached ? build : 0, !v.shadowed);
-                if (&p != current) {
-                    setShared(p);
-                    current = &p;
-                }
-                if (transparent && !blending) {
-                    gl::enable(work, GL_BLEND, true);
-                    gl::blendFunc(work, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                    gl::depthMask(work, false);
-                    blending = true;
-                }
-                p.set("uColour", mat.colour);
-                p.set("uEmission", mat.emission);
-                p.set("uUnlit", mat.unlit ? 1 : 0);
-                p.set("uShininess", mat.shininess);
-                p.set("uTextureScale", mat.textureScale);
-                const bool textured = mat.texture && mat.texture->valid();
-                p.set("uHasTexture", textured ? 1 : 0);
-                const GLuint texture = textured ? r.meshes.texture(mat.texture) : r.meshes.whiteTexture();
-                if (!textureKnown || texture != boundTexture) {
-                    gl::bindTexture(work, GL_TEXTURE0, texture);
-                    boundTexture = texture;
-                    textureKnown = true;
-                }
-                r.instances.draw(*v.batch->mesh, v.run, stats_);
-            }
-        }
-        if (blending) {
-            gl::enable(work, GL_BLEND, false);
-            gl::depthMask(work, true);
-        }
-        r.particles.draw(engine, viewProjection, *camera, stats_);
-    }
-
-    r.msaa.resolveIntoWindow(width, height, work);
+void GlRenderer::Impl::finishFrame(int width, int height, RenderStats& stats) {
+    DriverWork& work = stats.scene;
+    msaa.resolveIntoWindow(width, height, work);
     gl::enable(work, GL_DEPTH_TEST, false);
     gl::enable(work, GL_CULL_FACE, false);
     glFrontFace(GL_CCW);
     ++work.stateChanges;
     glBindVertexArray(0);
     glUseProgram(0);
-    work.drawCalls = stats_.drawCalls;
+    work.drawCalls = stats.drawCalls;
+}
+
+void CameraPass::drawShadowMap(const MeshBatches& batches, const GlTerrain::Visible& terrains) {
+    if (!view_.castShadows) return;
+    r_.shadows.draw(view_.lightViewProjection, view_.eye, batches, terrains, r_.instances, r_.terrain, r_.msaa.frameBuffer(),
+                    r_.msaa.sceneWidth(), r_.msaa.sceneHeight(), stats_);
+}
+
+void CameraPass::setDepthState() {
+    if (!view_.camera->clearToSky) glClear(GL_DEPTH_BUFFER_BIT);
+    gl::enable(work_, GL_DEPTH_TEST, true);
+    gl::depthFunc(work_, GL_LESS);
+    gl::enable(work_, GL_CULL_FACE, true);
+    glCullFace(GL_BACK);
+    // The world is left-handed; the view mirrors it, so front faces reach the screen clockwise.
+    glFrontFace(GL_CW);
+    work_.stateChanges += 2;
+}
+
+void CameraPass::bindSharedTextures() {
+    gl::bindTexture(work_, GL_TEXTURE1, view_.castShadows ? r_.shadows.texture() : 0);
+    gl::bindTexture(work_, GL_TEXTURE2, r_.noiseTexture);
+    // Unit 0 stays active from here, so textures made on first use do not land on the others.
+    glActiveTexture(GL_TEXTURE0);
+}
+
+// What the terrain and the meshes share: camera, sun, sky light, shadow, fog and lamps; set once
+// a camera in each program used.
+void CameraPass::useProgram(const Program& p) {
+    gl::useProgram(work_, p.id);
+    if (std::find(prepared_.begin(), prepared_.end(), p.id) != prepared_.end()) return;
+    prepared_.push_back(p.id);
+    const SkyAndFog& skyAndFog = light_.skyAndFog;
+    const SkyMaterial& skyLook = skyAndFog.look;
+    const Lamps& lit = view_.lit;
+    p.set("uViewProjection", view_.viewProjection);
+    p.set("uLightViewProjection", view_.lightViewProjection);
+    p.set("uSunDirection", skyAndFog.sunDirection);
+    p.set("uSunColour", skyAndFog.sunColour);
+    p.set("uSkyAmbient", (skyLook.zenithColour * 0.6f + skyLook.horizonColour * 0.4f) * skyLook.ambientIntensity * 1.6f);
+    p.set("uGroundAmbient", skyLook.groundColour * skyLook.ambientIntensity);
+    p.set("uShadows", view_.castShadows ? 1 : 0);
+    p.set("uShadowTexel", view_.castShadows ? 1.0f / static_cast<float>(r_.shadows.size()) : 0.0f);
+    p.set("uCameraPosition", view_.eye);
+    p.set("uFogColour", skyAndFog.fogOn ? skyAndFog.fogColour : skyLook.horizonColour);
+    p.set("uFogRange", glm::vec2(view_.fogStart, view_.fogEnd));
+    p.set("uZenith", skyLook.zenithColour);
+    p.set("uHorizon", skyLook.horizonColour);
+    p.set("uFogAmount", skyAndFog.fogOn ? 1.0f : 0.0f);
+    p.set("uShadowMap", 1);
+    p.set("uTexture", 0);
+    p.set("uNoise", 2);
+    if (lit.count > 0) {
+        glUniform4fv(p.at("uLightPosition"), lit.count, glm::value_ptr(lit.position[0]));
+        glUniform4fv(p.at("uLightColour"), lit.count, glm::value_ptr(lit.colour[0]));
+        glUniform4fv(p.at("uLightDirection"), lit.count, glm::value_ptr(lit.direction[0]));
+    }
+    p.set("uShininess", 0.0f);
+    p.set("uEmission", glm::vec4(0.0f));
+    p.set("uColour", glm::vec4(1.0f));
+    p.set("uTextureScale", 1.0f);
+}
+
+// Terrain first: it covers most of the screen, so the depth test spares the rest. Where the lamps
+// can light, the tiles they reach are drawn with them first; then all of the ground without them,
+// which the depth test keeps off the pixels already drawn. Each of those passes draws the tiles
+// the shadow map reaches with the shadowed build and the rest with the sunlit one.
+void CameraPass::drawTerrain(const GlTerrain::Visible& terrains) {
+    const Lamps& lit = view_.lit;
+    const int build = lit.count;
+    const glm::ivec4 litRect =
+        screenRect(lit.hull, view_.viewProjection, view_.camera->nearMeters, r_.msaa.sceneWidth(), r_.msaa.sceneHeight());
+    for (int withLamps = build > 0 ? 1 : 0; withLamps >= 0 && !terrains.empty(); --withLamps) {
+        if (withLamps) {
+            gl::enable(work_, GL_SCISSOR_TEST, true);
+            gl::scissor(work_, litRect.x, litRect.y, litRect.z, litRect.w);
+        }
+        for (bool shadowed : {true, false}) {
+            if (shadowed && !view_.castShadows) continue;
+            const Program& ground = r_.sceneProgram(true, withLamps ? build : 0, !shadowed);
+            useProgram(ground);
+            for (const auto& [t, g] : terrains) {
+                const glm::vec3 layers[4] = {t->layers.grassColour, t->layers.dirtColour, t->layers.rockColour, t->layers.snowColour};
+                glUniform3fv(ground.at("uLayers"), 4, glm::value_ptr(layers[0]));
+                r_.terrain.draw(*g, view_.planes, view_.eye, stats_, [&](const GpuMesh::Tile& tile) {
+                    return (!withLamps || lit.reaches(tile.centre, tile.radius)) &&
+                           view_.shadowReaches(tile.centre, tile.radius) == shadowed;
+                });
+            }
+        }
+        if (withLamps) gl::enable(work_, GL_SCISSOR_TEST, false);
+    }
+}
+
+// The batches in view, with their instances uploaded in one go.
+std::vector<InView> CameraPass::batchesInView(const MeshBatches& batches) {
+    std::vector<InView> inView;
+    std::vector<glm::mat4> visible;
+    const glm::vec3 sight = view_.camera->node().forward();
+    r_.instances.begin();
+    for (const auto& [key, b] : batches) {
+        visible.clear();
+        bool reached = false, shadowed = false;
+        for (const glm::mat4& m : b.models) {
+            const glm::vec3 centre(m * glm::vec4(b.mesh->centre, 1.0f));
+            const float radius = b.mesh->radius * largestScale(m);
+            if (!sphereVisible(view_.planes, centre, radius)) continue;
+            if (b.material->clearsViewMeters > 0.0f) {
+                const float along = std::clamp(glm::dot(centre - view_.eye, sight), 0.0f, b.material->clearsViewMeters);
+                if (glm::distance(centre, view_.eye + sight * along) < radius) continue;
+            }
+            visible.push_back(m);
+            reached = reached || view_.lit.reaches(centre, radius);
+            shadowed = shadowed || view_.shadowReaches(centre, radius);
+        }
+        if (!visible.empty()) inView.push_back({&b, r_.instances.add(visible), reached, shadowed});
+    }
+    r_.instances.upload(work_);
+    return inView;
+}
+
+// Opaque batches first, then the sky, then the see-through ones; those out of the lamps' reach
+// use the build without them.
+void CameraPass::drawBatches(const std::vector<InView>& inView) {
+    const Program* current = nullptr;
+    bool blending = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1 && view_.camera->clearToSky) {
+            r_.sky.draw(view_.viewProjection, light_.skyAndFog, stats_);
+            current = nullptr;
+        }
+        for (const InView& v : inView) {
+            const Material& mat = *v.batch->material;
+            const bool transparent = mat.colour.a < 0.999f;
+            if (transparent != (pass == 1)) continue;
+            const Program& p = r_.sceneProgram(false, v.reached ? view_.lit.count : 0, !v.shadowed, materialBuild(mat));
+            if (&p != current) {
+                useProgram(p);
+                current = &p;
+            }
+            if (transparent && !blending) {
+                gl::enable(work_, GL_BLEND, true);
+                gl::blendFunc(work_, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                gl::depthMask(work_, false);
+                blending = true;
+            }
+            p.set("uColour", mat.colour);
+            p.set("uEmission", mat.emission);
+            p.set("uShininess", mat.shininess);
+            p.set("uTextureScale", mat.textureScale);
+            const bool textured = mat.texture && mat.texture->valid();
+            const GLuint texture = textured ? r_.meshes.texture(mat.texture) : r_.meshes.whiteTexture();
+            if (!textureKnown_ || texture != boundTexture_) {
+                gl::bindTexture(work_, GL_TEXTURE0, texture);
+                boundTexture_ = texture;
+                textureKnown_ = true;
+            }
+            r_.instances.draw(*v.batch->mesh, v.run, stats_);
+        }
+    }
+    if (blending) {
+        gl::enable(work_, GL_BLEND, false);
+        gl::depthMask(work_, true);
+    }
+}
+
+void GlRenderer::render(Engine& engine, int width, int height) {
+    Impl& r = *impl_;
+    stats_ = {};
+    r.meshes.evictUnused();
+    r.terrain.evictUnused();
+    SceneLight light = sceneLight(engine);
+    stats_.lamps = static_cast<int>(light.lamps.size());
+    const MeshBatches batches = r.meshes.collectBatches(engine);
+    const GlTerrain::Visible terrains = r.terrain.collect(engine, r.meshes);
+    stats_.scene = r.meshes.takeUploads();  // meshes seen for the first time or changed
+    const bool castShadows = r.prepareTargets(width, height, light, stats_);
+    r.clearToHorizon(light.skyAndFog.look, stats_);
+
+    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    for (Camera* camera : Camera::drawingOrder(engine)) {
+        const CameraView view = r.view(*camera, aspect, castShadows, light);
+        CameraPass pass(r, stats_, light, view);
+        pass.drawShadowMap(batches, terrains);
+        pass.setDepthState();
+        pass.bindSharedTextures();
+        pass.drawTerrain(terrains);
+        pass.drawBatches(pass.batchesInView(batches));
+        r.particles.draw(engine, view.viewProjection, *camera, stats_);
+    }
+    r.finishFrame(width, height, stats_);
 }
 
 void GlRenderer::addUiWork(const DriverWork& ui) {

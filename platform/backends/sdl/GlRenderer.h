@@ -32,8 +32,10 @@ public:
     // Adds what the UI drawn over the scene asked of the driver, so the frame figures include it.
     void addUiWork(const DriverWork& ui);
 
-private:
+    // The GL objects behind it, defined beside the drawing steps.
     struct Impl;
+
+private:
     std::unique_ptr<Impl> impl_;
     RenderStats stats_;
 };

@@ -67,8 +67,6 @@ in float vFog;
 out vec4 fragColour;
 uniform vec4 uColour;
 uniform vec4 uEmission;
-uniform int uUnlit;
-uniform int uHasTexture;
 uniform sampler2D uTexture;
 uniform float uTextureScale;
 uniform float uShininess;
@@ -165,22 +163,24 @@ void main() {
     fragColour = vec4(fogged(albedo * light), 1.0);
 #else
     if (!gl_FrontFacing) n = -n;
+    // TEXTURED, SHINY and UNLIT follow the material: each build has only what its material uses.
     vec4 c = uColour * vColour;
-    if (uHasTexture == 1) c *= texture(uTexture, vUv * uTextureScale);
-    vec3 colour;
-    if (uUnlit == 1) {
-        colour = c.rgb;
-    } else {
-        float shadow = sunShadow(n);
-        float sun = max(dot(n, uSunDirection), 0.0) * shadow;
-        vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uSunColour * sun + lampLight(n);
-        vec3 spec = vec3(0.0);
-        if (uShininess > 0.0) {
-            vec3 h = normalize(uSunDirection + normalize(uCameraPosition - vWorld));
-            spec = uSunColour * pow(max(dot(n, h), 0.0), 8.0 + 120.0 * uShininess) * uShininess * shadow;
-        }
-        colour = c.rgb * light + spec;
-    }
+#ifdef TEXTURED
+    c *= texture(uTexture, vUv * uTextureScale);
+#endif
+#ifdef UNLIT
+    vec3 colour = c.rgb;
+#else
+    float shadow = sunShadow(n);
+    float sun = max(dot(n, uSunDirection), 0.0) * shadow;
+    vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uSunColour * sun + lampLight(n);
+    vec3 spec = vec3(0.0);
+#ifdef SHINY
+    vec3 h = normalize(uSunDirection + normalize(uCameraPosition - vWorld));
+    spec = uSunColour * pow(max(dot(n, h), 0.0), 8.0 + 120.0 * uShininess) * uShininess * shadow;
+#endif
+    vec3 colour = c.rgb * light + spec;
+#endif
     colour += uEmission.rgb;
     fragColour = vec4(fogged(colour), c.a);
 #endif
