@@ -211,6 +211,9 @@ constexpr int kTexturedMaterial = 1;  // its colour times a texture
 constexpr int kShinyMaterial = 2;     // a highlight of the sun
 constexpr int kUnlitMaterial = 4;     // its own colour: no sun, shadow, lamps or highlight
 
+// The quality level from which the ground's layers are blended per pixel.
+constexpr int kDetailedGroundLevel = 3;
+
 int materialBuild(const Material& mat) {
     if (mat.unlit) return kUnlitMaterial | (mat.texture && mat.texture->valid() ? kTexturedMaterial : 0);
     return (mat.texture && mat.texture->valid() ? kTexturedMaterial : 0) | (mat.shininess > 0.0f ? kShinyMaterial : 0);
@@ -235,10 +238,13 @@ struct GlRenderer::Impl {
             sunlit = true;
         }
         const int count = std::clamp(lamps, 0, kMaxLights);
-        const int key = ((material * 2 + (terrain ? 1 : 0)) * 2 + (sunlit ? 1 : 0)) * (kMaxLights + 1) + count;
+        // Below the highest quality level the ground is blended and lit at its vertices.
+        const bool vertexBlend = terrain && QualitySettings::qualityLevel() < kDetailedGroundLevel;
+        const int key = (((material * 2 + (terrain ? 1 : 0)) * 2 + (vertexBlend ? 1 : 0)) * 2 + (sunlit ? 1 : 0)) * (kMaxLights + 1) + count;
         Program& build = builds[key];
         if (build.id == 0) {
             std::string defines = terrain ? "#define TERRAIN\n" : "";
+            if (vertexBlend) defines += "#define VERTEX_BLEND\n";
             if (sunlit) defines += "#define SUNLIT\n";
             if (count > 0) defines += "#define LAMPS " + std::to_string(count) + "\n";
             if (material & kTexturedMaterial) defines += "#define TEXTURED\n";

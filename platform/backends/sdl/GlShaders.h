@@ -33,6 +33,27 @@ out vec3 vFogColour;
 // The ground's large-scale variation changes slowly: read once a vertex, not once a pixel.
 uniform sampler2D uNoise;
 out vec4 vCoarse;
+#ifdef VERTEX_BLEND
+// The lower quality levels blend the ground's layers and light it at its vertices (its cells are
+// small): a pixel keeps one fetch of fine noise, the shadow and the lamps. Software drivers pay
+// for every value handed to the pixels, so these are few and come premultiplied.
+uniform vec3 uLayers[4];
+uniform vec3 uSunDirection;
+uniform vec3 uSunColour;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+out vec3 vUvWear;  // xy: the noise's place; z: the coarse part of the wear's threshold
+out vec3 vLit;     // the layers' blend, lit, faded by the fog, at the grain's mean
+out vec3 vGrain;   // what the fine noise's g, b and a channels add to the grain
+out vec3 vWorn;    // what a worn patch multiplies the colour by, less one
+#ifndef SUNLIT
+out vec3 vShaded;  // the share of vLit the sun gives, lost in shadow
+out vec3 vShadowCoord;
+#endif
+#ifdef LAMPS
+out vec3 vLampAlbedo;
+#endif
+#endif
 #endif
 out vec3 vWorld;
 out vec3 vNormal;
@@ -52,6 +73,36 @@ void main() {
     // The ground's cells are small: its fog colour is worked out per vertex.
     vFogColour = fogColourAlong(world.xyz - uCameraPosition);
     vCoarse = textureLod(uNoise, aUv * 0.045, 0.0);
+#ifdef VERTEX_BLEND
+    vec4 coarse = vCoarse;
+    vec4 w = max(aColour, vec4(0.0));
+    w /= max(w.x + w.y + w.z + w.w, 1e-3);
+    vec3 grass = uLayers[0] * (0.82 + 0.36 * coarse.g);
+    grass = mix(grass, grass * vec3(1.15, 1.1, 0.7), smoothstep(0.55, 0.8, coarse.b));
+    vec3 dirt = uLayers[1] * (0.9 + 0.2 * coarse.r);
+    vec3 rock = uLayers[2] * (1.0 + 0.29 * coarse.a);
+    vec3 snow = uLayers[3];
+    vec3 albedo = grass * w.x + dirt * w.y + rock * w.z + snow * w.w;
+    // Each layer's own grain: the grass and snow mottled, the dirt blotchy, the rock streaked.
+    float base = 0.72 * w.x + 0.75 * w.y + 0.7 * w.z + 0.92 * w.w;
+    vGrain = vec3(0.35 * w.z, 0.27 * w.x + 0.048 * w.w, 0.18 * w.x + 0.4 * w.y + 0.032 * w.w) / max(base, 1e-3);
+    // Worn patches turn up to 70 % of the grass into dirt.
+    vWorn = (dirt - grass) * (w.x * 0.7) / max(albedo, vec3(1e-3));
+    vUvWear = vec3(aUv, coarse.a * 0.6);
+    vec3 n = normalize(vNormal);
+    vec3 sun = uSunColour * max(dot(n, uSunDirection), 0.0);
+    vec3 faded = albedo * (base * (1.0 - vFog));
+    vLit = faded * (mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + sun);
+#ifndef SUNLIT
+    vShaded = faded * sun;
+    vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
+    vShadowCoord = vec3(p.xy, p.z - 0.0008 - 0.0015 * (1.0 - clamp(dot(n, uSunDirection), 0.0, 1.0)));
+#endif
+#ifdef LAMPS
+    vLampAlbedo = faded;
+#endif
+    vFogColour *= vFog;
+#endif
 #endif
     gl_Position = uViewProjection * world;
 }
@@ -107,6 +158,25 @@ float sunShadow(vec3 n) {
 
 #ifdef TERRAIN
 in vec4 vCoarse;
+#ifdef VERTEX_BLEND
+in vec3 vUvWear;
+in vec3 vLit;
+in vec3 vGrain;
+in vec3 vWorn;
+#ifndef SUNLIT
+in vec3 vShaded;
+in vec3 vShadowCoord;
+#endif
+#ifdef LAMPS
+in vec3 vLampAlbedo;
+#endif
+// The grain and the worn patches, from one fetch of the fine noise.
+vec3 terrainDetail() {
+    vec4 fine = texture(uNoise, vUvWear.xy * 0.7);
+    float wear = smoothstep(0.6, 0.78, vUvWear.z + fine.r * 0.4);
+    return (1.0 + vWorn * wear) * (1.0 + dot(vGrain, fine.gba));
+}
+#else
 vec3 terrainAlbedo() {
     vec2 p = vUv;
     vec4 coarse = vCoarse;
@@ -123,6 +193,7 @@ vec3 terrainAlbedo() {
     w.x -= wear; w.y += wear;
     return (grass * w.x + dirt * w.y + rock * w.z + snow * w.w) / max(w.x + w.y + w.z + w.w, 1e-3);
 }
+#endif
 #endif
 
 // Lamps (headlights, signals) add to the light. A loop of a fixed count, which the compiler
@@ -153,6 +224,19 @@ vec3 fogged(vec3 colour) { return mix(colour, fogColourAlong(vWorld - uCameraPos
 #endif
 
 void main() {
+#if defined(TERRAIN) && defined(VERTEX_BLEND)
+    vec3 lit = vLit;
+#ifndef SUNLIT
+    if (uShadows != 0 && all(greaterThan(vShadowCoord, vec3(0.0))) && all(lessThan(vShadowCoord.xy, vec2(1.0))) &&
+        vShadowCoord.z < 1.0)
+        lit -= vShaded * (1.0 - texture(uShadowMap, vShadowCoord));
+#endif
+#ifdef LAMPS
+    lit += vLampAlbedo * lampLight(normalize(vNormal));
+#endif
+    // The fog colour comes already weighed by the fog.
+    fragColour = vec4(lit * terrainDetail() + vFogColour, 1.0);
+#else
     vec3 n = normalize(vNormal);
 #ifdef TERRAIN
     // The ground: no texture, no highlight, no glow. Software drivers run both sides of a
@@ -183,6 +267,7 @@ void main() {
 #endif
     colour += uEmission.rgb;
     fragColour = vec4(fogged(colour), c.a);
+#endif
 #endif
 }
 )";
