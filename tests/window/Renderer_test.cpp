@@ -1,5 +1,7 @@
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -338,6 +340,68 @@ TEST(WindowPictures, GroundThatReachesIntoTheShadowMapShowsTheShadowsOnIt) {
         SCOPED_TRACE(c.name);
         // The slab's shadow, 6 m square 20 m ahead, covers a few thousand of the 640x360 pixels.
         EXPECT_GT(shadedPixels(w, c.ground), 1500);
+    }
+}
+
+}  // namespace
+}  // namespace tq
+
+namespace tq {
+namespace {
+
+// Flat ground of one layer, seen from 4 m up under a sun straight above, at every quality level:
+// the lower levels blend and light the ground more cheaply than the highest, and each layer must
+// still show there as it does at the highest, and apart from the others.
+TEST(WindowPictures, EachGroundLayerLooksAlikeAtEveryQualityLevel) {
+    struct Case {
+        const char* name;
+        std::function<void(TerrainLayers&)> layer;
+    };
+    const Case cases[] = {
+        {"grass", [](TerrainLayers&) {}},
+        {"dirt", [](TerrainLayers& l) { l.dirtBelowMeters = 10.0f; }},
+        {"rock", [](TerrainLayers& l) { l.rockSlopeDegrees = 0.0f; }},
+        {"snow", [](TerrainLayers& l) { l.snowAboveMeters = -10.0f; }},
+    };
+    constexpr int kLevels = static_cast<int>(QualitySettings::kPresets.size());
+    constexpr int kHighest = kLevels - 1;
+    WindowRun w;
+    ASSERT_TRUE(w.opened);
+    glm::vec3 seen[std::size(cases)][kLevels];
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        for (int level = 0; level < kLevels; ++level) {
+            w.clearScene();
+            QualitySettings::setQualityLevel(level);
+            Engine& e = w.h.engine();
+            SceneObject& sun = e.createObject("Sun");
+            sun.node().setEulerAngles({90, 0, 0});
+            sun.addComponent<Light>().type = LightType::Directional;
+            e.createObject("Sky").addComponent<Sky>();
+            SceneObject& cam = e.createObject("Camera");
+            cam.node().setPosition({0, 4, 0});
+            cam.node().setEulerAngles({30, 0, 0});
+            cam.addComponent<Camera>();
+            auto heights = std::make_shared<TerrainHeights>();
+            heights->columns = heights->rows = 33;
+            heights->centre = {0, 0, 10};
+            heights->heights.assign(33 * 33, 0.0f);
+            TerrainRenderer& t = e.createObject("Terrain").addComponent<TerrainRenderer>();
+            t.heights = heights;
+            cases[c].layer(t.layers);
+            w.backend.keepPixels(true);
+            w.frames(2);
+            seen[c][level] = meanAround(w, 320, 180);
+        }
+    }
+    QualitySettings::setQualityLevel(QualitySettings::kDefaultLevel);
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        for (int level = 0; level < kLevels; ++level) {
+            SCOPED_TRACE(std::string(cases[c].name) + " at " + std::string(QualitySettings::kPresets[static_cast<std::size_t>(level)].name));
+            const glm::vec3& s = seen[c][level];
+            EXPECT_LT(glm::distance(s, seen[c][kHighest]), 12.0f) << "seen " << s.r << " " << s.g << " " << s.b;
+            for (std::size_t other = 0; other < c; ++other)
+                EXPECT_GT(glm::distance(s, seen[other][level]), 30.0f) << "like " << cases[other].name;
+        }
     }
 }
 
