@@ -310,6 +310,8 @@ TEST(CheckpointRun, TheResultScreenSaysWhatTheRunRecorded) {
     const Case kCases[] = {
         {"a paid win", Way::Finish, 4, "Well driven. The next level is open.", "+1500 coins", "Total: 1700 coins",
          "Time left: 01:40", ""},
+        {"the last level that moves on", Way::Finish, 19, "Well driven. The next level is open.", "+1500 coins",
+         "Total: 1700 coins", "Time left: 01:40", ""},
         {"the last level pays nothing", Way::Finish, 20, "Well driven. That was the last level.",
          "No coins for this run", "Total: 200 coins", "Time left: 01:40", ""},
         {"the free mode has no countdown", Way::Finish, 0, "Well driven.", "No coins for this run",
