@@ -33,6 +33,13 @@ out vec4 fragColour;
 void main() { fragColour = vColour * texture(uTexture, vUv); }
 )";
 
+// What the textured program gives at the atlas's white pixel, without fetching it.
+constexpr const char* kUntexturedFragment = R"(#version 330 core
+in vec4 vColour;
+out vec4 fragColour;
+void main() { fragColour = vColour; }
+)";
+
 // Room for what is needed and half as much again, so a UI that grows a little does not
 // reallocate every frame.
 long grownCapacity(long needed) { return needed + needed / 2; }
@@ -49,10 +56,15 @@ UiDrawBuffers::~UiDrawBuffers() {
 }
 
 bool UiDrawBuffers::init(ImFontAtlas& fonts, std::string& error) {
-    program_ = linkProgram(kVertex, kFragment, error);
-    if (program_ == 0) return false;
-    projection_ = glGetUniformLocation(program_, "uProjection");
-    texture_ = glGetUniformLocation(program_, "uTexture");
+    textured_ = linkProgram(kVertex, kFragment, error);
+    if (textured_ == 0) return false;
+    untextured_ = linkProgram(kVertex, kUntexturedFragment, error);
+    if (untextured_ == 0) return false;
+    texturedProjection_ = glGetUniformLocation(textured_, "uProjection");
+    untexturedProjection_ = glGetUniformLocation(untextured_, "uProjection");
+    glUseProgram(textured_);
+    glUniform1i(glGetUniformLocation(textured_, "uTexture"), 0);
+    glUseProgram(0);
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -87,8 +99,9 @@ bool UiDrawBuffers::init(ImFontAtlas& fonts, std::string& error) {
 }
 
 void UiDrawBuffers::upload(DriverWork& work) {
+    const std::vector<std::uint32_t>& indices = batches_.indices();
     const auto vertexBytes = static_cast<long>(vertices_.size() * sizeof(ImDrawVert));
-    const auto indexBytes = static_cast<long>(indices_.size() * sizeof(ImDrawIdx));
+    const auto indexBytes = static_cast<long>(indices.size() * sizeof(std::uint32_t));
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     if (vertexBytes > vertexCapacity_) {
         vertexCapacity_ = grownCapacity(vertexBytes);
@@ -100,22 +113,21 @@ void UiDrawBuffers::upload(DriverWork& work) {
         indexCapacity_ = grownCapacity(indexBytes);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_, nullptr, GL_DYNAMIC_DRAW);
     }
-    gl::bufferSubData(work, GL_ELEMENT_ARRAY_BUFFER, indexBytes, indices_.data());
+    gl::bufferSubData(work, GL_ELEMENT_ARRAY_BUFFER, indexBytes, indices.data());
     std::swap(uploadedVertices_, vertices_);
-    std::swap(uploadedIndices_, indices_);
+    uploadedIndices_ = indices;
     uploadedAny_ = true;
 }
 
 void UiDrawBuffers::draw(const ImDrawData& data, int width, int height, DriverWork& work) {
-    if (program_ == 0 || width <= 0 || height <= 0) return;
+    if (textured_ == 0 || untextured_ == 0 || width <= 0 || height <= 0) return;
     vertices_.clear();
-    indices_.clear();
     for (int i = 0; i < data.CmdListsCount; ++i) {
         const ImDrawList& list = *data.CmdLists[i];
         vertices_.insert(vertices_.end(), list.VtxBuffer.begin(), list.VtxBuffer.end());
-        indices_.insert(indices_.end(), list.IdxBuffer.begin(), list.IdxBuffer.end());
     }
-    if (indices_.empty()) return;
+    batches_.gather(data);
+    if (batches_.indices().empty()) return;
 
     gl::bindFramebuffer(work, GL_FRAMEBUFFER, 0);
     gl::viewport(work, 0, 0, width, height);
@@ -126,48 +138,53 @@ void UiDrawBuffers::draw(const ImDrawData& data, int width, int height, DriverWo
     gl::enable(work, GL_CULL_FACE, false);
     gl::enable(work, GL_DEPTH_TEST, false);
     gl::enable(work, GL_SCISSOR_TEST, true);
-    gl::useProgram(work, program_);
 
     // Screen pixels, origin at the top left, to clip space.
     const float l = data.DisplayPos.x, r = data.DisplayPos.x + data.DisplaySize.x;
     const float t = data.DisplayPos.y, b = data.DisplayPos.y + data.DisplaySize.y;
     const float projection[16] = {2.0f / (r - l),    0.0f, 0.0f, 0.0f, 0.0f, 2.0f / (t - b), 0.0f, 0.0f, 0.0f, 0.0f, -1.0f,
                                   0.0f, (r + l) / (l - r), (t + b) / (b - t), 0.0f, 1.0f};
-    glUniformMatrix4fv(projection_, 1, GL_FALSE, projection);
-    glUniform1i(texture_, 0);
     glBindVertexArray(vao_);
-    if (!uploadedAny_ || !sameContents(vertices_, uploadedVertices_) || !sameContents(indices_, uploadedIndices_))
+    if (!uploadedAny_ || !sameContents(vertices_, uploadedVertices_) || !sameContents(batches_.indices(), uploadedIndices_))
         upload(work);
 
-    const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
     const ImVec2 offset = data.DisplayPos, scale = data.FramebufferScale;
     ImTextureID bound = nullptr;
     bool textureKnown = false;
-    long firstVertex = 0, firstIndex = 0;
-    for (int i = 0; i < data.CmdListsCount; ++i) {
-        const ImDrawList& list = *data.CmdLists[i];
-        for (const ImDrawCmd& cmd : list.CmdBuffer) {
-            if (cmd.UserCallback != nullptr) {
-                if (cmd.UserCallback != ImDrawCallback_ResetRenderState) cmd.UserCallback(&list, &cmd);
-                continue;
-            }
-            const ImVec2 lo((cmd.ClipRect.x - offset.x) * scale.x, (cmd.ClipRect.y - offset.y) * scale.y);
-            const ImVec2 hi((cmd.ClipRect.z - offset.x) * scale.x, (cmd.ClipRect.w - offset.y) * scale.y);
-            if (hi.x <= lo.x || hi.y <= lo.y || cmd.ElemCount == 0) continue;
-            gl::scissor(work, static_cast<int>(lo.x), static_cast<int>(static_cast<float>(height) - hi.y),
-                        static_cast<int>(hi.x - lo.x), static_cast<int>(hi.y - lo.y));
-            if (!textureKnown || cmd.TextureId != bound) {
-                gl::bindTexture(work, GL_TEXTURE0, static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(cmd.TextureId)));
-                bound = cmd.TextureId;
+    // Each program gets this frame's projection when first used; batches switch between them in
+    // the order they come, so the layering stays as drawn.
+    GLuint program = 0;
+    bool texturedReady = false, untexturedReady = false;
+    auto use = [&](GLuint wanted, GLint projectionAt, bool& ready) {
+        if (program == wanted) return;
+        gl::useProgram(work, wanted);
+        program = wanted;
+        if (!ready) glUniformMatrix4fv(projectionAt, 1, GL_FALSE, projection);
+        ready = true;
+    };
+    for (const UiDrawBatch& batch : batches_.batches()) {
+        if (batch.callback != nullptr) {
+            if (batch.callback->UserCallback != ImDrawCallback_ResetRenderState) batch.callback->UserCallback(batch.list, batch.callback);
+            continue;
+        }
+        const ImVec2 lo((batch.clip.x - offset.x) * scale.x, (batch.clip.y - offset.y) * scale.y);
+        const ImVec2 hi((batch.clip.z - offset.x) * scale.x, (batch.clip.w - offset.y) * scale.y);
+        if (hi.x <= lo.x || hi.y <= lo.y || batch.count == 0) continue;
+        gl::scissor(work, static_cast<int>(lo.x), static_cast<int>(static_cast<float>(height) - hi.y),
+                    static_cast<int>(hi.x - lo.x), static_cast<int>(hi.y - lo.y));
+        if (batch.texture == kUntexturedShapes) {
+            use(untextured_, untexturedProjection_, untexturedReady);
+        } else {
+            use(textured_, texturedProjection_, texturedReady);
+            if (!textureKnown || batch.texture != bound) {
+                gl::bindTexture(work, GL_TEXTURE0, static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(batch.texture)));
+                bound = batch.texture;
                 textureKnown = true;
             }
-            const auto start = static_cast<std::uintptr_t>(firstIndex + static_cast<long>(cmd.IdxOffset)) * sizeof(ImDrawIdx);
-            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
-                                     reinterpret_cast<void*>(start), static_cast<GLint>(firstVertex + cmd.VtxOffset));
-            ++work.drawCalls;
         }
-        firstVertex += list.VtxBuffer.Size;
-        firstIndex += list.IdxBuffer.Size;
+        const auto start = static_cast<std::uintptr_t>(batch.firstIndex) * sizeof(std::uint32_t);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.count), GL_UNSIGNED_INT, reinterpret_cast<void*>(start));
+        ++work.drawCalls;
     }
     glBindVertexArray(0);
     gl::enable(work, GL_SCISSOR_TEST, false);

@@ -80,6 +80,23 @@ void releaseFreedPictures() {
     }
 }
 
+// ImGui draws an anti-aliased outline of whole-pixel width from lines baked into the font atlas,
+// anything else from the atlas's white pixel. Near-whole widths count as whole: drawing an outline
+// textured costs a little, drawing one from the atlas untextured would be wrong.
+bool outlineReadsAtlas(const ImDrawList& draw, float thickness) {
+    const float width = std::max(thickness, 1.0f);
+    return (draw.Flags & ImDrawListFlags_AntiAliasedLinesUseTex) != 0 && width - std::floor(width) < 0.001f;
+}
+
+// Adds an outline under the font atlas's texture when ImGui draws it from the atlas.
+void addOutline(ImDrawList& draw, ImTextureID atlas, const ImVec2& lo, const ImVec2& hi, ImU32 colour, float rounding,
+                float thickness) {
+    const bool textured = outlineReadsAtlas(draw, thickness);
+    if (textured) draw.PushTextureID(atlas);
+    draw.AddRect(lo, hi, colour, rounding, 0, thickness);
+    if (textured) draw.PopTextureID();
+}
+
 }  // namespace
 
 std::size_t uiPictureTexturesHeld() { return uiTextures().size(); }
@@ -141,6 +158,9 @@ void UiRenderer::drawCanvases(Engine& engine, int height) {
     const float h = static_cast<float>(height);
     auto top = [h](const UiRect& r) { return ImVec2(r.min.x, h - r.max.y); };
     auto bottom = [h](const UiRect& r) { return ImVec2(r.max.x, h - r.min.y); };
+    // Shapes go under the untextured id; text and pictures under their own textures.
+    const ImTextureID atlas = font_->ContainerAtlas->TexID;
+    draw->PushTextureID(kUntexturedShapes);
 
     for (const LaidOutWidget& item : layOutWidgets(engine)) {
         const Widget& w = *item.widget;
@@ -157,10 +177,12 @@ void UiRenderer::drawCanvases(Engine& engine, int height) {
                 if (text->align == TextAlign::Centre) x = r.centre().x - extent.x * 0.5f;
                 if (text->align == TextAlign::Right) x = r.max.x - extent.x;
                 const float y = h - r.centre().y - extent.y * 0.5f;
+                draw->PushTextureID(atlas);
                 // A soft shadow keeps labels readable over the bright sky.
                 draw->AddText(font_, size, ImVec2(x + 1.5f * scale, y + 1.5f * scale),
                               colourOf({0, 0, 0, 0.45f * text->colour.a}), text->text.c_str());
                 draw->AddText(font_, size, ImVec2(x, y), colourOf(text->colour), text->text.c_str());
+                draw->PopTextureID();
             }
         } else if (const auto* slider = dynamic_cast<const Slider*>(&w)) {
             const bool horizontal = slider->direction == SlideDirection::LeftToRight || slider->direction == SlideDirection::RightToLeft;
@@ -196,7 +218,7 @@ void UiRenderer::drawCanvases(Engine& engine, int height) {
                 draw->AddImage(textureId(button->texture), top(r), bottom(r), ImVec2(0, 1), ImVec2(1, 0), colourOf(tint));
             } else {
                 draw->AddRectFilled(top(r), bottom(r), colourOf(button->displayColour()), 10.0f * scale);
-                draw->AddRect(top(r), bottom(r), colourOf({1, 1, 1, 0.35f * button->colour.a}), 10.0f * scale, 0, 2.0f * scale);
+                addOutline(*draw, atlas, top(r), bottom(r), colourOf({1, 1, 1, 0.35f * button->colour.a}), 10.0f * scale, 2.0f * scale);
             }
         } else if (const auto* selectable = dynamic_cast<const Selectable*>(&w)) {
             draw->AddRectFilled(top(r), bottom(r), colourOf(selectable->displayColour()), 6.0f * scale);
@@ -235,11 +257,12 @@ void UiRenderer::drawCanvases(Engine& engine, int height) {
         // The control the keyboard or the gamepad has chosen.
         if (const auto* chosen = dynamic_cast<const Selectable*>(&w); chosen != nullptr && chosen->isSelected()) {
             const float pad = 4.0f * scale;
-            draw->AddRect(ImVec2(r.min.x - pad, h - r.max.y - pad), ImVec2(r.max.x + pad, h - r.min.y + pad),
-                          colourOf({1.0f, 0.85f, 0.2f, 1.0f}), 12.0f * scale, 0, 4.0f * scale);
+            addOutline(*draw, atlas, ImVec2(r.min.x - pad, h - r.max.y - pad), ImVec2(r.max.x + pad, h - r.min.y + pad),
+                       colourOf({1.0f, 0.85f, 0.2f, 1.0f}), 12.0f * scale, 4.0f * scale);
         }
         draw->PopClipRect();
     }
+    draw->PopTextureID();
 }
 
 void UiRenderer::drawInspector(Engine& engine, const FrameFigures& f) {
@@ -304,7 +327,9 @@ DriverWork UiRenderer::render(Engine& engine, int width, int height, const Frame
         std::snprintf(text, sizeof text, "%.0f fps  %.1f ms  %d draws", figures.framesPerSecond,
                       figures.frameMilliseconds, figures.drawCalls);
         ImDrawList* fg = ImGui::GetForegroundDrawList();
+        fg->PushTextureID(kUntexturedShapes);
         fg->AddRectFilled(ImVec2(6, 6), ImVec2(6 + font_->CalcTextSizeA(22, FLT_MAX, 0, text).x + 12, 36), IM_COL32(0, 0, 0, 140), 4);
+        fg->PopTextureID();
         fg->AddText(font_, 22, ImVec2(12, 10), IM_COL32(255, 255, 255, 255), text);
     }
     if (inspectorOpen_) drawInspector(engine, figures);
