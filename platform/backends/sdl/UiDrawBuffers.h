@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "imgui.h"
-#include "platform/backends/sdl/UiDrawBatches.h"
 #include "platform/backends/sdl/RenderStats.h"
+#include "platform/backends/sdl/UiDrawBatches.h"
 
 namespace tq {
 
