@@ -12,8 +12,8 @@
 # display; each frame 1/60 s of game time, so every run draws the same frames however fast it
 # goes, unless --measured-frames lets game time follow the clock as a player's does), and the
 # processor time a second of a level driven by the autopilot in a window paced by the display
-# (`--play bench/drive_level.play`). The level figures are taken with the level's
-# how-to-play card on the screen, as `--benchmark` leaves it (a player closes it).
+# (`--play bench/drive_level.play`). The level figures are taken driving: `--warm-up 9` lets the
+# level's how-to-play card close itself (after 8 s) before frames are measured.
 set -u
 cores=0,1
 rounds=3
@@ -54,9 +54,9 @@ export DISPLAY=:$display
 # Figures: name, then the game's arguments after a fresh data folder (LEVEL=n sets the level).
 figures=(
     "drive ground 1280x720|--sandbox drive --drive throttle:60 --width 1280 --height 720"
-    "level 7 (mountain) 1280x720|LEVEL=7 --scene demo --autopilot --width 1280 --height 720"
-    "level 9 (snow) 1280x720|LEVEL=9 --scene demo --autopilot --width 1280 --height 720"
-    "level 7 (mountain) 1920x1080|LEVEL=7 --scene demo --autopilot --width 1920 --height 1080"
+    "level 7 (mountain) 1280x720|LEVEL=7 --scene demo --autopilot --warm-up 9 --width 1280 --height 720"
+    "level 9 (snow) 1280x720|LEVEL=9 --scene demo --autopilot --warm-up 9 --width 1280 --height 720"
+    "level 7 (mountain) 1920x1080|LEVEL=7 --scene demo --autopilot --warm-up 9 --width 1920 --height 1080"
     "drive ground 1920x1080|--sandbox drive --drive throttle:60 --width 1920 --height 1080"
 )
 

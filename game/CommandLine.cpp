@@ -173,6 +173,11 @@ void addWindowFlags(CLI::App& app, Options& o) {
                    "Play S seconds and print frame-time figures as one JSON line")
         ->type_name("S")
         ->check(seconds(true));
+    app.add_option("--warm-up", o.warmUpSeconds,
+                   "Seconds a benchmark plays before it measures frames (default 1)")
+        ->type_name("S")
+        ->check(seconds(false))
+        ->needs("--benchmark");
     app.add_option_function<std::string>(
            "--render-scale",
            [&o](const std::string& text) {

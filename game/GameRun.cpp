@@ -270,6 +270,7 @@ int playWindowed(const ReadyRun& run, std::ostream& out, std::ostream& err) {
     windowed.screenshotFile = options.screenshotFile;
     windowed.afterSeconds = options.afterSeconds;
     windowed.benchmarkSeconds = options.benchmarkSeconds;
+    windowed.warmUpSeconds = options.warmUpSeconds;
     windowed.seconds = options.seconds;
     if (options.frameSecondsGiven) windowed.fixedFrameSeconds = options.frameSeconds;
     // Window focus is the app state the ads follow (app-open ad on return, and so on).

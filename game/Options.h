@@ -39,6 +39,7 @@ struct Options {
     std::string screenshotFile;
     double afterSeconds = 3.0;
     std::optional<double> benchmarkSeconds;
+    double warmUpSeconds = 1.0;  // played before a benchmark's frames are measured
     std::optional<RenderScaleChoice> renderScale;  // none: the full size
     std::string sandbox;  // "drive", "drive-dusk", "drive-snow" or empty
     std::optional<int> vehicle;

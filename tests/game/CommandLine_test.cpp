@@ -58,6 +58,8 @@ const BadCase kBadCases[] = {
     {{"progress"}, "show"},
     {{"--frame-dt", "0.00009"}, "--frame-dt"},
     {{"--benchmark", "0"}, "--benchmark"},
+    {{"--warm-up", "9"}, "--benchmark"},
+    {{"--benchmark", "5", "--warm-up", "-1"}, "-1"},
     {{"--render-scale", "49"}, "--render-scale"},
     {{"--render-scale", "fast"}, "'fast' is not auto or a percent"},
     {{"--vehicle", "2x"}, "--vehicle"},
@@ -104,6 +106,8 @@ TEST(CommandLine, GoodFlagsFillTheOptions) {
     // The limits themselves are allowed.
     EXPECT_FALSE(parse({"--headless", "--frame-dt", "0.0001", "--seconds", "10000"}).parsed.exitNow);
     EXPECT_FALSE(parse({"--width", "64", "--height", "16384"}).parsed.exitNow);
+    EXPECT_EQ(parse({"--benchmark", "5"}).parsed.options.warmUpSeconds, 1.0);
+    EXPECT_EQ(parse({"--benchmark", "5", "--warm-up", "9.5"}).parsed.options.warmUpSeconds, 9.5);
 
     Outcome help = parse({"--help"});
     EXPECT_TRUE(help.parsed.exitNow);

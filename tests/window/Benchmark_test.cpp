@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "platform/backends/headless/Harness.h"
 #include "platform/backends/sdl/SdlBackend.h"
 
 namespace tq {
@@ -76,6 +79,38 @@ TEST(BenchmarkFigures, DriverWorkIsTheMedianFrameOfTheSceneAndOfTheUi) {
                               "\"program_switches\":1,\"texture_binds\":2,\"state_changes\":12}}"),
               std::string::npos)
         << f.toJson();
+}
+
+// A benchmark plays its warm-up first and measures only the frames after it: frames of 1/60 s
+// of game time, so the counts are known.
+TEST(Benchmark, MeasuresTheFramesAfterTheWarmUp) {
+    struct Case {
+        const char* name;
+        double warmUp, seconds;
+    };
+    const Case cases[] = {{"the default second", 1.0, 0.25}, {"a longer warm-up", 2.0, 0.25}, {"none", 0.0, 0.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        SdlBackend backend;
+        WindowedOptions windowed;
+        windowed.window.width = 160;
+        windowed.window.height = 90;
+        windowed.window.hidden = true;
+        windowed.audio = false;
+        windowed.fixedFrameSeconds = 1.0f / 60.0f;
+        windowed.benchmarkSeconds = c.seconds;
+        windowed.warmUpSeconds = c.warmUp;
+        std::string error;
+        ASSERT_TRUE(backend.open(h.engine(), windowed, error)) << error;
+        std::ostringstream out;
+        EXPECT_EQ(backend.run(h.engine(), out), 0);
+        EXPECT_NEAR(h.engine().time().timeSeconds, c.warmUp + c.seconds, 1.5 / 60.0);
+        const std::string json = out.str();
+        const std::size_t at = json.find("\"frames\":");
+        ASSERT_NE(at, std::string::npos) << json;
+        EXPECT_NEAR(std::stol(json.substr(at + 9)), std::lround(c.seconds * 60.0), 1) << json;
+    }
 }
 
 }  // namespace

@@ -196,8 +196,8 @@ struct CameraView {
     }
 };
 
-// A batch in a camera's view, with its instances' place in the upload; `reached` when a lamp can
-// light it, `shadowed` when the shadow map's box holds some of it.
+// A batch's instances in a camera's view, with their place in the upload; `reached` when a lamp
+// can light one of them, `shadowed` when they lie in the shadow map's box.
 struct InView {
     const MeshBatch* batch;
     GlInstances::Run run;
@@ -266,6 +266,7 @@ struct GlRenderer::Impl {
     GlParticles particles;
     GlMultisample msaa;
     GLuint noiseTexture = 0;
+    GLuint nearestSampler = 0;  // the fine noise's read below High: the nearest texel, no mip levels
 
     // The frame's steps around the cameras' passes.
     CameraView view(const Camera& camera, float aspect, bool castShadows, SceneLight& light) const;
@@ -315,6 +316,11 @@ bool GlRenderer::init(std::string& error) {
     // Bilinear within the nearest mip level: half the reads of trilinear, and noise hides the seams.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenSamplers(1, &r.nearestSampler);
+    glSamplerParameteri(r.nearestSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(r.nearestSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(r.nearestSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(r.nearestSampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -419,6 +425,8 @@ void CameraPass::setDepthState() {
 void CameraPass::bindSharedTextures() {
     gl::bindTexture(work_, GL_TEXTURE1, view_.castShadows ? r_.shadows.texture() : 0);
     gl::bindTexture(work_, GL_TEXTURE2, r_.noiseTexture);
+    gl::bindTexture(work_, GL_TEXTURE3, r_.noiseTexture);
+    glBindSampler(3, r_.nearestSampler);
     // Unit 0 stays active from here, so textures made on first use do not land on the others.
     glActiveTexture(GL_TEXTURE0);
 }
@@ -449,6 +457,7 @@ void CameraPass::useProgram(const Program& p) {
     p.set("uShadowMap", 1);
     p.set("uTexture", 0);
     p.set("uNoise", 2);
+    p.set("uFineNoise", 3);
     if (lit.count > 0) {
         glUniform4fv(p.at("uLightPosition"), lit.count, glm::value_ptr(lit.position[0]));
         glUniform4fv(p.at("uLightColour"), lit.count, glm::value_ptr(lit.colour[0]));
@@ -481,7 +490,7 @@ void CameraPass::drawTerrain(const GlTerrain::Visible& terrains) {
             for (const auto& [t, g] : terrains) {
                 const glm::vec3 layers[4] = {t->layers.grassColour, t->layers.dirtColour, t->layers.rockColour, t->layers.snowColour};
                 glUniform3fv(ground.at("uLayers"), 4, glm::value_ptr(layers[0]));
-                r_.terrain.draw(*g, view_.planes, view_.eye, stats_, [&](const GpuMesh::Tile& tile) {
+                r_.terrain.draw(*g, view_.planes, view_.eye, stats_, GlTerrain::Order::NearFirst, [&](const GpuMesh::Tile& tile) {
                     return (!withLamps || lit.reaches(tile.centre, tile.radius)) &&
                            view_.shadowReaches(tile.centre, tile.radius) == shadowed;
                 });
@@ -491,15 +500,17 @@ void CameraPass::drawTerrain(const GlTerrain::Visible& terrains) {
     }
 }
 
-// The batches in view, with their instances uploaded in one go.
+// The batches in view, with their instances uploaded in one go. A batch's instances inside the
+// shadow map's box and those outside it are drawn apart, so only the first pay for the lookup.
 std::vector<InView> CameraPass::batchesInView(const MeshBatches& batches) {
     std::vector<InView> inView;
-    std::vector<glm::mat4> visible;
+    std::vector<glm::mat4> visible[2];  // outside the shadow box, inside it
     const glm::vec3 sight = view_.camera->node().forward();
     r_.instances.begin();
     for (const auto& [key, b] : batches) {
-        visible.clear();
-        bool reached = false, shadowed = false;
+        visible[0].clear();
+        visible[1].clear();
+        bool reached[2] = {false, false};
         for (const glm::mat4& m : b.models) {
             const glm::vec3 centre(m * glm::vec4(b.mesh->centre, 1.0f));
             const float radius = b.mesh->radius * largestScale(m);
@@ -508,11 +519,14 @@ std::vector<InView> CameraPass::batchesInView(const MeshBatches& batches) {
                 const float along = std::clamp(glm::dot(centre - view_.eye, sight), 0.0f, b.material->clearsViewMeters);
                 if (glm::distance(centre, view_.eye + sight * along) < radius) continue;
             }
-            visible.push_back(m);
-            reached = reached || view_.lit.reaches(centre, radius);
-            shadowed = shadowed || view_.shadowReaches(centre, radius);
+            const int shadowed = view_.shadowReaches(centre, radius) ? 1 : 0;
+            visible[shadowed].push_back(m);
+            reached[shadowed] = reached[shadowed] || view_.lit.reaches(centre, radius);
         }
-        if (!visible.empty()) inView.push_back({&b, r_.instances.add(visible), reached, shadowed});
+        for (int shadowed : {1, 0}) {
+            if (!visible[shadowed].empty())
+                inView.push_back({&b, r_.instances.add(visible[shadowed]), reached[shadowed], shadowed == 1});
+        }
     }
     r_.instances.upload(work_);
     return inView;

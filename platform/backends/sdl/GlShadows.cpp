@@ -83,7 +83,7 @@ void GlShadows::draw(const glm::mat4& lightViewProjection, const glm::vec3& eye,
     instances.upload(work);
     for (const auto& [mesh, run] : draws) instances.draw(*mesh, run, stats);
     for (const auto& [t, g] : terrains) {
-        if (t->castShadows) terrain.draw(*g, lightPlanes, eye, stats);
+        if (t->castShadows) terrain.draw(*g, lightPlanes, eye, stats, GlTerrain::Order::Stored);
     }
     gl::enable(work, GL_POLYGON_OFFSET_FILL, false);
     gl::bindFramebuffer(work, GL_FRAMEBUFFER, frameBuffer);

@@ -167,24 +167,27 @@ GpuMesh* GlTerrain::gpuTerrain(TerrainRenderer& t, const GlMeshes& meshes) {
 }
 
 void GlTerrain::draw(const GpuMesh& g, const std::array<Plane, 6>& planes, const glm::vec3& eye, RenderStats& stats,
-                     const std::function<bool(const GpuMesh::Tile&)>& only) const {
-    auto drawn = [&](std::size_t i) {
-        return sphereVisible(planes, g.tiles[i].centre, g.tiles[i].radius) && (!only || only(g.tiles[i]));
-    };
+                     Order order, const std::function<bool(const GpuMesh::Tile&)>& only) const {
+    std::vector<std::pair<float, std::size_t>> drawn;
+    for (std::size_t i = 0; i < g.tiles.size(); ++i) {
+        const GpuMesh::Tile& tile = g.tiles[i];
+        if (sphereVisible(planes, tile.centre, tile.radius) && (!only || only(tile)))
+            drawn.emplace_back(glm::distance(eye, tile.centre), i);
+    }
+    if (order == Order::NearFirst) std::sort(drawn.begin(), drawn.end());
     glBindVertexArray(g.vao);
-    // Neighbouring visible tiles of one level are contiguous ranges: each run is one call.
-    std::size_t i = 0;
-    while (i < g.tiles.size()) {
-        if (!drawn(i)) {
-            ++i;
-            continue;
-        }
+    // Tiles of one level that follow each other in the buffers are one range: one call.
+    for (std::size_t k = 0; k < drawn.size();) {
+        const std::size_t i = drawn[k].second;
         const auto level = static_cast<std::size_t>(levelOf(g, g.tiles[i], eye));
         const GLsizei first = g.tiles[i].firstIndex[level];
         GLsizei count = 0;
-        while (i < g.tiles.size() && drawn(i) && static_cast<std::size_t>(levelOf(g, g.tiles[i], eye)) == level) {
-            count += g.tiles[i].indexCount[level];
-            ++i;
+        std::size_t next = i;
+        while (k < drawn.size() && drawn[k].second == next &&
+               static_cast<std::size_t>(levelOf(g, g.tiles[next], eye)) == level) {
+            count += g.tiles[next].indexCount[level];
+            ++next;
+            ++k;
         }
         glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)), 1);

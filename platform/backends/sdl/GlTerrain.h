@@ -24,8 +24,12 @@ public:
     void evictUnused();
     // The live terrains with their buffers, rebuilt where a grid changed.
     Visible collect(const Engine& engine, const GlMeshes& meshes);
+    // In the order stored, neighbouring tiles go in one call; nearest first, each hill hides
+    // what lies behind it from the depth test before that is shaded.
+    enum class Order { Stored, NearFirst };
     // `only`, when given, picks the tiles to draw (those the lamps reach).
-    void draw(const GpuMesh& g, const std::array<Plane, 6>& planes, const glm::vec3& eye, RenderStats& stats, const std::function<bool(const GpuMesh::Tile&)>& only = {}) const;
+    void draw(const GpuMesh& g, const std::array<Plane, 6>& planes, const glm::vec3& eye, RenderStats& stats,
+              Order order, const std::function<bool(const GpuMesh::Tile&)>& only = {}) const;
 
 private:
     GpuMesh* gpuTerrain(TerrainRenderer& t, const GlMeshes& meshes);

@@ -25,9 +25,6 @@ namespace tq {
 
 namespace {
 
-// Frames of the first second are left out of the benchmark: shaders and buffers settle there.
-constexpr double kWarmUpSeconds = 1.0;
-
 double percentile(const std::vector<double>& sorted, double p) {
     if (sorted.empty()) return 0.0;
     const double rank = p * static_cast<double>(sorted.size() - 1);
@@ -275,7 +272,7 @@ int SdlBackend::run(Engine& engine, std::ostream& out) {
         if (!options_.fixedFrameSeconds) frameSeconds = static_cast<float>(measured);
         if (QualitySettings::automaticRenderScale()) QualitySettings::setRenderScale(governor.addFrame(measured * 1000.0));
 
-        if (options_.benchmarkSeconds && elapsed > kWarmUpSeconds) {
+        if (options_.benchmarkSeconds && elapsed > options_.warmUpSeconds) {
             frameMs.push_back(measured * 1000.0);
             drawCalls.push_back(renderer_.stats().drawCalls);
             triangles.push_back(renderer_.stats().triangles);
@@ -287,7 +284,7 @@ int SdlBackend::run(Engine& engine, std::ostream& out) {
             if (!saveScreenshot(options_.screenshotFile, engine.log())) status = 1;
             break;
         }
-        if (options_.benchmarkSeconds && elapsed >= *options_.benchmarkSeconds + kWarmUpSeconds) break;
+        if (options_.benchmarkSeconds && elapsed >= *options_.benchmarkSeconds + options_.warmUpSeconds) break;
         if (options_.seconds && elapsed >= *options_.seconds) break;
     }
     if (options_.benchmarkSeconds) {

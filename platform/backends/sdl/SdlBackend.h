@@ -22,6 +22,7 @@ struct WindowedOptions {
     std::filesystem::path screenshotFile;  // empty: none
     double afterSeconds = 3.0;             // when the screenshot is taken, then the game quits
     std::optional<double> benchmarkSeconds;
+    double warmUpSeconds = 1.0;            // played before the benchmark measures: shaders and buffers settle
     std::optional<double> seconds;         // quit after this long
     bool fpsOverlay = false;
     // Frames of a fixed duration instead of the measured one (tests, reproducible screenshots).
