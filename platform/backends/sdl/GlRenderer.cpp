@@ -266,7 +266,6 @@ struct GlRenderer::Impl {
     GlParticles particles;
     GlMultisample msaa;
     GLuint noiseTexture = 0;
-    GLuint nearestSampler = 0;  // the fine noise's read below High: the nearest texel, no mip levels
 
     // The frame's steps around the cameras' passes.
     CameraView view(const Camera& camera, float aspect, bool castShadows, SceneLight& light) const;
@@ -316,11 +315,6 @@ bool GlRenderer::init(std::string& error) {
     // Bilinear within the nearest mip level: half the reads of trilinear, and noise hides the seams.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glGenSamplers(1, &r.nearestSampler);
-    glSamplerParameteri(r.nearestSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glSamplerParameteri(r.nearestSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glSamplerParameteri(r.nearestSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glSamplerParameteri(r.nearestSampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -425,8 +419,6 @@ void CameraPass::setDepthState() {
 void CameraPass::bindSharedTextures() {
     gl::bindTexture(work_, GL_TEXTURE1, view_.castShadows ? r_.shadows.texture() : 0);
     gl::bindTexture(work_, GL_TEXTURE2, r_.noiseTexture);
-    gl::bindTexture(work_, GL_TEXTURE3, r_.noiseTexture);
-    glBindSampler(3, r_.nearestSampler);
     // Unit 0 stays active from here, so textures made on first use do not land on the others.
     glActiveTexture(GL_TEXTURE0);
 }
@@ -457,7 +449,6 @@ void CameraPass::useProgram(const Program& p) {
     p.set("uShadowMap", 1);
     p.set("uTexture", 0);
     p.set("uNoise", 2);
-    p.set("uFineNoise", 3);
     if (lit.count > 0) {
         glUniform4fv(p.at("uLightPosition"), lit.count, glm::value_ptr(lit.position[0]));
         glUniform4fv(p.at("uLightColour"), lit.count, glm::value_ptr(lit.colour[0]));

@@ -42,7 +42,7 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColour;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-out vec4 vUvWear;  // xy: the noise's place; z: the coarse part of the wear's threshold; w: the fine part's weight
+out vec3 vUvWear;  // xy: the noise's place; z: the coarse part of the wear's threshold
 out vec3 vLit;     // the layers' blend, lit, faded by the fog, at the grain's mean
 out vec3 vGrain;   // what the fine noise's g, b and a channels add to the grain
 out vec3 vWorn;    // what a worn patch multiplies the colour by, less one
@@ -88,17 +88,7 @@ void main() {
     vGrain = vec3(0.35 * w.z, 0.27 * w.x + 0.048 * w.w, 0.18 * w.x + 0.4 * w.y + 0.032 * w.w) / max(base, 1e-3);
     // Worn patches turn up to 70 % of the grass into dirt.
     vWorn = (dirt - grass) * (w.x * 0.7) / max(albedo, vec3(1e-3));
-    // The fine noise is read without mip levels here (one texel, the cheapest read): each of its
-    // channels gives way to its mean (0.5) with distance where it would shimmer, about where a
-    // pixel spans half of its lattice cell, as the mip levels blur it at High. g, b and a are the
-    // grain's; r breaks up the worn patches' edges.
-    float dist = length(world.xyz - uCameraPosition);
-    vec3 kept = vGrain * (vec3(1.0) - smoothstep(vec3(13.0, 9.0, 6.0), vec3(24.0, 17.0, 12.0), vec3(dist)));
-    float settled = 1.0 + dot(vGrain - kept, vec3(0.5));
-    vGrain = kept / settled;
-    base *= settled;
-    float fineWear = 1.0 - smoothstep(19.0, 34.0, dist);
-    vUvWear = vec4(aUv, coarse.a * 0.6 + 0.2 * (1.0 - fineWear), 0.4 * fineWear);
+    vUvWear = vec3(aUv, coarse.a * 0.6);
     vec3 n = normalize(vNormal);
     vec3 sun = uSunColour * max(dot(n, uSunDirection), 0.0);
     vec3 faded = albedo * (base * (1.0 - vFog));
@@ -169,8 +159,7 @@ float sunShadow(vec3 n) {
 #ifdef TERRAIN
 in vec4 vCoarse;
 #ifdef VERTEX_BLEND
-uniform sampler2D uFineNoise;  // the tiling noise, read at its nearest texel
-in vec4 vUvWear;
+in vec3 vUvWear;
 in vec3 vLit;
 in vec3 vGrain;
 in vec3 vWorn;
@@ -183,8 +172,8 @@ in vec3 vLampAlbedo;
 #endif
 // The grain and the worn patches, from one fetch of the fine noise.
 vec3 terrainDetail() {
-    vec4 fine = texture(uFineNoise, vUvWear.xy * 0.7);
-    float wear = smoothstep(0.6, 0.78, vUvWear.z + fine.r * vUvWear.w);
+    vec4 fine = texture(uNoise, vUvWear.xy * 0.7);
+    float wear = smoothstep(0.6, 0.78, vUvWear.z + fine.r * 0.4);
     return (1.0 + vWorn * wear) * (1.0 + dot(vGrain, fine.gba));
 }
 #else
