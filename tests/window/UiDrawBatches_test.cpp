@@ -27,6 +27,7 @@ struct Shape {
     ImVec4 rect{};
     ImVec4 clip{0, 0, 1280, 720};
     bool newList = false;
+    int copies = 1;  // the rectangle drawn this many times over
 };
 
 struct Lists {
@@ -41,6 +42,8 @@ void build(Lists& out, const std::vector<Shape>& shapes) {
         if (out.lists.empty() || s.newList) {
             out.lists.push_back(std::make_unique<ImDrawList>(&out.shared));
             out.lists.back()->_ResetForNewFrame();
+            // As the UI's lists: past 65,536 vertices a command continues at a vertex offset.
+            out.lists.back()->Flags |= ImDrawListFlags_AllowVtxOffset;
             out.lists.back()->PushClipRect(ImVec2(0, 0), ImVec2(1280, 720));
         }
         ImDrawList& l = *out.lists.back();
@@ -50,7 +53,8 @@ void build(Lists& out, const std::vector<Shape>& shapes) {
         }
         l.PushClipRect(ImVec2(s.clip.x, s.clip.y), ImVec2(s.clip.z, s.clip.w));
         l.PushTextureID(s.kind == 'S' ? kUntexturedShapes : s.kind == 'T' ? kText : kPicture);
-        l.AddRectFilled(ImVec2(s.rect.x, s.rect.y), ImVec2(s.rect.z, s.rect.w), IM_COL32_WHITE);
+        for (int i = 0; i < s.copies; ++i)
+            l.AddRectFilled(ImVec2(s.rect.x, s.rect.y), ImVec2(s.rect.z, s.rect.w), IM_COL32_WHITE);
         l.PopTextureID();
         l.PopClipRect();
     }
@@ -107,6 +111,8 @@ TEST(UiDrawBatches, CommandsJoinOnlyWhereNothingBetweenSharesTheirPixels) {
         {"nothing moves across a callback", {{'S', button1}, {'C'}, {'S', button2}}, "SCS"},
         {"the next draw list's commands join the first list's",
          {{'S', button1}, {'T', label1, {0, 0, 1280, 720}, true}, {'S', button2}}, "ST"},
+        {"a list past 16-bit indices, its later commands at a vertex offset",
+         {{'S', button1, {0, 0, 1280, 720}, false, 17000}, {'S', {0, 0, 10, 10}, {0, 0, 1280, 720}, false, 2}}, "S"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
