@@ -40,4 +40,30 @@ UiRect clearOf(const UiRect& screen, const std::vector<UiRect>& covered) {
     });
 }
 
+UiRect inSightBounds(const UiRect& screen, const std::vector<UiRect>& covered) {
+    UiRect r = screen;
+    bool cut = true;
+    while (cut && r.max.x > r.min.x && r.max.y > r.min.y) {
+        cut = false;
+        for (const UiRect& c : covered) {
+            const bool acrossWidth = c.min.x <= r.min.x && c.max.x >= r.max.x;
+            const bool acrossHeight = c.min.y <= r.min.y && c.max.y >= r.max.y;
+            // Each cut takes a strip of what is left, so the loop ends.
+            if (acrossWidth && c.min.y <= r.min.y && c.max.y > r.min.y) {
+                r.min.y = std::min(c.max.y, r.max.y);
+            } else if (acrossWidth && c.max.y >= r.max.y && c.min.y < r.max.y) {
+                r.max.y = std::max(c.min.y, r.min.y);
+            } else if (acrossHeight && c.min.x <= r.min.x && c.max.x > r.min.x) {
+                r.min.x = std::min(c.max.x, r.max.x);
+            } else if (acrossHeight && c.max.x >= r.max.x && c.min.x < r.max.x) {
+                r.max.x = std::max(c.min.x, r.min.x);
+            } else {
+                continue;
+            }
+            cut = true;
+        }
+    }
+    return r;
+}
+
 }  // namespace tq

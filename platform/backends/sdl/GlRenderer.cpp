@@ -29,6 +29,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Sky.h"
 #include "platform/render/TerrainRenderer.h"
+#include "platform/ui/SafeArea.h"
 
 namespace tq {
 
@@ -266,11 +267,18 @@ struct GlRenderer::Impl {
     GlParticles particles;
     GlMultisample msaa;
     GLuint noiseTexture = 0;
+    // The part of the scene's picture (x, y, width, height) that the ad banners leave in sight;
+    // the pixels under them are not worth shading.
+    glm::ivec4 inSight{0};
+    bool partlyCovered = false;
 
     // The frame's steps around the cameras' passes.
     CameraView view(const Camera& camera, float aspect, bool castShadows, SceneLight& light) const;
     // Sizes the scene's picture and the shadow map for this frame; true when the sun casts shadows.
     bool prepareTargets(int width, int height, const SceneLight& light, RenderStats& stats);
+    void findInSight(const Engine& engine, int width, int height, RenderStats& stats);
+    // Keeps what is drawn to the part in sight (on) or lets it go for other targets (off).
+    void keepInSight(DriverWork& work, bool on) const;
     void clearToHorizon(const SkyMaterial& skyLook, RenderStats& stats);
     void finishFrame(int width, int height, RenderStats& stats);
 };
@@ -380,11 +388,35 @@ bool GlRenderer::Impl::prepareTargets(int width, int height, const SceneLight& l
     return castShadows;
 }
 
+void GlRenderer::Impl::findInSight(const Engine& engine, int width, int height, RenderStats& stats) {
+    const glm::ivec2 scene(msaa.sceneWidth(), msaa.sceneHeight());
+    inSight = {0, 0, scene.x, scene.y};
+    const CoveredScreenAreas* covers = engine.find<CoveredScreenAreas>();
+    if (covers != nullptr && width > 0 && height > 0) {
+        const UiRect seen = inSightBounds({glm::vec2(0.0f), glm::vec2(width, height)}, covers->rects);
+        const glm::vec2 toScene = glm::vec2(scene) / glm::vec2(width, height);
+        // A pixel more on each side: stretching the picture to the window blends neighbours.
+        const glm::ivec2 lo = glm::clamp(glm::ivec2(glm::floor(seen.min * toScene)) - 1, glm::ivec2(0), scene);
+        const glm::ivec2 hi = glm::clamp(glm::ivec2(glm::ceil(seen.max * toScene)) + 1, lo, scene);
+        inSight = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    }
+    partlyCovered = inSight != glm::ivec4(0, 0, scene.x, scene.y);
+    stats.sceneDrawn = {inSight.x, inSight.y, inSight.z, inSight.w};
+}
+
+void GlRenderer::Impl::keepInSight(DriverWork& work, bool on) const {
+    if (!partlyCovered) return;
+    gl::enable(work, GL_SCISSOR_TEST, on);
+    if (on) gl::scissor(work, inSight.x, inSight.y, inSight.z, inSight.w);
+}
+
 void GlRenderer::Impl::clearToHorizon(const SkyMaterial& skyLook, RenderStats& stats) {
     gl::bindFramebuffer(stats.scene, GL_FRAMEBUFFER, msaa.frameBuffer());
     gl::viewport(stats.scene, 0, 0, msaa.sceneWidth(), msaa.sceneHeight());
     glClearColor(skyLook.horizonColour.r, skyLook.horizonColour.g, skyLook.horizonColour.b, 1.0f);
+    keepInSight(stats.scene, true);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    keepInSight(stats.scene, false);
 }
 
 void GlRenderer::Impl::finishFrame(int width, int height, RenderStats& stats) {
@@ -471,8 +503,12 @@ void CameraPass::drawTerrain(const GlTerrain::Visible& terrains) {
         screenRect(lit.hull, view_.viewProjection, view_.camera->nearMeters, r_.msaa.sceneWidth(), r_.msaa.sceneHeight());
     for (int withLamps = build > 0 ? 1 : 0; withLamps >= 0 && !terrains.empty(); --withLamps) {
         if (withLamps) {
+            const glm::ivec4& seen = r_.inSight;
+            const glm::ivec2 lo = glm::max(glm::ivec2(litRect), glm::ivec2(seen));
+            const glm::ivec2 hi = glm::max(glm::min(glm::ivec2(litRect) + glm::ivec2(litRect.z, litRect.w),
+                                                    glm::ivec2(seen) + glm::ivec2(seen.z, seen.w)), lo);
             gl::enable(work_, GL_SCISSOR_TEST, true);
-            gl::scissor(work_, litRect.x, litRect.y, litRect.z, litRect.w);
+            gl::scissor(work_, lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
         }
         for (bool shadowed : {true, false}) {
             if (shadowed && !view_.castShadows) continue;
@@ -487,7 +523,10 @@ void CameraPass::drawTerrain(const GlTerrain::Visible& terrains) {
                 });
             }
         }
-        if (withLamps) gl::enable(work_, GL_SCISSOR_TEST, false);
+        if (withLamps) {
+            gl::enable(work_, GL_SCISSOR_TEST, false);
+            r_.keepInSight(work_, true);
+        }
     }
 }
 
@@ -579,6 +618,7 @@ void GlRenderer::render(Engine& engine, int width, int height) {
     const GlTerrain::Visible terrains = r.terrain.collect(engine, r.meshes);
     stats_.scene = r.meshes.takeUploads();  // meshes seen for the first time or changed
     const bool castShadows = r.prepareTargets(width, height, light, stats_);
+    r.findInSight(engine, width, height, stats_);
     r.clearToHorizon(light.skyAndFog.look, stats_);
 
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
@@ -586,11 +626,13 @@ void GlRenderer::render(Engine& engine, int width, int height) {
         const CameraView view = r.view(*camera, aspect, castShadows, light);
         CameraPass pass(r, stats_, light, view);
         pass.drawShadowMap(batches, terrains);
+        r.keepInSight(stats_.scene, true);
         pass.setDepthState();
         pass.bindSharedTextures();
         pass.drawTerrain(terrains);
         pass.drawBatches(pass.batchesInView(batches));
         r.particles.draw(engine, view.viewProjection, *camera, stats_);
+        r.keepInSight(stats_.scene, false);
     }
     r.finishFrame(width, height, stats_);
 }

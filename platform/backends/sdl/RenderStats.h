@@ -19,6 +19,11 @@ struct DriverWork {
     }
 };
 
+// A part of a picture in pixels, from its lower left.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
 // What the last frame cost the GPU side.
 struct RenderStats {
     int drawCalls = 0;  // the scene's and the UI's
@@ -27,6 +32,7 @@ struct RenderStats {
     int particles = 0;
     int lamps = 0;  // point and spot lights lit
     int sceneWidth = 0, sceneHeight = 0;  // the size the 3D scene was drawn at
+    PixelRect sceneDrawn;  // the part of it drawn: what the ad banners leave in sight
     DriverWork scene;  // its drawCalls are the scene's share of drawCalls
     DriverWork ui;
 };
