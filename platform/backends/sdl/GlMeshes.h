@@ -46,14 +46,18 @@ struct GpuMesh {
     unsigned generation = 0;
     // Terrain only: square tiles of the grid, culled one by one, each with index ranges at three
     // levels of detail (every sample, every second, every fourth).
+    // A tile's indices run row by row of cells, `across` a row at each level, then its skirts.
     struct Tile {
         std::array<GLsizei, 3> firstIndex{};
         std::array<GLsizei, 3> indexCount{};
         glm::vec3 centre{0.0f};
         float radius = 0.0f;
+        int cellX = 0, cellZ = 0;  // the grid sample at its corner
+        std::array<int, 3> across{}, rows{};
     };
     std::vector<Tile> tiles;
     float cellMeters = 1.0f;
+    glm::vec2 gridOrigin{0.0f};  // where the grid's first sample stands, in x and z
 };
 
 // Renderers sharing a mesh and a material, drawn in one instanced call.

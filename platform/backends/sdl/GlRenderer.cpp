@@ -130,24 +130,6 @@ Lamps nearestLamps(std::vector<const Light*>& lamps, const glm::vec3& eye) {
     return out;
 }
 
-// The part of the screen (x, y, width, height in pixels) that the points' hull covers; all of it
-// when some of them lie behind the eye.
-glm::ivec4 screenRect(const std::vector<glm::vec3>& hull, const glm::mat4& viewProjection, float nearMeters, int width,
-                      int height) {
-    glm::vec2 lo(1e30f), hi(-1e30f);
-    for (const glm::vec3& p : hull) {
-        const glm::vec4 clip = viewProjection * glm::vec4(p, 1.0f);
-        if (clip.w < nearMeters) return {0, 0, width, height};
-        lo = glm::min(lo, glm::vec2(clip) / clip.w);
-        hi = glm::max(hi, glm::vec2(clip) / clip.w);
-    }
-    const glm::vec2 size(width, height);
-    lo = glm::floor(glm::clamp((lo * 0.5f + 0.5f) * size, glm::vec2(0.0f), size));
-    hi = glm::ceil(glm::clamp((hi * 0.5f + 0.5f) * size, glm::vec2(0.0f), size));
-    return {static_cast<int>(lo.x), static_cast<int>(lo.y), static_cast<int>(hi.x - lo.x) + 1, static_cast<int>(hi.y - lo.y) + 1};
-}
-
-
 // The scene's sun (its first directional light that is on), its other lamps that are on, its
 // sky and its fog.
 struct SceneLight {
@@ -493,23 +475,19 @@ void CameraPass::useProgram(const Program& p) {
 }
 
 // Terrain first: it covers most of the screen, so the depth test spares the rest. Where the lamps
-// can light, the tiles they reach are drawn with them first; then all of the ground without them,
-// which the depth test keeps off the pixels already drawn. Each of those passes draws the tiles
-// the shadow map reaches with the shadowed build and the rest with the sunlit one.
+// can light, the cells under their hull are drawn with them, first; the rest of the ground without
+// them, so no pixel pays for lamps that cannot reach it or is drawn twice. Each of those passes
+// draws the tiles the shadow map reaches with the shadowed build and the rest with the sunlit one.
 void CameraPass::drawTerrain(const GlTerrain::Visible& terrains) {
     const Lamps& lit = view_.lit;
     const int build = lit.count;
-    const glm::ivec4 litRect =
-        screenRect(lit.hull, view_.viewProjection, view_.camera->nearMeters, r_.msaa.sceneWidth(), r_.msaa.sceneHeight());
+    GlTerrain::Area reach{glm::vec2(1e30f), glm::vec2(-1e30f)};
+    for (const glm::vec3& p : lit.hull) {
+        reach.min = glm::min(reach.min, glm::vec2(p.x, p.z));
+        reach.max = glm::max(reach.max, glm::vec2(p.x, p.z));
+    }
     for (int withLamps = build > 0 ? 1 : 0; withLamps >= 0 && !terrains.empty(); --withLamps) {
-        if (withLamps) {
-            const glm::ivec4& seen = r_.inSight;
-            const glm::ivec2 lo = glm::max(glm::ivec2(litRect), glm::ivec2(seen));
-            const glm::ivec2 hi = glm::max(glm::min(glm::ivec2(litRect) + glm::ivec2(litRect.z, litRect.w),
-                                                    glm::ivec2(seen) + glm::ivec2(seen.z, seen.w)), lo);
-            gl::enable(work_, GL_SCISSOR_TEST, true);
-            gl::scissor(work_, lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
-        }
+        const GlTerrain::Part part = build == 0 ? GlTerrain::Part::All : withLamps ? GlTerrain::Part::Inside : GlTerrain::Part::Outside;
         for (bool shadowed : {true, false}) {
             if (shadowed && !view_.castShadows) continue;
             const Program& ground = r_.sceneProgram(true, withLamps ? build : 0, !shadowed);
@@ -517,15 +495,11 @@ void CameraPass::drawTerrain(const GlTerrain::Visible& terrains) {
             for (const auto& [t, g] : terrains) {
                 const glm::vec3 layers[4] = {t->layers.grassColour, t->layers.dirtColour, t->layers.rockColour, t->layers.snowColour};
                 glUniform3fv(ground.at("uLayers"), 4, glm::value_ptr(layers[0]));
-                r_.terrain.draw(*g, view_.planes, view_.eye, stats_, GlTerrain::Order::NearFirst, [&](const GpuMesh::Tile& tile) {
-                    return (!withLamps || lit.reaches(tile.centre, tile.radius)) &&
-                           view_.shadowReaches(tile.centre, tile.radius) == shadowed;
-                });
+                r_.terrain.draw(
+                    *g, view_.planes, view_.eye, stats_, GlTerrain::Order::NearFirst,
+                    [&](const GpuMesh::Tile& tile) { return view_.shadowReaches(tile.centre, tile.radius) == shadowed; },
+                    part, reach);
             }
-        }
-        if (withLamps) {
-            gl::enable(work_, GL_SCISSOR_TEST, false);
-            r_.keepInSight(work_, true);
         }
     }
 }

@@ -82,6 +82,7 @@ GpuMesh* GlTerrain::gpuTerrain(TerrainRenderer& t, const GlMeshes& meshes) {
         auto sampleAt = [&](int x, int z) -> const GpuVertex& { return vertices[static_cast<std::size_t>(z * columns + x)]; };
         slot->tiles.clear();
         slot->cellMeters = grid.cellMeters;
+        slot->gridOrigin = {sampleAt(0, 0).position.x, sampleAt(0, 0).position.z};
         for (int tz = 0; tz + 1 < rows; tz += kTileCells) {
             for (int tx = 0; tx + 1 < columns; tx += kTileCells) {
                 GpuMesh::Tile tile;
@@ -94,6 +95,8 @@ GpuMesh* GlTerrain::gpuTerrain(TerrainRenderer& t, const GlMeshes& meshes) {
                 }
                 tile.centre = (lo + hi) * 0.5f;
                 tile.radius = glm::length(hi - lo) * 0.5f + 1.0f;
+                tile.cellX = tx;
+                tile.cellZ = tz;
                 slot->tiles.push_back(tile);
             }
         }
@@ -106,6 +109,8 @@ GpuMesh* GlTerrain::gpuTerrain(TerrainRenderer& t, const GlMeshes& meshes) {
                     tile.firstIndex[level] = static_cast<GLsizei>(indices.size());
                     const int zEnd = std::min(tz + kTileCells, rows - 1);
                     const int xEnd = std::min(tx + kTileCells, columns - 1);
+                    tile.across[level] = static_cast<int>(steps(tx, xEnd, step));
+                    tile.rows[level] = static_cast<int>(steps(tz, zEnd, step));
                     for (int z = tz; z < zEnd; z += step) {
                         const int z1 = std::min(z + step, zEnd);
                         for (int x = tx; x < xEnd; x += step) {
@@ -166,8 +171,43 @@ GpuMesh* GlTerrain::gpuTerrain(TerrainRenderer& t, const GlMeshes& meshes) {
     return slot.get();
 }
 
+void addTerrainRanges(const GpuMesh& g, const GpuMesh::Tile& tile, std::size_t level, GlTerrain::Part part,
+                      const GlTerrain::Area& area, std::vector<std::pair<GLsizei, GLsizei>>& ranges) {
+    const GLsizei first = tile.firstIndex[level], end = first + tile.indexCount[level];
+    if (part == GlTerrain::Part::All) {
+        ranges.emplace_back(first, end - first);
+        return;
+    }
+    // The area's columns and rows of this tile's cells at this level.
+    const float step = static_cast<float>(1 << level);
+    const glm::vec2 corner = g.gridOrigin + glm::vec2(tile.cellX, tile.cellZ) * g.cellMeters;
+    const glm::vec2 lo = glm::floor((area.min - corner) / (g.cellMeters * step));
+    const glm::vec2 hi = glm::ceil((area.max - corner) / (g.cellMeters * step));
+    const int across = tile.across[level];
+    const int c0 = std::clamp(static_cast<int>(lo.x), 0, across), c1 = std::clamp(static_cast<int>(hi.x), c0, across);
+    const int r0 = std::clamp(static_cast<int>(lo.y), 0, tile.rows[level]), r1 = std::clamp(static_cast<int>(hi.y), r0, tile.rows[level]);
+    if (c1 == c0 || r1 == r0) {
+        if (part == GlTerrain::Part::Outside) ranges.emplace_back(first, end - first);
+        return;
+    }
+    // Six indices a cell, row after row: each of the area's rows cuts the tile once more.
+    GLsizei outsideFrom = first;
+    for (int r = r0; r < r1; ++r) {
+        const GLsizei from = first + static_cast<GLsizei>((r * across + c0) * 6);
+        const GLsizei to = first + static_cast<GLsizei>((r * across + c1) * 6);
+        if (part == GlTerrain::Part::Inside) {
+            ranges.emplace_back(from, to - from);
+        } else if (from > outsideFrom) {
+            ranges.emplace_back(outsideFrom, from - outsideFrom);
+        }
+        outsideFrom = to;
+    }
+    if (part == GlTerrain::Part::Outside && end > outsideFrom) ranges.emplace_back(outsideFrom, end - outsideFrom);
+}
+
 void GlTerrain::draw(const GpuMesh& g, const std::array<Plane, 6>& planes, const glm::vec3& eye, RenderStats& stats,
-                     Order order, const std::function<bool(const GpuMesh::Tile&)>& only) const {
+                     Order order, const std::function<bool(const GpuMesh::Tile&)>& only, Part part,
+                     const Area& area) const {
     std::vector<std::pair<float, std::size_t>> drawn;
     for (std::size_t i = 0; i < g.tiles.size(); ++i) {
         const GpuMesh::Tile& tile = g.tiles[i];
@@ -175,20 +215,15 @@ void GlTerrain::draw(const GpuMesh& g, const std::array<Plane, 6>& planes, const
             drawn.emplace_back(glm::distance(eye, tile.centre), i);
     }
     if (order == Order::NearFirst) std::sort(drawn.begin(), drawn.end());
+    std::vector<std::pair<GLsizei, GLsizei>> ranges;
+    for (const auto& [distance, i] : drawn)
+        addTerrainRanges(g, g.tiles[i], static_cast<std::size_t>(levelOf(g, g.tiles[i], eye)), part, area, ranges);
     glBindVertexArray(g.vao);
-    // Tiles of one level that follow each other in the buffers are one range: one call.
-    for (std::size_t k = 0; k < drawn.size();) {
-        const std::size_t i = drawn[k].second;
-        const auto level = static_cast<std::size_t>(levelOf(g, g.tiles[i], eye));
-        const GLsizei first = g.tiles[i].firstIndex[level];
+    // Ranges that follow each other in the buffer (neighbouring tiles of one level) are one call.
+    for (std::size_t k = 0; k < ranges.size();) {
+        const GLsizei first = ranges[k].first;
         GLsizei count = 0;
-        std::size_t next = i;
-        while (k < drawn.size() && drawn[k].second == next &&
-               static_cast<std::size_t>(levelOf(g, g.tiles[next], eye)) == level) {
-            count += g.tiles[next].indexCount[level];
-            ++next;
-            ++k;
-        }
+        for (; k < ranges.size() && ranges[k].first == first + count; ++k) count += ranges[k].second;
         glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)), 1);
         ++stats.drawCalls;

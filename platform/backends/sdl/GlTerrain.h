@@ -27,14 +27,26 @@ public:
     // In the order stored, neighbouring tiles go in one call; nearest first, each hill hides
     // what lies behind it from the depth test before that is shaded.
     enum class Order { Stored, NearFirst };
-    // `only`, when given, picks the tiles to draw (those the lamps reach).
+    // A part of the ground seen from above (x and z in metres), and which side of it to draw:
+    // `Inside` takes the cells of each tile that overlap it, at the tile's level of detail;
+    // `Outside` the rest of each tile, with its skirts. The two draw every tile once between them.
+    struct Area {
+        glm::vec2 min, max;
+    };
+    enum class Part { All, Inside, Outside };
+    // `only`, when given, picks the tiles to draw.
     void draw(const GpuMesh& g, const std::array<Plane, 6>& planes, const glm::vec3& eye, RenderStats& stats,
-              Order order, const std::function<bool(const GpuMesh::Tile&)>& only = {}) const;
+              Order order, const std::function<bool(const GpuMesh::Tile&)>& only = {}, Part part = Part::All,
+              const Area& area = {}) const;
 
 private:
     GpuMesh* gpuTerrain(TerrainRenderer& t, const GlMeshes& meshes);
 
     std::map<const TerrainRenderer*, std::unique_ptr<GpuMesh>> terrains_;
 };
+
+// Adds the index ranges (first, count) that draw `part` of `tile` at `level` to `ranges`.
+void addTerrainRanges(const GpuMesh& g, const GpuMesh::Tile& tile, std::size_t level, GlTerrain::Part part,
+                      const GlTerrain::Area& area, std::vector<std::pair<GLsizei, GLsizei>>& ranges);
 
 }  // namespace tq

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/backends/sdl/GlTerrain.h"
+
+namespace tq {
+namespace {
+
+using Ranges = std::vector<std::pair<GLsizei, GLsizei>>;
+
+// A tile of 4 x 3 cells of 1 m (its rows at level 1: 2 x 2 cells of 2 m) whose indices start at
+// 100, each level followed by 30 of skirts.
+GpuMesh groundOfOneTile(glm::ivec2 corner) {
+    GpuMesh g;
+    g.cellMeters = 1.0f;
+    g.gridOrigin = {-10.0f, 5.0f};
+    GpuMesh::Tile t;
+    t.cellX = corner.x;
+    t.cellZ = corner.y;
+    t.across = {4, 2, 1};
+    t.rows = {3, 2, 1};
+    t.firstIndex = {100, 300, 400};
+    t.indexCount = {4 * 3 * 6 + 30, 2 * 2 * 6 + 30, 6 + 30};
+    g.tiles.push_back(t);
+    return g;
+}
+
+// The lamps' cells and the rest of a tile: the inside ranges as expected, and both together
+// every index of the tile once.
+TEST(TerrainRanges, TheCellsUnderAnAreaAndTheRestDrawTheTileOnce) {
+    struct Case {
+        const char* what;
+        glm::ivec2 corner;
+        std::size_t level;
+        GlTerrain::Area area;  // in metres, from the grid's origin
+        Ranges inside;
+    };
+    const Case cases[] = {
+        {"two cells of the middle row", {0, 0}, 0, {{1.2f, 1.1f}, {2.5f, 1.9f}}, {{130, 12}}},
+        {"a corner cell and beyond the tile", {0, 0}, 0, {{-5.0f, -5.0f}, {0.5f, 0.5f}}, {{100, 6}}},
+        {"all of it", {0, 0}, 0, {{-1.0f, -1.0f}, {9.0f, 9.0f}}, {{100, 24}, {124, 24}, {148, 24}}},
+        {"beside it", {0, 0}, 0, {{5.0f, 0.0f}, {7.0f, 2.0f}}, {}},
+        {"at a coarser level, whole cells of it", {0, 0}, 1, {{2.5f, 0.0f}, {3.0f, 0.5f}}, {{306, 6}}},
+        {"a tile further along the grid", {32, 64}, 0, {{34.5f, 66.5f}, {35.5f, 67.5f}}, {{100 + (2 * 4 + 2) * 6, 12}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GpuMesh g = groundOfOneTile(c.corner);
+        const GpuMesh::Tile& tile = g.tiles[0];
+        const GlTerrain::Area area{c.area.min + g.gridOrigin, c.area.max + g.gridOrigin};
+        Ranges inside, outside, all;
+        addTerrainRanges(g, tile, c.level, GlTerrain::Part::Inside, area, inside);
+        addTerrainRanges(g, tile, c.level, GlTerrain::Part::Outside, area, outside);
+        addTerrainRanges(g, tile, c.level, GlTerrain::Part::All, area, all);
+        EXPECT_EQ(inside, c.inside);
+        const GLsizei first = tile.firstIndex[c.level], end = first + tile.indexCount[c.level];
+        EXPECT_EQ(all, (Ranges{{first, end - first}}));
+        Ranges both = inside;
+        both.insert(both.end(), outside.begin(), outside.end());
+        std::sort(both.begin(), both.end());
+        GLsizei at = first;
+        for (const auto& [from, count] : both) {
+            EXPECT_EQ(from, at) << "no index left out or drawn twice";
+            EXPECT_GT(count, 0);
+            at = from + count;
+        }
+        EXPECT_EQ(at, end);
+    }
+}
+
+}  // namespace
+}  // namespace tq
