@@ -504,17 +504,18 @@ void CameraPass::drawTerrain(const GlTerrain::Visible& terrains) {
     }
 }
 
-// The batches in view, with their instances uploaded in one go. A batch's instances inside the
-// shadow map's box and those outside it are drawn apart, so only the first pay for the lookup.
+// The batches in view, with their instances uploaded in one go. A batch's instances are drawn
+// apart by whether they lie in the shadow map's box and whether a lamp can reach them, so only
+// those that need it pay for the lookup or the lamps.
 std::vector<InView> CameraPass::batchesInView(const MeshBatches& batches) {
     std::vector<InView> inView;
-    std::vector<glm::mat4> visible[2];  // outside the shadow box, inside it
+    std::vector<glm::mat4> groups[2][2];  // [in the shadow box][reached by a lamp]
     const glm::vec3 sight = view_.camera->node().forward();
     r_.instances.begin();
     for (const auto& [key, b] : batches) {
-        visible[0].clear();
-        visible[1].clear();
-        bool reached[2] = {false, false};
+        for (auto& byLamps : groups) {
+            for (auto& group : byLamps) group.clear();
+        }
         for (const glm::mat4& m : b.models) {
             const glm::vec3 centre(m * glm::vec4(b.mesh->centre, 1.0f));
             const float radius = b.mesh->radius * largestScale(m);
@@ -523,13 +524,13 @@ std::vector<InView> CameraPass::batchesInView(const MeshBatches& batches) {
                 const float along = std::clamp(glm::dot(centre - view_.eye, sight), 0.0f, b.material->clearsViewMeters);
                 if (glm::distance(centre, view_.eye + sight * along) < radius) continue;
             }
-            const int shadowed = view_.shadowReaches(centre, radius) ? 1 : 0;
-            visible[shadowed].push_back(m);
-            reached[shadowed] = reached[shadowed] || view_.lit.reaches(centre, radius);
+            groups[view_.shadowReaches(centre, radius) ? 1 : 0][view_.lit.reaches(centre, radius) ? 1 : 0].push_back(m);
         }
         for (int shadowed : {1, 0}) {
-            if (!visible[shadowed].empty())
-                inView.push_back({&b, r_.instances.add(visible[shadowed]), reached[shadowed], shadowed == 1});
+            for (int reached : {1, 0}) {
+                const auto& group = groups[shadowed][reached];
+                if (!group.empty()) inView.push_back({&b, r_.instances.add(group), reached == 1, shadowed == 1});
+            }
         }
     }
     r_.instances.upload(work_);
