@@ -12,8 +12,9 @@
 # display; each frame 1/60 s of game time, so every run draws the same frames however fast it
 # goes, unless --measured-frames lets game time follow the clock as a player's does), and the
 # processor time a second of a level driven by the autopilot in a window paced by the display
-# (`--play bench/drive_level.play`). The level figures are taken driving: `--warm-up 9` lets the
-# level's how-to-play card close itself (after 8 s) before frames are measured.
+# (`--play bench/drive_level.play`). The level figures are taken driving: the consent form is
+# answered beforehand and `--warm-up 9` lets the level's how-to-play card close itself (after 8 s)
+# before frames are measured.
 set -u
 cores=0,1
 rounds=3
@@ -64,6 +65,9 @@ figures=(
 measure() {
     local g=$1 fig=$2 spec=${figures[$2]#*|} data
     data=$(mktemp -d "$work/data-XXXXXX")
+    # The consent form answered on an earlier run, as the game stores it: unanswered, the form
+    # covers the level and holds the game still.
+    echo '{"choice":"granted","regionRequiresChoice":true}' >"$data/consent.json"
     local args=()
     for a in $spec; do
         if [[ $a == LEVEL=* ]]; then
