@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -403,6 +404,85 @@ TEST(WindowPictures, EachGroundLayerLooksAlikeAtEveryQualityLevel) {
                 EXPECT_GT(glm::distance(s, seen[other][level]), 30.0f) << "like " << cases[other].name;
         }
     }
+}
+
+}  // namespace
+}  // namespace tq
+
+namespace tq {
+namespace {
+
+// The mean of red, green and blue summed over rows `bottom` to `top` (game coordinates, origin
+// lower left), and how far pixels lie from it on average.
+struct Spread {
+    float mean = 0.0f;
+    float deviation = 0.0f;
+};
+Spread spreadOfRows(const WindowRun& w, const std::vector<std::uint8_t>& pixels, int bottom, int top) {
+    std::vector<float> sums;
+    for (int y = bottom; y <= top; ++y) {
+        for (int x = 40; x < w.width - 40; ++x) {
+            const glm::ivec4 p = w.pixel(pixels, x, y);
+            sums.push_back(static_cast<float>(p.r + p.g + p.b));
+        }
+    }
+    Spread s;
+    for (float v : sums) s.mean += v / static_cast<float>(sums.size());
+    for (float v : sums) s.deviation += std::abs(v - s.mean) / static_cast<float>(sums.size());
+    return s;
+}
+
+// The mean difference of red, green and blue summed between two pictures over rows `bottom` to `top`.
+float changeOfRows(const WindowRun& w, const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int bottom, int top) {
+    float sum = 0.0f;
+    int n = 0;
+    for (int y = bottom; y <= top; ++y) {
+        for (int x = 40; x < w.width - 40; ++x, ++n) {
+            const glm::ivec4 p = w.pixel(a, x, y), q = w.pixel(b, x, y);
+            sum += static_cast<float>(std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b));
+        }
+    }
+    return sum / static_cast<float>(n);
+}
+
+// Grass seen from a quad's height out to the horizon, at every quality level: near the camera the
+// grain shows; where its cells are smaller than a pixel it has faded out, as otherwise the far
+// ground would flicker when the camera moves a few centimetres.
+TEST(WindowPictures, TheGroundsGrainShowsNearAndDoesNotFlickerFarOut) {
+    constexpr int kLevels = static_cast<int>(QualitySettings::kPresets.size());
+    WindowRun w;
+    ASSERT_TRUE(w.opened);
+    for (int level = 0; level < kLevels; ++level) {
+        SCOPED_TRACE(QualitySettings::kPresets[static_cast<std::size_t>(level)].name);
+        w.clearScene();
+        QualitySettings::setQualityLevel(level);
+        Engine& e = w.h.engine();
+        SceneObject& sun = e.createObject("Sun");
+        sun.node().setEulerAngles({90, 0, 0});
+        sun.addComponent<Light>().type = LightType::Directional;
+        e.createObject("Sky").addComponent<Sky>();
+        SceneObject& cam = e.createObject("Camera");
+        cam.node().setPosition({0, 1.5f, 0});
+        cam.node().setEulerAngles({10, 0, 0});
+        cam.addComponent<Camera>();
+        auto heights = std::make_shared<TerrainHeights>();
+        heights->columns = heights->rows = 41;
+        heights->cellMeters = 2.0f;
+        heights->centre = {0, 0, 38};
+        heights->heights.assign(41 * 41, 0.0f);
+        e.createObject("Terrain").addComponent<TerrainRenderer>().heights = heights;
+        w.backend.keepPixels(true);
+        w.frames(2);
+        const std::vector<std::uint8_t> before = w.backend.lastPixels();
+        cam.node().setPosition({0.05f, 1.5f, 0});
+        w.frames(1);
+        // The lowest rows see the ground 2 to 3 m away; rows 212 to 222, 20 to 35 m away.
+        const Spread near = spreadOfRows(w, before, 10, 60);
+        const float farChange = changeOfRows(w, before, w.backend.lastPixels(), 212, 222);
+        EXPECT_GT(near.deviation, 0.05f * near.mean);
+        EXPECT_LT(farChange, 2.0f);
+    }
+    QualitySettings::setQualityLevel(QualitySettings::kDefaultLevel);
 }
 
 }  // namespace

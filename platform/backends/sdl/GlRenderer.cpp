@@ -172,6 +172,8 @@ struct CameraView {
     std::array<Plane, 6> lightPlanes{};
     Lamps lit;
     float fogStart = 0.0f, fogEnd = 0.0f;
+    // How wide a scene pixel is, in metres, one metre from the eye.
+    float pixelMeters = 0.0f;
 
     // What lies wholly outside the shadow map's box is drawn with the sunlit builds.
     bool shadowReaches(const glm::vec3& centre, float radius) const {
@@ -347,6 +349,7 @@ CameraView GlRenderer::Impl::view(const Camera& camera, float aspect, bool castS
     const glm::mat4 projection =
         glm::perspective(glm::radians(camera.fieldOfViewDegrees), aspect, camera.nearMeters, drawDistance);
     v.viewProjection = projection * camera.viewMatrix();
+    v.pixelMeters = 2.0f * std::tan(glm::radians(camera.fieldOfViewDegrees) * 0.5f) / static_cast<float>(std::max(msaa.sceneHeight(), 1));
     v.planes = frustumPlanes(v.viewProjection);
     v.eye = camera.node().position();
     v.castShadows = castShadows;
@@ -455,6 +458,7 @@ void CameraPass::useProgram(const Program& p) {
     p.set("uShadows", view_.castShadows ? 1 : 0);
     p.set("uShadowTexel", view_.castShadows ? 1.0f / static_cast<float>(r_.shadows.size()) : 0.0f);
     p.set("uCameraPosition", view_.eye);
+    p.set("uPixelMeters", view_.pixelMeters);
     p.set("uFogColour", skyAndFog.fogOn ? skyAndFog.fogColour : skyLook.horizonColour);
     p.set("uFogRange", glm::vec2(view_.fogStart, view_.fogEnd));
     p.set("uZenith", skyLook.zenithColour);

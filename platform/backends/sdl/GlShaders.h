@@ -42,9 +42,10 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColour;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-out vec3 vUvWear;  // xy: the noise's place; z: the coarse part of the wear's threshold
+uniform float uPixelMeters;
+out vec4 vUvWear;  // xy: the noise's place; z: the wear's threshold without the noise; w: the noise's share
 out vec3 vLit;     // the layers' blend, lit, faded by the fog, at the grain's mean
-out vec3 vGrain;   // what the fine noise's g, b and a channels add to the grain
+out vec4 vGrain;   // what each of the pixel's four noise values adds to the grain
 out vec3 vWorn;    // what a worn patch multiplies the colour by, less one
 #ifndef SUNLIT
 out vec3 vShaded;  // the share of vLit the sun gives, lost in shadow
@@ -85,13 +86,26 @@ void main() {
     vec3 albedo = grass * w.x + dirt * w.y + rock * w.z + snow * w.w;
     // Each layer's own grain: the grass and snow mottled, the dirt blotchy, the rock streaked.
     float base = 0.72 * w.x + 0.75 * w.y + 0.7 * w.z + 0.92 * w.w;
-    vGrain = vec3(0.35 * w.z, 0.27 * w.x + 0.048 * w.w, 0.18 * w.x + 0.4 * w.y + 0.032 * w.w) / max(base, 1e-3);
+    // The weights of the grain's three sizes (rock, the middle, the finest), as sampled noise had them.
+    vec3 sizes = vec3(0.35 * w.z, 0.27 * w.x + 0.048 * w.w, 0.18 * w.x + 0.4 * w.y + 0.032 * w.w) / max(base, 1e-3);
+    vec3 n = normalize(vNormal);
+    // Noise worked out per pixel has no mip levels: each size fades to its mean as a pixel's
+    // footprint (longer where the ground is seen edge-on) nears its cells, so it never shimmers.
+    vec3 toEye = uCameraPosition - world.xyz;
+    float eyeDistance = max(length(toEye), 1e-3);
+    float footprint = eyeDistance * uPixelMeters / max(abs(dot(n, toEye)) / eyeDistance, 0.15);
+    // Metres, for cells of 0.12 and 0.71 m.
+    float fine = 1.0 - smoothstep(0.03, 0.09, footprint);
+    float broad = 1.0 - smoothstep(0.18, 0.54, footprint);
+    // The rock's streaks take half their spread from each size.
+    vec4 grain = vec4(sizes.y * fine, sizes.z * fine, 0.707 * sizes.x * fine, 0.707 * sizes.x * broad);
+    float mean = 1.0 + 0.5 * (sizes.x + sizes.y + sizes.z - grain.x - grain.y - grain.z - grain.w);
+    vGrain = grain / mean;
     // Worn patches turn up to 70 % of the grass into dirt.
     vWorn = (dirt - grass) * (w.x * 0.7) / max(albedo, vec3(1e-3));
-    vUvWear = vec3(aUv, coarse.a * 0.6);
-    vec3 n = normalize(vNormal);
+    vUvWear = vec4(aUv, coarse.a * 0.6 + 0.2 * (1.0 - broad), 0.4 * broad);
     vec3 sun = uSunColour * max(dot(n, uSunDirection), 0.0);
-    vec3 faded = albedo * (base * (1.0 - vFog));
+    vec3 faded = albedo * (base * mean * (1.0 - vFog));
     vLit = faded * (mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + sun);
 #ifndef SUNLIT
     vShaded = faded * sun;
@@ -137,8 +151,8 @@ uniform vec4 uLightColour[LAMPS];     // rgb times intensity
 uniform vec4 uLightDirection[LAMPS];  // xyz along the beam, cosine of half the cone (-2 all round)
 #endif
 
-// Tiling noise: r coarse to a fine; sampled instead of computed, as software drivers are slow at
-// arithmetic noise.
+// Tiling noise, r coarse to a fine: the vertices' broad variation, and the highest quality
+// level's grain (its mip levels keep far ground calm at no cost to a GPU).
 uniform sampler2D uNoise;
 
 // SUNLIT: a build for what lies wholly outside the shadow map's reach, where the lookup below
@@ -159,9 +173,9 @@ float sunShadow(vec3 n) {
 #ifdef TERRAIN
 in vec4 vCoarse;
 #ifdef VERTEX_BLEND
-in vec3 vUvWear;
+in vec4 vUvWear;
 in vec3 vLit;
-in vec3 vGrain;
+in vec4 vGrain;
 in vec3 vWorn;
 #ifndef SUNLIT
 in vec3 vShaded;
@@ -170,11 +184,35 @@ in vec3 vShadowCoord;
 #ifdef LAMPS
 in vec3 vLampAlbedo;
 #endif
-// The grain and the worn patches, from one fetch of the fine noise.
+// Value noise: a hash of each lattice corner, blended smoothly. A software driver works out one
+// such lattice in about a quarter of the time it takes to read a noise texture once.
+uint latticeHash(vec2 corner) {
+    uvec2 q = uvec2(ivec2(corner));
+    uint h = (q.x * 0x27d4eb2du) ^ (q.y * 0x165667b1u);
+    h ^= h >> 15u;
+    h *= 0x2c1b3c6du;
+    return h ^ (h >> 12u);
+}
+// Three values in [0, 1] from a corner's hash, ten bits each.
+vec3 cornerValues(vec2 corner) {
+    uint h = latticeHash(corner);
+    return vec3(uvec3(h, h >> 10u, h >> 20u) & 1023u) * (1.0 / 1023.0);
+}
+vec3 latticeNoise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = p - i;
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(cornerValues(i), cornerValues(i + vec2(1.0, 0.0)), f.x),
+               mix(cornerValues(i + vec2(0.0, 1.0)), cornerValues(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+// The grain and the worn patches: noise of cells 0.71 m across (the wear's edge, the rock's
+// broad streaks) and 0.12 m across (the rest of the grain), on the usual 4 m repeat.
 vec3 terrainDetail() {
-    vec4 fine = texture(uNoise, vUvWear.xy * 0.7);
-    float wear = smoothstep(0.6, 0.78, vUvWear.z + fine.r * 0.4);
-    return (1.0 + vWorn * wear) * (1.0 + dot(vGrain, fine.gba));
+    vec3 broad = latticeNoise(vUvWear.xy * 5.6);
+    // Turned against the broad cells, so the two lattices' squares do not line up.
+    vec3 fine = latticeNoise(mat2(0.8, 0.6, -0.6, 0.8) * vUvWear.xy * 33.6);
+    float wear = smoothstep(0.6, 0.78, vUvWear.z + broad.x * vUvWear.w);
+    return (1.0 + vWorn * wear) * (1.0 + dot(vGrain, vec4(fine, broad.y)));
 }
 #else
 vec3 terrainAlbedo() {
