@@ -350,6 +350,31 @@ TEST(WindowPictures, GroundThatReachesIntoTheShadowMapShowsTheShadowsOnIt) {
 namespace tq {
 namespace {
 
+// Flat ground of `samples` x `samples` heights `cellMeters` apart around `centre`, under a sun
+// straight above, seen by a camera at `eye` looking `pitchDegrees` down along +z.
+struct FlatGround {
+    SceneObject& camera;
+    TerrainRenderer& terrain;
+};
+FlatGround flatGroundAtNoon(Engine& e, const glm::vec3& eye, float pitchDegrees, int samples, float cellMeters, const glm::vec3& centre) {
+    SceneObject& sun = e.createObject("Sun");
+    sun.node().setEulerAngles({90, 0, 0});
+    sun.addComponent<Light>().type = LightType::Directional;
+    e.createObject("Sky").addComponent<Sky>();
+    SceneObject& cam = e.createObject("Camera");
+    cam.node().setPosition(eye);
+    cam.node().setEulerAngles({pitchDegrees, 0, 0});
+    cam.addComponent<Camera>();
+    auto heights = std::make_shared<TerrainHeights>();
+    heights->columns = heights->rows = samples;
+    heights->cellMeters = cellMeters;
+    heights->centre = centre;
+    heights->heights.assign(static_cast<std::size_t>(samples) * static_cast<std::size_t>(samples), 0.0f);
+    TerrainRenderer& t = e.createObject("Terrain").addComponent<TerrainRenderer>();
+    t.heights = heights;
+    return {cam, t};
+}
+
 // Flat ground of one layer, seen from 4 m up under a sun straight above, at every quality level:
 // the lower levels blend and light the ground more cheaply than the highest, and each layer must
 // still show there as it does at the highest, and apart from the others.
@@ -374,21 +399,7 @@ TEST(WindowPictures, EachGroundLayerLooksAlikeAtEveryQualityLevel) {
             w.clearScene();
             QualitySettings::setQualityLevel(level);
             Engine& e = w.h.engine();
-            SceneObject& sun = e.createObject("Sun");
-            sun.node().setEulerAngles({90, 0, 0});
-            sun.addComponent<Light>().type = LightType::Directional;
-            e.createObject("Sky").addComponent<Sky>();
-            SceneObject& cam = e.createObject("Camera");
-            cam.node().setPosition({0, 4, 0});
-            cam.node().setEulerAngles({30, 0, 0});
-            cam.addComponent<Camera>();
-            auto heights = std::make_shared<TerrainHeights>();
-            heights->columns = heights->rows = 33;
-            heights->centre = {0, 0, 10};
-            heights->heights.assign(33 * 33, 0.0f);
-            TerrainRenderer& t = e.createObject("Terrain").addComponent<TerrainRenderer>();
-            t.heights = heights;
-            cases[c].layer(t.layers);
+            cases[c].layer(flatGroundAtNoon(e, {0, 4, 0}, 30.0f, 33, 1.0f, {0, 0, 10}).terrain.layers);
             w.backend.keepPixels(true);
             w.frames(2);
             seen[c][level] = meanAround(w, 320, 180);
@@ -457,20 +468,7 @@ TEST(WindowPictures, TheGroundsGrainShowsNearAndDoesNotFlickerFarOut) {
         w.clearScene();
         QualitySettings::setQualityLevel(level);
         Engine& e = w.h.engine();
-        SceneObject& sun = e.createObject("Sun");
-        sun.node().setEulerAngles({90, 0, 0});
-        sun.addComponent<Light>().type = LightType::Directional;
-        e.createObject("Sky").addComponent<Sky>();
-        SceneObject& cam = e.createObject("Camera");
-        cam.node().setPosition({0, 1.5f, 0});
-        cam.node().setEulerAngles({10, 0, 0});
-        cam.addComponent<Camera>();
-        auto heights = std::make_shared<TerrainHeights>();
-        heights->columns = heights->rows = 41;
-        heights->cellMeters = 2.0f;
-        heights->centre = {0, 0, 38};
-        heights->heights.assign(41 * 41, 0.0f);
-        e.createObject("Terrain").addComponent<TerrainRenderer>().heights = heights;
+        SceneObject& cam = flatGroundAtNoon(e, {0, 1.5f, 0}, 10.0f, 41, 2.0f, {0, 0, 38}).camera;
         w.backend.keepPixels(true);
         w.frames(2);
         const std::vector<std::uint8_t> before = w.backend.lastPixels();
