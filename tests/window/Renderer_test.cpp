@@ -271,18 +271,18 @@ TEST(WindowPictures, TheSkyShowsWhatLiesAlongEachPixelsView) {
 namespace tq {
 namespace {
 
-// Ground seen by a camera 4 m up looking ahead and a little down, under a sun straight above;
-// a slab 14 m up, above the camera's view, shades a patch of it 20 m ahead. Returns how many
+// Ground seen by a camera 4 m up looking ahead and a little down, under a sun straight above
+// unless `sunAngles` say otherwise; a slab 14 m up, above the camera's view, 20 m ahead shades it. Returns how many
 // pixels the slab's shadow darkens. Parts of the ground far beyond the shadow map's reach are
 // drawn without its lookup: a ground mesh or terrain tile that reaches into it must keep it.
-int shadedPixels(WindowRun& w, const std::function<void(Engine&)>& ground) {
+int shadedPixels(WindowRun& w, const std::function<void(Engine&)>& ground, const glm::vec3& sunAngles = {90, 0, 0}) {
     int darker = 0;
     std::vector<std::uint8_t> pictures[2];
     for (int withSlab = 0; withSlab < 2; ++withSlab) {
         w.clearScene();
         Engine& e = w.h.engine();
         SceneObject& sun = e.createObject("Sun");
-        sun.node().setEulerAngles({90, 0, 0});
+        sun.node().setEulerAngles(sunAngles);
         Light& l = sun.addComponent<Light>();
         l.type = LightType::Directional;
         l.castShadows = true;
@@ -316,6 +316,21 @@ TEST(WindowPictures, GroundThatReachesIntoTheShadowMapShowsTheShadowsOnIt) {
     struct Case {
         const char* name;
         std::function<void(Engine&)> ground;
+        glm::vec3 sunAngles{90, 0, 0};
+        int atLeast = 1500;  // the slab's shadow, 6 m square 20 m ahead, straight under it
+    };
+    // Terrain that casts no shadow of its own is drawn with the lookup only where a mesh's shadow
+    // can fall, which a low sun casts well away from the mesh.
+    const auto flatTerrain = [](bool castsShadows) {
+        return [castsShadows](Engine& e) {
+            auto heights = std::make_shared<TerrainHeights>();
+            heights->columns = heights->rows = 129;
+            heights->cellMeters = 4.0f;
+            heights->heights.assign(129 * 129, 0.0f);
+            TerrainRenderer& t = e.createObject("Terrain").addComponent<TerrainRenderer>();
+            t.heights = heights;
+            t.castShadows = castsShadows;
+        };
     };
     const Case cases[] = {
         {"a ground mesh under the slab",
@@ -326,21 +341,18 @@ TEST(WindowPictures, GroundThatReachesIntoTheShadowMapShowsTheShadowsOnIt) {
              r.instances = std::make_shared<const std::vector<glm::mat4>>(std::vector<glm::mat4>{
                  glm::translate(glm::mat4(1.0f), {0, 0, 400}), glm::mat4(1.0f)});
          }},
-        {"terrain of many tiles, most far beyond the shadow map's reach",
-         [](Engine& e) {
-             auto heights = std::make_shared<TerrainHeights>();
-             heights->columns = heights->rows = 129;
-             heights->cellMeters = 4.0f;
-             heights->heights.assign(129 * 129, 0.0f);
-             e.createObject("Terrain").addComponent<TerrainRenderer>().heights = heights;
-         }},
+        {"terrain of many tiles, most far beyond the shadow map's reach", flatTerrain(true)},
+        {"terrain that casts no shadow, under the slab", flatTerrain(false)},
+        // 14 m further on or aside: 34 m ahead, or 20 m ahead and 14 m to the right.
+        {"terrain that casts no shadow, the sun behind the camera", flatTerrain(false), {45, 0, 0}, 300},
+        {"terrain that casts no shadow, the sun from one side", flatTerrain(false), {45, 90, 0}, 300},
     };
     WindowRun w;
     ASSERT_TRUE(w.opened);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // The slab's shadow, 6 m square 20 m ahead, covers a few thousand of the 640x360 pixels.
-        EXPECT_GT(shadedPixels(w, c.ground), 1500);
+        const int n = shadedPixels(w, c.ground, c.sunAngles);
+        EXPECT_GT(n, c.atLeast);
     }
 }
 

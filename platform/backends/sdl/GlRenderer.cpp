@@ -321,7 +321,8 @@ public:
     void drawShadowMap(const MeshBatches& batches, const GlTerrain::Visible& terrains);
     void setDepthState();
     void bindSharedTextures();
-    void drawTerrain(const GlTerrain::Visible& terrains);
+    std::vector<GlTerrain::Area> meshShadowsOnTheGround(const MeshBatches& batches, float groundBelow) const;
+    void drawTerrain(const GlTerrain::Visible& terrains, const MeshBatches& batches);
     std::vector<InView> batchesInView(const MeshBatches& batches);
     void drawBatches(const std::vector<InView>& inView);
 
@@ -482,7 +483,31 @@ void CameraPass::useProgram(const Program& p) {
 // can light, the cells under their hull are drawn with them, first; the rest of the ground without
 // them, so no pixel pays for lamps that cannot reach it or is drawn twice. Each of those passes
 // draws the tiles the shadow map reaches with the shadowed build and the rest with the sunlit one.
-void CameraPass::drawTerrain(const GlTerrain::Visible& terrains) {
+// Where the meshes' shadows can fall on the ground, seen from above: each caster's bounding
+// sphere swept along the sunlight down to `groundBelow` metres, a metre wider all round for the
+// shadow map's texels and filtering. Empty when the sun is too low for shadows to end nearby.
+std::vector<GlTerrain::Area> CameraPass::meshShadowsOnTheGround(const MeshBatches& batches, float groundBelow) const {
+    const glm::vec3 toSun = light_.skyAndFog.sunDirection;
+    std::vector<GlTerrain::Area> shades;
+    if (toSun.y < 0.05f) return shades;
+    for (const auto& [key, b] : batches) {
+        if (!b.castShadows) continue;
+        for (const glm::mat4& m : b.models) {
+            const glm::vec3 centre(m * glm::vec4(b.mesh->centre, 1.0f));
+            const float radius = b.mesh->radius * largestScale(m);
+            if (!view_.shadowReaches(centre, radius)) continue;
+            const glm::vec3 end = centre - toSun * (std::max(centre.y + radius - groundBelow, 0.0f) / toSun.y);
+            const glm::vec2 a(centre.x, centre.z), z(end.x, end.z);
+            shades.push_back({glm::min(a, z) - (radius + 1.0f), glm::max(a, z) + (radius + 1.0f)});
+        }
+    }
+    return shades;
+}
+
+// Below High every pixel of the ground pays for the shadow lookup it is drawn with. Tiles in the
+// shadow map's box take it only on the rows where a mesh's shadow can fall, unless lamps are lit
+// (their cells are cut out instead) or the ground casts shadows on itself (they can fall anywhere).
+void CameraPass::drawTerrain(const GlTerrain::Visible& terrains, const MeshBatches& batches) {
     const Lamps& lit = view_.lit;
     const int build = lit.count;
     GlTerrain::Area reach{glm::vec2(1e30f), glm::vec2(-1e30f)};
@@ -490,6 +515,38 @@ void CameraPass::drawTerrain(const GlTerrain::Visible& terrains) {
         reach.min = glm::min(reach.min, glm::vec2(p.x, p.z));
         reach.max = glm::max(reach.max, glm::vec2(p.x, p.z));
     }
+    float groundBelow = 1e30f;
+    for (const auto& [t, g] : terrains) {
+        for (const GpuMesh::Tile& tile : g->tiles) groundBelow = std::min(groundBelow, tile.centre.y - tile.radius);
+    }
+    const bool byShades = view_.castShadows && build == 0 && light_.skyAndFog.sunDirection.y >= 0.05f;
+    const std::vector<GlTerrain::Area> shades = byShades ? meshShadowsOnTheGround(batches, groundBelow) : std::vector<GlTerrain::Area>{};
+    // How a tile in view takes the lookup: not at all, on a band of its rows (those the shades
+    // over it reach), or whole. Whole rows keep each part one run of the tile's indices, so one
+    // draw call; a band over most of the tile is not worth even those.
+    enum class Shade { None, Rows, Whole };
+    struct TileShade {
+        Shade shade = Shade::None;
+        GlTerrain::Area area{};
+    };
+    const auto shadeOf = [&](const GpuMesh& g, const GpuMesh::Tile& tile, bool cutByShades) -> TileShade {
+        if (!view_.shadowReaches(tile.centre, tile.radius)) return {};
+        if (!cutByShades) return {Shade::Whole};
+        const glm::vec2 lo = g.gridOrigin + glm::vec2(tile.cellX, tile.cellZ) * g.cellMeters;
+        const glm::vec2 hi = lo + glm::vec2(tile.across[0], tile.rows[0]) * g.cellMeters;
+        GlTerrain::Area over{glm::vec2(1e30f), glm::vec2(-1e30f)};
+        for (const GlTerrain::Area& a : shades) {
+            if (a.max.x < lo.x || a.min.x > hi.x || a.max.y < lo.y || a.min.y > hi.y) continue;
+            over.min = glm::min(over.min, a.min);
+            over.max = glm::max(over.max, a.max);
+        }
+        const float rows = std::min(over.max.y, hi.y) - std::max(over.min.y, lo.y);
+        if (rows <= 0.0f) return {};
+        if (rows > 0.5f * (hi.y - lo.y)) return {Shade::Whole};
+        over.min.x = lo.x - g.cellMeters;
+        over.max.x = hi.x + g.cellMeters;
+        return {Shade::Rows, over};
+    };
     for (int withLamps = build > 0 ? 1 : 0; withLamps >= 0 && !terrains.empty(); --withLamps) {
         const GlTerrain::Part part = build == 0 ? GlTerrain::Part::All : withLamps ? GlTerrain::Part::Inside : GlTerrain::Part::Outside;
         for (bool shadowed : {true, false}) {
@@ -499,10 +556,20 @@ void CameraPass::drawTerrain(const GlTerrain::Visible& terrains) {
             for (const auto& [t, g] : terrains) {
                 const glm::vec3 layers[4] = {t->layers.grassColour, t->layers.dirtColour, t->layers.rockColour, t->layers.snowColour};
                 glUniform3fv(ground.at("uLayers"), 4, glm::value_ptr(layers[0]));
+                const bool cutByShades = byShades && !t->castShadows;
+                const GpuMesh& mesh = *g;
                 r_.terrain.draw(
-                    *g, view_.planes, view_.eye, stats_, GlTerrain::Order::NearFirst,
-                    [&](const GpuMesh::Tile& tile) { return view_.shadowReaches(tile.centre, tile.radius) == shadowed; },
-                    part, reach);
+                    mesh, view_.planes, view_.eye, stats_, GlTerrain::Order::NearFirst,
+                    [&](const GpuMesh::Tile& tile) {
+                        const Shade s = shadeOf(mesh, tile, cutByShades).shade;
+                        return shadowed ? s != Shade::None : s != Shade::Whole;
+                    },
+                    [&](const GpuMesh::Tile& tile) -> GlTerrain::Cut {
+                        if (build > 0) return {part, reach};
+                        const TileShade s = shadeOf(mesh, tile, cutByShades);
+                        if (s.shade != Shade::Rows) return {};
+                        return {shadowed ? GlTerrain::Part::Inside : GlTerrain::Part::Outside, s.area};
+                    });
             }
         }
     }
@@ -608,7 +675,7 @@ void GlRenderer::render(Engine& engine, int width, int height) {
         r.keepInSight(stats_.scene, true);
         pass.setDepthState();
         pass.bindSharedTextures();
-        pass.drawTerrain(terrains);
+        pass.drawTerrain(terrains, batches);
         pass.drawBatches(pass.batchesInView(batches));
         r.particles.draw(engine, view.viewProjection, *camera, stats_);
         r.keepInSight(stats_.scene, false);

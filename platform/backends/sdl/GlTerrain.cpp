@@ -184,8 +184,10 @@ void addTerrainRanges(const GpuMesh& g, const GpuMesh::Tile& tile, std::size_t l
     const glm::vec2 lo = glm::floor((area.min - corner) / (g.cellMeters * step));
     const glm::vec2 hi = glm::ceil((area.max - corner) / (g.cellMeters * step));
     const int across = tile.across[level];
-    const int c0 = std::clamp(static_cast<int>(lo.x), 0, across), c1 = std::clamp(static_cast<int>(hi.x), c0, across);
-    const int r0 = std::clamp(static_cast<int>(lo.y), 0, tile.rows[level]), r1 = std::clamp(static_cast<int>(hi.y), r0, tile.rows[level]);
+    // Held to the tile before they become whole numbers: an area may reach far past it.
+    const auto within = [](float v, int count) { return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(count))); };
+    const int c0 = within(lo.x, across), c1 = std::max(within(hi.x, across), c0);
+    const int r0 = within(lo.y, tile.rows[level]), r1 = std::max(within(hi.y, tile.rows[level]), r0);
     if (c1 == c0 || r1 == r0) {
         if (part == GlTerrain::Part::Outside) ranges.emplace_back(first, end - first);
         return;
@@ -206,8 +208,8 @@ void addTerrainRanges(const GpuMesh& g, const GpuMesh::Tile& tile, std::size_t l
 }
 
 void GlTerrain::draw(const GpuMesh& g, const std::array<Plane, 6>& planes, const glm::vec3& eye, RenderStats& stats,
-                     Order order, const std::function<bool(const GpuMesh::Tile&)>& only, Part part,
-                     const Area& area) const {
+                     Order order, const std::function<bool(const GpuMesh::Tile&)>& only,
+                     const std::function<Cut(const GpuMesh::Tile&)>& cut) const {
     std::vector<std::pair<float, std::size_t>> drawn;
     for (std::size_t i = 0; i < g.tiles.size(); ++i) {
         const GpuMesh::Tile& tile = g.tiles[i];
@@ -216,8 +218,10 @@ void GlTerrain::draw(const GpuMesh& g, const std::array<Plane, 6>& planes, const
     }
     if (order == Order::NearFirst) std::sort(drawn.begin(), drawn.end());
     std::vector<std::pair<GLsizei, GLsizei>> ranges;
-    for (const auto& [distance, i] : drawn)
-        addTerrainRanges(g, g.tiles[i], static_cast<std::size_t>(levelOf(g, g.tiles[i], eye)), part, area, ranges);
+    for (const auto& [distance, i] : drawn) {
+        const Cut c = cut ? cut(g.tiles[i]) : Cut{};
+        addTerrainRanges(g, g.tiles[i], static_cast<std::size_t>(levelOf(g, g.tiles[i], eye)), c.part, c.area, ranges);
+    }
     glBindVertexArray(g.vao);
     // Ranges that follow each other in the buffer (neighbouring tiles of one level) are one call.
     for (std::size_t k = 0; k < ranges.size();) {

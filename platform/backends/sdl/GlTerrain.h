@@ -34,10 +34,14 @@ public:
         glm::vec2 min, max;
     };
     enum class Part { All, Inside, Outside };
-    // `only`, when given, picks the tiles to draw.
+    struct Cut {
+        Part part = Part::All;
+        Area area{};
+    };
+    // `only`, when given, picks the tiles to draw; `cut` what to draw of each.
     void draw(const GpuMesh& g, const std::array<Plane, 6>& planes, const glm::vec3& eye, RenderStats& stats,
-              Order order, const std::function<bool(const GpuMesh::Tile&)>& only = {}, Part part = Part::All,
-              const Area& area = {}) const;
+              Order order, const std::function<bool(const GpuMesh::Tile&)>& only = {},
+              const std::function<Cut(const GpuMesh::Tile&)>& cut = {}) const;
 
 private:
     GpuMesh* gpuTerrain(TerrainRenderer& t, const GlMeshes& meshes);
