@@ -275,8 +275,12 @@ namespace {
 // unless `sunAngles` say otherwise; a slab 14 m up, above the camera's view, 20 m ahead shades it. Returns how many
 // pixels the slab's shadow darkens. Parts of the ground far beyond the shadow map's reach are
 // drawn without its lookup: a ground mesh or terrain tile that reaches into it must keep it.
-int shadedPixels(WindowRun& w, const std::function<void(Engine&)>& ground, const glm::vec3& sunAngles = {90, 0, 0}) {
-    int darker = 0;
+struct Shading {
+    int darker = 0;               // pixels
+    float lookupShare = 0.0f;     // of the triangles drawn with the slab, the ground's with the lookup
+};
+Shading shadedPixels(WindowRun& w, const std::function<void(Engine&)>& ground, const glm::vec3& sunAngles = {90, 0, 0}) {
+    Shading shading;
     std::vector<std::uint8_t> pictures[2];
     for (int withSlab = 0; withSlab < 2; ++withSlab) {
         w.clearScene();
@@ -301,13 +305,15 @@ int shadedPixels(WindowRun& w, const std::function<void(Engine&)>& ground, const
         w.backend.keepPixels(true);
         w.frames(2);
         pictures[withSlab] = w.backend.lastPixels();
+        const RenderStats& stats = w.backend.renderer().stats();
+        shading.lookupShare = static_cast<float>(stats.shadowedGroundTriangles) / static_cast<float>(std::max(stats.triangles, 1L));
     }
     for (std::size_t i = 0; i + 3 < pictures[0].size(); i += 4) {
         const int before = pictures[0][i] + pictures[0][i + 1] + pictures[0][i + 2];
         const int after = pictures[1][i] + pictures[1][i + 1] + pictures[1][i + 2];
-        if (after < before - 60) ++darker;
+        if (after < before - 60) ++shading.darker;
     }
-    return darker;
+    return shading;
 }
 
 TEST(WindowPictures, GroundThatReachesIntoTheShadowMapShowsTheShadowsOnIt) {
@@ -318,6 +324,8 @@ TEST(WindowPictures, GroundThatReachesIntoTheShadowMapShowsTheShadowsOnIt) {
         std::function<void(Engine&)> ground;
         glm::vec3 sunAngles{90, 0, 0};
         int atLeast = 1500;  // the slab's shadow, 6 m square 20 m ahead, straight under it
+        // A terrain that casts no shadow takes the lookup only near the slab's shadow.
+        float lookupAtMost = 1.0f;
     };
     // Terrain that casts no shadow of its own is drawn with the lookup only where a mesh's shadow
     // can fall, which a low sun casts well away from the mesh.
@@ -342,17 +350,18 @@ TEST(WindowPictures, GroundThatReachesIntoTheShadowMapShowsTheShadowsOnIt) {
                  glm::translate(glm::mat4(1.0f), {0, 0, 400}), glm::mat4(1.0f)});
          }},
         {"terrain of many tiles, most far beyond the shadow map's reach", flatTerrain(true)},
-        {"terrain that casts no shadow, under the slab", flatTerrain(false)},
+        {"terrain that casts no shadow, under the slab", flatTerrain(false), {90, 0, 0}, 1500, 0.1f},
         // 14 m further on or aside: 34 m ahead, or 20 m ahead and 14 m to the right.
-        {"terrain that casts no shadow, the sun behind the camera", flatTerrain(false), {45, 0, 0}, 300},
-        {"terrain that casts no shadow, the sun from one side", flatTerrain(false), {45, 90, 0}, 300},
+        {"terrain that casts no shadow, the sun behind the camera", flatTerrain(false), {45, 0, 0}, 300, 0.1f},
+        {"terrain that casts no shadow, the sun from one side", flatTerrain(false), {45, 90, 0}, 300, 0.1f},
     };
     WindowRun w;
     ASSERT_TRUE(w.opened);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int n = shadedPixels(w, c.ground, c.sunAngles);
-        EXPECT_GT(n, c.atLeast);
+        const Shading shading = shadedPixels(w, c.ground, c.sunAngles);
+        EXPECT_GT(shading.darker, c.atLeast);
+        EXPECT_LE(shading.lookupShare, c.lookupAtMost);
     }
 }
 

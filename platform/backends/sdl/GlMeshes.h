@@ -52,6 +52,7 @@ struct GpuMesh {
         std::array<GLsizei, 3> indexCount{};
         glm::vec3 centre{0.0f};
         float radius = 0.0f;
+        float lowest = 0.0f;       // its lowest ground
         int cellX = 0, cellZ = 0;  // the grid sample at its corner
         std::array<int, 3> across{}, rows{};
     };

@@ -515,9 +515,12 @@ void CameraPass::drawTerrain(const GlTerrain::Visible& terrains, const MeshBatch
         reach.min = glm::min(reach.min, glm::vec2(p.x, p.z));
         reach.max = glm::max(reach.max, glm::vec2(p.x, p.z));
     }
+    // Shadows fall no lower than the lowest ground the shadow map reaches.
     float groundBelow = 1e30f;
     for (const auto& [t, g] : terrains) {
-        for (const GpuMesh::Tile& tile : g->tiles) groundBelow = std::min(groundBelow, tile.centre.y - tile.radius);
+        for (const GpuMesh::Tile& tile : g->tiles) {
+            if (view_.shadowReaches(tile.centre, tile.radius)) groundBelow = std::min(groundBelow, tile.lowest);
+        }
     }
     const bool byShades = view_.castShadows && build == 0 && light_.skyAndFog.sunDirection.y >= 0.05f;
     const std::vector<GlTerrain::Area> shades = byShades ? meshShadowsOnTheGround(batches, groundBelow) : std::vector<GlTerrain::Area>{};
@@ -558,6 +561,7 @@ void CameraPass::drawTerrain(const GlTerrain::Visible& terrains, const MeshBatch
                 glUniform3fv(ground.at("uLayers"), 4, glm::value_ptr(layers[0]));
                 const bool cutByShades = byShades && !t->castShadows;
                 const GpuMesh& mesh = *g;
+                const long before = stats_.triangles;
                 r_.terrain.draw(
                     mesh, view_.planes, view_.eye, stats_, GlTerrain::Order::NearFirst,
                     [&](const GpuMesh::Tile& tile) {
@@ -570,6 +574,7 @@ void CameraPass::drawTerrain(const GlTerrain::Visible& terrains, const MeshBatch
                         if (s.shade != Shade::Rows) return {};
                         return {shadowed ? GlTerrain::Part::Inside : GlTerrain::Part::Outside, s.area};
                     });
+                if (shadowed) stats_.shadowedGroundTriangles += stats_.triangles - before;
             }
         }
     }

@@ -95,6 +95,7 @@ GpuMesh* GlTerrain::gpuTerrain(TerrainRenderer& t, const GlMeshes& meshes) {
                 }
                 tile.centre = (lo + hi) * 0.5f;
                 tile.radius = glm::length(hi - lo) * 0.5f + 1.0f;
+                tile.lowest = lo.y;
                 tile.cellX = tx;
                 tile.cellZ = tz;
                 slot->tiles.push_back(tile);
