@@ -479,10 +479,6 @@ void CameraPass::useProgram(const Program& p) {
     p.set("uTextureScale", 1.0f);
 }
 
-// Terrain first: it covers most of the screen, so the depth test spares the rest. Where the lamps
-// can light, the cells under their hull are drawn with them, first; the rest of the ground without
-// them, so no pixel pays for lamps that cannot reach it or is drawn twice. Each of those passes
-// draws the tiles the shadow map reaches with the shadowed build and the rest with the sunlit one.
 // Where the meshes' shadows can fall on the ground, seen from above: each caster's bounding
 // sphere swept along the sunlight down to `groundBelow` metres, a metre wider all round for the
 // shadow map's texels and filtering. Empty when the sun is too low for shadows to end nearby.
@@ -504,9 +500,12 @@ std::vector<GlTerrain::Area> CameraPass::meshShadowsOnTheGround(const MeshBatche
     return shades;
 }
 
-// Below High every pixel of the ground pays for the shadow lookup it is drawn with. Tiles in the
-// shadow map's box take it only on the rows where a mesh's shadow can fall, unless lamps are lit
-// (their cells are cut out instead) or the ground casts shadows on itself (they can fall anywhere).
+// Terrain first: it covers most of the screen, so the depth test spares the rest. Where the lamps
+// can light, the cells under their hull are drawn with them, first; the rest of the ground without
+// them, so no pixel pays for lamps that cannot reach it or is drawn twice. Each of those passes
+// draws the tiles the shadow map reaches with the shadowed build and the rest with the sunlit one;
+// without lamps, and where the ground casts no shadow on itself, a tile in the box takes the
+// lookup only on the rows where a mesh's shadow can fall, as every pixel pays for it.
 void CameraPass::drawTerrain(const GlTerrain::Visible& terrains, const MeshBatches& batches) {
     const Lamps& lit = view_.lit;
     const int build = lit.count;
