@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/geometric.hpp>
 
@@ -38,6 +39,27 @@ glm::vec3 TerrainHeights::normalAt(float worldX, float worldZ) const {
     const float hx = heightAt(worldX + d, worldZ) - heightAt(worldX - d, worldZ);
     const float hz = heightAt(worldX, worldZ + d) - heightAt(worldX, worldZ - d);
     return glm::normalize(glm::vec3(-hx, 2.0f * d, -hz));
+}
+
+float TerrainHeights::lowestIn(glm::vec2 min, glm::vec2 max) const {
+    constexpr float kNone = std::numeric_limits<float>::infinity();
+    if (!valid() || max.x < min.x || max.y < min.y) return kNone;
+    // Sample indexes, unclamped: a box beside the grid overlaps none of it.
+    const auto index = [&](float world, float centreOf, int count) {
+        return (world - centreOf) / cellMeters + static_cast<float>(count - 1) * 0.5f;
+    };
+    const float fx0 = index(min.x, centre.x, columns), fx1 = index(max.x, centre.x, columns);
+    const float fz0 = index(min.y, centre.z, rows), fz1 = index(max.y, centre.z, rows);
+    if (fx1 < 0.0f || fz1 < 0.0f || fx0 > static_cast<float>(columns - 1) || fz0 > static_cast<float>(rows - 1)) return kNone;
+    const float x0 = std::floor(fx0), x1 = std::ceil(fx1), z0 = std::floor(fz0), z1 = std::ceil(fz1);
+    const int xa = static_cast<int>(std::max(x0, 0.0f)), xb = static_cast<int>(std::min(x1, static_cast<float>(columns - 1)));
+    const int za = static_cast<int>(std::max(z0, 0.0f)), zb = static_cast<int>(std::min(z1, static_cast<float>(rows - 1)));
+    float lowest = kNone;
+    for (int z = za; z <= zb; ++z) {
+        const auto row = heights.begin() + static_cast<std::ptrdiff_t>(z) * columns;
+        lowest = std::min(lowest, *std::min_element(row + xa, row + xb + 1));
+    }
+    return centre.y + lowest;
 }
 
 }  // namespace tq

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 namespace tq {
@@ -27,6 +28,9 @@ struct TerrainHeights {
     float heightAt(float worldX, float worldZ) const;
     // Unit normal of the surface at a world x-z point.
     glm::vec3 normalAt(float worldX, float worldZ) const;
+    // The lowest height (world y) of the surface over a world x-z box, from the samples of the
+    // cells it overlaps; infinity where the box misses the grid.
+    float lowestIn(glm::vec2 min, glm::vec2 max) const;
 };
 
 using TerrainHeightsRef = std::shared_ptr<const TerrainHeights>;

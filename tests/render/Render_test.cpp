@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -83,6 +84,28 @@ TEST(Terrain, HeightsAreReadBetweenSamplesAndClampedAtTheEdge) {
     const glm::vec3 n = g.normalAt(10, 0);
     EXPECT_NEAR(n.x, -0.4472f, 1e-3f) << "rises along x, so leans back along -x";
     EXPECT_NEAR(n.z, 0.0f, 1e-5f);
+}
+
+TEST(Terrain, TheLowestGroundOverABoxIsThatOfTheCellsItOverlaps) {
+    const TerrainHeights g = rampGrid();
+    constexpr float kNone = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        glm::vec2 min, max;
+        float lowest;
+    } cases[] = {
+        {"the whole grid", {0, -10}, {20, 10}, 5},
+        {"within the upper cells", {11.5f, -1}, {11.9f, 1}, 6},
+        {"on the last samples and beyond", {12, -1}, {13, 1}, 7},
+        {"a point on a sample", {10, 0}, {10, 0}, 6},
+        {"beside the grid", {13, -1}, {20, 1}, kNone},
+        {"beyond its far side", {8, 3}, {12, 9}, kNone},
+        {"upside down", {11, 1}, {9, -1}, kNone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(g.lowestIn(c.min, c.max), c.lowest);
+    }
 }
 
 TEST(Terrain, MeshFollowsTheGridAndFacesUp) {

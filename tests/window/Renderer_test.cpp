@@ -324,17 +324,20 @@ TEST(WindowPictures, GroundThatReachesIntoTheShadowMapShowsTheShadowsOnIt) {
         std::function<void(Engine&)> ground;
         glm::vec3 sunAngles{90, 0, 0};
         int atLeast = 1500;  // the slab's shadow, 6 m square 20 m ahead, straight under it
-        // A terrain that casts no shadow takes the lookup only near the slab's shadow.
+        // A terrain that casts no shadow takes the lookup only near the slab's shadow: its own
+        // columns of its tiles' rows, not those rows' whole width.
         float lookupAtMost = 1.0f;
     };
     // Terrain that casts no shadow of its own is drawn with the lookup only where a mesh's shadow
     // can fall, which a low sun casts well away from the mesh.
-    const auto flatTerrain = [](bool castsShadows) {
-        return [castsShadows](Engine& e) {
+    const auto flatTerrain = [](bool castsShadows, float pitDepth = 0.0f) {
+        return [castsShadows, pitDepth](Engine& e) {
             auto heights = std::make_shared<TerrainHeights>();
             heights->columns = heights->rows = 129;
             heights->cellMeters = 4.0f;
             heights->heights.assign(129 * 129, 0.0f);
+            // One sample 30 m to the left of the slab, within the shadow map's reach.
+            heights->heights[static_cast<std::size_t>((64 + 2) * 129 + 64 - 8)] = -pitDepth;
             TerrainRenderer& t = e.createObject("Terrain").addComponent<TerrainRenderer>();
             t.heights = heights;
             t.castShadows = castsShadows;
@@ -350,10 +353,13 @@ TEST(WindowPictures, GroundThatReachesIntoTheShadowMapShowsTheShadowsOnIt) {
                  glm::translate(glm::mat4(1.0f), {0, 0, 400}), glm::mat4(1.0f)});
          }},
         {"terrain of many tiles, most far beyond the shadow map's reach", flatTerrain(true)},
-        {"terrain that casts no shadow, under the slab", flatTerrain(false), {90, 0, 0}, 1500, 0.1f},
+        {"terrain that casts no shadow, under the slab", flatTerrain(false), {90, 0, 0}, 1500, 0.01f},
         // 14 m further on or aside: 34 m ahead, or 20 m ahead and 14 m to the right.
-        {"terrain that casts no shadow, the sun behind the camera", flatTerrain(false), {45, 0, 0}, 300, 0.1f},
-        {"terrain that casts no shadow, the sun from one side", flatTerrain(false), {45, 90, 0}, 300, 0.1f},
+        {"terrain that casts no shadow, the sun behind the camera", flatTerrain(false), {45, 0, 0}, 300, 0.01f},
+        {"terrain that casts no shadow, the sun from one side", flatTerrain(false), {45, 90, 0}, 300, 0.01f},
+        // The shadow's cells end where the sunlight meets the ground under it, as without the
+        // pit (0.3 %), not 50 m lower (0.8 %).
+        {"terrain that casts no shadow, with a pit 50 m deep aside", flatTerrain(false, 50.0f), {45, 0, 0}, 300, 0.004f},
     };
     WindowRun w;
     ASSERT_TRUE(w.opened);

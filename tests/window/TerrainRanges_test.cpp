@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/backends/sdl/GlTerrain.h"
 
@@ -26,33 +27,41 @@ GpuMesh groundOfOneTile(glm::ivec2 corner) {
     return g;
 }
 
-// The lamps' cells and the rest of a tile: the inside ranges as expected, and both together
-// every index of the tile once.
+// The cells under some areas (lamps' reach, shadows) and the rest of a tile: the inside ranges
+// as expected, and both together every index of the tile once.
 TEST(TerrainRanges, TheCellsUnderAnAreaAndTheRestDrawTheTileOnce) {
+    using Area = GlTerrain::Area;
     struct Case {
         const char* what;
         glm::ivec2 corner;
         std::size_t level;
-        GlTerrain::Area area;  // in metres, from the grid's origin
+        std::vector<Area> areas;  // in metres, from the grid's origin
         Ranges inside;
     };
     const Case cases[] = {
-        {"two cells of the middle row", {0, 0}, 0, {{1.2f, 1.1f}, {2.5f, 1.9f}}, {{130, 12}}},
-        {"a corner cell and beyond the tile", {0, 0}, 0, {{-5.0f, -5.0f}, {0.5f, 0.5f}}, {{100, 6}}},
-        {"all of it", {0, 0}, 0, {{-1.0f, -1.0f}, {9.0f, 9.0f}}, {{100, 24}, {124, 24}, {148, 24}}},
-        {"beside it", {0, 0}, 0, {{5.0f, 0.0f}, {7.0f, 2.0f}}, {}},
-        {"at a coarser level, whole cells of it", {0, 0}, 1, {{2.5f, 0.0f}, {3.0f, 0.5f}}, {{306, 6}}},
-        {"a tile further along the grid", {32, 64}, 0, {{34.5f, 66.5f}, {35.5f, 67.5f}}, {{100 + (2 * 4 + 2) * 6, 12}}},
+        {"two cells of the middle row", {0, 0}, 0, {{{1.2f, 1.1f}, {2.5f, 1.9f}}}, {{130, 12}}},
+        {"a corner cell and beyond the tile", {0, 0}, 0, {{{-5.0f, -5.0f}, {0.5f, 0.5f}}}, {{100, 6}}},
+        {"all of it", {0, 0}, 0, {{{-1.0f, -1.0f}, {9.0f, 9.0f}}}, {{100, 72}}},
+        {"beside it", {0, 0}, 0, {{{5.0f, 0.0f}, {7.0f, 2.0f}}}, {}},
+        {"at a coarser level, whole cells of it", {0, 0}, 1, {{{2.5f, 0.0f}, {3.0f, 0.5f}}}, {{306, 6}}},
+        {"a tile further along the grid", {32, 64}, 0, {{{34.5f, 66.5f}, {35.5f, 67.5f}}}, {{100 + (2 * 4 + 2) * 6, 12}}},
+        {"two apart in one row", {0, 0}, 0, {{{0.2f, 0.2f}, {0.8f, 0.8f}}, {{3.2f, 0.2f}, {3.8f, 0.8f}}}, {{100, 6}, {118, 6}}},
+        {"overlapping ones, once", {0, 0}, 0, {{{0.2f, 1.2f}, {2.5f, 1.8f}}, {{1.5f, 1.2f}, {2.8f, 2.8f}}},
+         {{124, 18}, {154, 12}}},
+        {"the end of a row and the start of the next, in one", {0, 0}, 0, {{{3.2f, 0.2f}, {3.8f, 0.8f}}, {{0.2f, 1.2f}, {0.8f, 1.8f}}},
+         {{118, 12}}},
+        {"none", {0, 0}, 0, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const GpuMesh g = groundOfOneTile(c.corner);
         const GpuMesh::Tile& tile = g.tiles[0];
-        const GlTerrain::Area area{c.area.min + g.gridOrigin, c.area.max + g.gridOrigin};
+        std::vector<Area> areas;
+        for (const Area& a : c.areas) areas.push_back({a.min + g.gridOrigin, a.max + g.gridOrigin});
         Ranges inside, outside, all;
-        addTerrainRanges(g, tile, c.level, GlTerrain::Part::Inside, area, inside);
-        addTerrainRanges(g, tile, c.level, GlTerrain::Part::Outside, area, outside);
-        addTerrainRanges(g, tile, c.level, GlTerrain::Part::All, area, all);
+        addTerrainRanges(g, tile, c.level, GlTerrain::Part::Inside, areas, inside);
+        addTerrainRanges(g, tile, c.level, GlTerrain::Part::Outside, areas, outside);
+        addTerrainRanges(g, tile, c.level, GlTerrain::Part::All, areas, all);
         EXPECT_EQ(inside, c.inside);
         const GLsizei first = tile.firstIndex[c.level], end = first + tile.indexCount[c.level];
         EXPECT_EQ(all, (Ranges{{first, end - first}}));

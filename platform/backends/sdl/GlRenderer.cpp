@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -321,7 +322,8 @@ public:
     void drawShadowMap(const MeshBatches& batches, const GlTerrain::Visible& terrains);
     void setDepthState();
     void bindSharedTextures();
-    std::vector<GlTerrain::Area> meshShadowsOnTheGround(const MeshBatches& batches, float groundBelow) const;
+    std::vector<GlTerrain::Area> meshShadowsOnTheGround(const MeshBatches& batches, const GlTerrain::Visible& terrains,
+                                                        float groundBelow) const;
     void drawTerrain(const GlTerrain::Visible& terrains, const MeshBatches& batches);
     std::vector<InView> batchesInView(const MeshBatches& batches);
     void drawBatches(const std::vector<InView>& inView);
@@ -480,21 +482,47 @@ void CameraPass::useProgram(const Program& p) {
 }
 
 // Where the meshes' shadows can fall on the ground, seen from above: each caster's bounding
-// sphere swept along the sunlight down to `groundBelow` metres, a metre wider all round for the
-// shadow map's texels and filtering. Empty when the sun is too low for shadows to end nearby.
-std::vector<GlTerrain::Area> CameraPass::meshShadowsOnTheGround(const MeshBatches& batches, float groundBelow) const {
+// sphere swept along the sunlight down to the lowest ground under the sweep (lowered while the
+// longer sweep finds lower ground, and never below `groundBelow`, the lowest ground the shadow
+// map reaches), a metre wider all round for the shadow map's texels and filtering. Empty when the
+// sun is too low for shadows to end nearby.
+std::vector<GlTerrain::Area> CameraPass::meshShadowsOnTheGround(const MeshBatches& batches, const GlTerrain::Visible& terrains,
+                                                                float groundBelow) const {
     const glm::vec3 toSun = light_.skyAndFog.sunDirection;
     std::vector<GlTerrain::Area> shades;
     if (toSun.y < 0.05f) return shades;
+    const auto lowestUnder = [&](const GlTerrain::Area& a) {
+        float lowest = std::numeric_limits<float>::infinity();
+        for (const auto& [t, g] : terrains) {
+            if (t->heights) lowest = std::min(lowest, t->heights->lowestIn(a.min, a.max));
+        }
+        return std::isfinite(lowest) ? std::max(lowest, groundBelow) : groundBelow;
+    };
     for (const auto& [key, b] : batches) {
         if (!b.castShadows) continue;
         for (const glm::mat4& m : b.models) {
             const glm::vec3 centre(m * glm::vec4(b.mesh->centre, 1.0f));
             const float radius = b.mesh->radius * largestScale(m);
             if (!view_.shadowReaches(centre, radius)) continue;
-            const glm::vec3 end = centre - toSun * (std::max(centre.y + radius - groundBelow, 0.0f) / toSun.y);
-            const glm::vec2 a(centre.x, centre.z), z(end.x, end.z);
-            shades.push_back({glm::min(a, z) - (radius + 1.0f), glm::max(a, z) + (radius + 1.0f)});
+            const glm::vec2 at(centre.x, centre.z);
+            const auto sweptTo = [&](float floor) -> GlTerrain::Area {
+                const glm::vec3 end = centre - toSun * (std::max(centre.y + radius - floor, 0.0f) / toSun.y);
+                const glm::vec2 to(end.x, end.z);
+                return {glm::min(at, to) - (radius + 1.0f), glm::max(at, to) + (radius + 1.0f)};
+            };
+            float floor = lowestUnder({at - radius, at + radius});
+            GlTerrain::Area swept = sweptTo(floor);
+            // Each step lowers the floor by less on ground falling away more gently than the
+            // sunlight: a few settle it to within a quarter metre, which the metre round the
+            // sweep covers; one that has not settled goes as low as the map reaches.
+            constexpr int kSteps = 6;
+            for (int step = 0; step < kSteps; ++step) {
+                const float lower = lowestUnder(swept);
+                if (lower >= floor - 0.25f) break;
+                floor = step + 1 < kSteps ? lower : groundBelow;
+                swept = sweptTo(floor);
+            }
+            shades.push_back(swept);
         }
     }
     return shades;
@@ -505,7 +533,7 @@ std::vector<GlTerrain::Area> CameraPass::meshShadowsOnTheGround(const MeshBatche
 // them, so no pixel pays for lamps that cannot reach it or is drawn twice. Each of those passes
 // draws the tiles the shadow map reaches with the shadowed build and the rest with the sunlit one;
 // without lamps, and where the ground casts no shadow on itself, a tile in the box takes the
-// lookup only on the rows where a mesh's shadow can fall, as every pixel pays for it.
+// lookup only on the cells where a mesh's shadow can fall, as every pixel pays for it.
 void CameraPass::drawTerrain(const GlTerrain::Visible& terrains, const MeshBatches& batches) {
     const Lamps& lit = view_.lit;
     const int build = lit.count;
@@ -522,32 +550,24 @@ void CameraPass::drawTerrain(const GlTerrain::Visible& terrains, const MeshBatch
         }
     }
     const bool byShades = view_.castShadows && build == 0 && light_.skyAndFog.sunDirection.y >= 0.05f;
-    const std::vector<GlTerrain::Area> shades = byShades ? meshShadowsOnTheGround(batches, groundBelow) : std::vector<GlTerrain::Area>{};
-    // How a tile in view takes the lookup: not at all, on a band of its rows (those the shades
-    // over it reach), or whole. Whole rows keep each part one run of the tile's indices, so one
-    // draw call; a band over most of the tile is not worth even those.
-    enum class Shade { None, Rows, Whole };
-    struct TileShade {
-        Shade shade = Shade::None;
-        GlTerrain::Area area{};
-    };
-    const auto shadeOf = [&](const GpuMesh& g, const GpuMesh::Tile& tile, bool cutByShades) -> TileShade {
-        if (!view_.shadowReaches(tile.centre, tile.radius)) return {};
-        if (!cutByShades) return {Shade::Whole};
+    const std::vector<GlTerrain::Area> shades = byShades ? meshShadowsOnTheGround(batches, terrains, groundBelow) : std::vector<GlTerrain::Area>{};
+    // How a tile in view takes the lookup: not at all, on the cells the shades over it reach
+    // (`over`, when given, gets those shades), or whole.
+    enum class Shade { None, Cells, Whole };
+    const auto shadeOf = [&](const GpuMesh& g, const GpuMesh::Tile& tile, bool cutByShades,
+                             std::vector<GlTerrain::Area>* over) -> Shade {
+        if (!view_.shadowReaches(tile.centre, tile.radius)) return Shade::None;
+        if (!cutByShades) return Shade::Whole;
         const glm::vec2 lo = g.gridOrigin + glm::vec2(tile.cellX, tile.cellZ) * g.cellMeters;
         const glm::vec2 hi = lo + glm::vec2(tile.across[0], tile.rows[0]) * g.cellMeters;
-        GlTerrain::Area over{glm::vec2(1e30f), glm::vec2(-1e30f)};
+        Shade shade = Shade::None;
         for (const GlTerrain::Area& a : shades) {
             if (a.max.x < lo.x || a.min.x > hi.x || a.max.y < lo.y || a.min.y > hi.y) continue;
-            over.min = glm::min(over.min, a.min);
-            over.max = glm::max(over.max, a.max);
+            shade = Shade::Cells;
+            if (over == nullptr) break;
+            over->push_back(a);
         }
-        const float rows = std::min(over.max.y, hi.y) - std::max(over.min.y, lo.y);
-        if (rows <= 0.0f) return {};
-        if (rows > 0.5f * (hi.y - lo.y)) return {Shade::Whole};
-        over.min.x = lo.x - g.cellMeters;
-        over.max.x = hi.x + g.cellMeters;
-        return {Shade::Rows, over};
+        return shade;
     };
     for (int withLamps = build > 0 ? 1 : 0; withLamps >= 0 && !terrains.empty(); --withLamps) {
         const GlTerrain::Part part = build == 0 ? GlTerrain::Part::All : withLamps ? GlTerrain::Part::Inside : GlTerrain::Part::Outside;
@@ -564,14 +584,14 @@ void CameraPass::drawTerrain(const GlTerrain::Visible& terrains, const MeshBatch
                 r_.terrain.draw(
                     mesh, view_.planes, view_.eye, stats_, GlTerrain::Order::NearFirst,
                     [&](const GpuMesh::Tile& tile) {
-                        const Shade s = shadeOf(mesh, tile, cutByShades).shade;
+                        const Shade s = shadeOf(mesh, tile, cutByShades, nullptr);
                         return shadowed ? s != Shade::None : s != Shade::Whole;
                     },
                     [&](const GpuMesh::Tile& tile) -> GlTerrain::Cut {
-                        if (build > 0) return {part, reach};
-                        const TileShade s = shadeOf(mesh, tile, cutByShades);
-                        if (s.shade != Shade::Rows) return {};
-                        return {shadowed ? GlTerrain::Part::Inside : GlTerrain::Part::Outside, s.area};
+                        if (build > 0) return {part, {reach}};
+                        GlTerrain::Cut c{shadowed ? GlTerrain::Part::Inside : GlTerrain::Part::Outside, {}};
+                        if (shadeOf(mesh, tile, cutByShades, &c.areas) != Shade::Cells) return {};
+                        return c;
                     });
                 if (shadowed) stats_.shadowedGroundTriangles += stats_.triangles - before;
             }

@@ -173,39 +173,44 @@ GpuMesh* GlTerrain::gpuTerrain(TerrainRenderer& t, const GlMeshes& meshes) {
 }
 
 void addTerrainRanges(const GpuMesh& g, const GpuMesh::Tile& tile, std::size_t level, GlTerrain::Part part,
-                      const GlTerrain::Area& area, std::vector<std::pair<GLsizei, GLsizei>>& ranges) {
+                      std::span<const GlTerrain::Area> areas, std::vector<std::pair<GLsizei, GLsizei>>& ranges) {
     const GLsizei first = tile.firstIndex[level], end = first + tile.indexCount[level];
     if (part == GlTerrain::Part::All) {
         ranges.emplace_back(first, end - first);
         return;
     }
-    // The area's columns and rows of this tile's cells at this level.
+    // The cells of this tile at this level that the areas overlap.
     const float step = static_cast<float>(1 << level);
     const glm::vec2 corner = g.gridOrigin + glm::vec2(tile.cellX, tile.cellZ) * g.cellMeters;
-    const glm::vec2 lo = glm::floor((area.min - corner) / (g.cellMeters * step));
-    const glm::vec2 hi = glm::ceil((area.max - corner) / (g.cellMeters * step));
-    const int across = tile.across[level];
+    const int across = tile.across[level], rows = tile.rows[level];
     // Held to the tile before they become whole numbers: an area may reach far past it.
     const auto within = [](float v, int count) { return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(count))); };
-    const int c0 = within(lo.x, across), c1 = std::max(within(hi.x, across), c0);
-    const int r0 = within(lo.y, tile.rows[level]), r1 = std::max(within(hi.y, tile.rows[level]), r0);
-    if (c1 == c0 || r1 == r0) {
-        if (part == GlTerrain::Part::Outside) ranges.emplace_back(first, end - first);
-        return;
-    }
-    // Six indices a cell, row after row: each of the area's rows cuts the tile once more.
-    GLsizei outsideFrom = first;
-    for (int r = r0; r < r1; ++r) {
-        const GLsizei from = first + static_cast<GLsizei>((r * across + c0) * 6);
-        const GLsizei to = first + static_cast<GLsizei>((r * across + c1) * 6);
-        if (part == GlTerrain::Part::Inside) {
-            ranges.emplace_back(from, to - from);
-        } else if (from > outsideFrom) {
-            ranges.emplace_back(outsideFrom, from - outsideFrom);
+    std::vector<bool> marked(static_cast<std::size_t>(across) * static_cast<std::size_t>(rows), false);
+    for (const GlTerrain::Area& area : areas) {
+        const glm::vec2 lo = glm::floor((area.min - corner) / (g.cellMeters * step));
+        const glm::vec2 hi = glm::ceil((area.max - corner) / (g.cellMeters * step));
+        const int c0 = within(lo.x, across), c1 = within(hi.x, across);
+        const int r0 = within(lo.y, rows), r1 = within(hi.y, rows);
+        for (int r = r0; r < r1; ++r) {
+            for (int c = c0; c < c1; ++c) marked[static_cast<std::size_t>(r * across + c)] = true;
         }
-        outsideFrom = to;
     }
-    if (part == GlTerrain::Part::Outside && end > outsideFrom) ranges.emplace_back(outsideFrom, end - outsideFrom);
+    // Six indices a cell, row after row, then the skirts, which go with the outside: each run of
+    // cells on the chosen side is one range.
+    const bool inside = part == GlTerrain::Part::Inside;
+    const auto cells = static_cast<GLsizei>(marked.size());
+    GLsizei from = -1;
+    for (GLsizei i = 0; i <= cells; ++i) {
+        const bool take = i < cells && marked[static_cast<std::size_t>(i)] == inside;
+        if (take && from < 0) from = i;
+        if (!take && from >= 0) {
+            const GLsizei to = i == cells && !inside ? end : first + i * 6;
+            ranges.emplace_back(first + from * 6, to - (first + from * 6));
+            from = -1;
+        } else if (i == cells && !inside && first + cells * 6 < end) {
+            ranges.emplace_back(first + cells * 6, end - (first + cells * 6));
+        }
+    }
 }
 
 void GlTerrain::draw(const GpuMesh& g, const std::array<Plane, 6>& planes, const glm::vec3& eye, RenderStats& stats,
@@ -221,19 +226,24 @@ void GlTerrain::draw(const GpuMesh& g, const std::array<Plane, 6>& planes, const
     std::vector<std::pair<GLsizei, GLsizei>> ranges;
     for (const auto& [distance, i] : drawn) {
         const Cut c = cut ? cut(g.tiles[i]) : Cut{};
-        addTerrainRanges(g, g.tiles[i], static_cast<std::size_t>(levelOf(g, g.tiles[i], eye)), c.part, c.area, ranges);
+        addTerrainRanges(g, g.tiles[i], static_cast<std::size_t>(levelOf(g, g.tiles[i], eye)), c.part, c.areas, ranges);
     }
-    glBindVertexArray(g.vao);
-    // Ranges that follow each other in the buffer (neighbouring tiles of one level) are one call.
+    // Ranges that follow each other in the buffer (neighbouring tiles of one level) are one;
+    // all of them go in one call, which spares the driver's work per call on the main thread.
+    std::vector<GLsizei> counts;
+    std::vector<const void*> offsets;
     for (std::size_t k = 0; k < ranges.size();) {
         const GLsizei first = ranges[k].first;
         GLsizei count = 0;
         for (; k < ranges.size() && ranges[k].first == first + count; ++k) count += ranges[k].second;
-        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                                reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)), 1);
-        ++stats.drawCalls;
+        counts.push_back(count);
+        offsets.push_back(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
         stats.triangles += count / 3;
     }
+    if (counts.empty()) return;
+    glBindVertexArray(g.vao);
+    glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(), static_cast<GLsizei>(counts.size()));
+    ++stats.drawCalls;
 }
 
 }  // namespace tq

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -27,16 +28,17 @@ public:
     // In the order stored, neighbouring tiles go in one call; nearest first, each hill hides
     // what lies behind it from the depth test before that is shaded.
     enum class Order { Stored, NearFirst };
-    // A part of the ground seen from above (x and z in metres), and which side of it to draw:
-    // `Inside` takes the cells of each tile that overlap it, at the tile's level of detail;
-    // `Outside` the rest of each tile, with its skirts. The two draw every tile once between them.
+    // Parts of the ground seen from above (x and z in metres), and which side of them to draw:
+    // `Inside` takes the cells of each tile that overlap any of them, at the tile's level of
+    // detail; `Outside` the rest of each tile, with its skirts. The two draw every tile once
+    // between them.
     struct Area {
         glm::vec2 min, max;
     };
     enum class Part { All, Inside, Outside };
     struct Cut {
         Part part = Part::All;
-        Area area{};
+        std::vector<Area> areas;
     };
     // `only`, when given, picks the tiles to draw; `cut` what to draw of each.
     void draw(const GpuMesh& g, const std::array<Plane, 6>& planes, const glm::vec3& eye, RenderStats& stats,
@@ -51,6 +53,6 @@ private:
 
 // Adds the index ranges (first, count) that draw `part` of `tile` at `level` to `ranges`.
 void addTerrainRanges(const GpuMesh& g, const GpuMesh::Tile& tile, std::size_t level, GlTerrain::Part part,
-                      const GlTerrain::Area& area, std::vector<std::pair<GLsizei, GLsizei>>& ranges);
+                      std::span<const GlTerrain::Area> areas, std::vector<std::pair<GLsizei, GLsizei>>& ranges);
 
 }  // namespace tq
