@@ -106,6 +106,10 @@ TEST(Terrain, TheLowestGroundOverABoxIsThatOfTheCellsItOverlaps) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(g.lowestIn(c.min, c.max), c.lowest);
     }
+    TerrainHeights dip = rampGrid();
+    dip.heights.back() = -3.0f;  // the far corner, the last sample of the last row
+    EXPECT_EQ(dip.lowestIn({11, 1}, {12, 2}), 2.0f);
+    EXPECT_EQ(dip.lowestIn({8, -2}, {9, -1}), 5.0f) << "the opposite corner's cell";
 }
 
 TEST(Terrain, MeshFollowsTheGridAndFacesUp) {
