@@ -689,13 +689,16 @@ void GlRenderer::render(Engine& engine, int width, int height) {
     stats_.scene = r.meshes.takeUploads();  // meshes seen for the first time or changed
     const bool castShadows = r.prepareTargets(width, height, light, stats_);
     r.findInSight(engine, width, height, stats_);
-    r.clearToHorizon(light.skyAndFog.look, stats_);
-
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    bool cleared = false;
     for (Camera* camera : Camera::drawingOrder(engine)) {
         const CameraView view = r.view(*camera, aspect, castShadows, light);
         CameraPass pass(r, stats_, light, view);
         pass.drawShadowMap(batches, terrains);
+        // Cleared after the first shadow map, so a software driver clears the frame as it draws
+        // it instead of in a pass of its own before the shadow map's.
+        if (!cleared) r.clearToHorizon(light.skyAndFog.look, stats_);
+        cleared = true;
         r.keepInSight(stats_.scene, true);
         pass.setDepthState();
         pass.bindSharedTextures();
@@ -704,6 +707,7 @@ void GlRenderer::render(Engine& engine, int width, int height) {
         r.particles.draw(engine, view.viewProjection, *camera, stats_);
         r.keepInSight(stats_.scene, false);
     }
+    if (!cleared) r.clearToHorizon(light.skyAndFog.look, stats_);
     r.finishFrame(width, height, stats_);
 }
 
