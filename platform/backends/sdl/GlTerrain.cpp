@@ -195,22 +195,18 @@ void addTerrainRanges(const GpuMesh& g, const GpuMesh::Tile& tile, std::size_t l
             for (int c = c0; c < c1; ++c) marked[static_cast<std::size_t>(r * across + c)] = true;
         }
     }
-    // Six indices a cell, row after row, then the skirts, which go with the outside: each run of
-    // cells on the chosen side is one range.
+    // Six indices a cell, row after row: each run of cells on the chosen side is one range. The
+    // skirts follow the cells and go with the outside.
     const bool inside = part == GlTerrain::Part::Inside;
     const auto cells = static_cast<GLsizei>(marked.size());
-    GLsizei from = -1;
-    for (GLsizei i = 0; i <= cells; ++i) {
-        const bool take = i < cells && marked[static_cast<std::size_t>(i)] == inside;
-        if (take && from < 0) from = i;
-        if (!take && from >= 0) {
-            const GLsizei to = i == cells && !inside ? end : first + i * 6;
-            ranges.emplace_back(first + from * 6, to - (first + from * 6));
-            from = -1;
-        } else if (i == cells && !inside && first + cells * 6 < end) {
-            ranges.emplace_back(first + cells * 6, end - (first + cells * 6));
-        }
+    for (GLsizei i = 0; i < cells;) {
+        const bool side = marked[static_cast<std::size_t>(i)];
+        GLsizei j = i + 1;
+        while (j < cells && marked[static_cast<std::size_t>(j)] == side) ++j;
+        if (side == inside) ranges.emplace_back(first + i * 6, (j - i) * 6);
+        i = j;
     }
+    if (!inside && first + cells * 6 < end) ranges.emplace_back(first + cells * 6, end - (first + cells * 6));
 }
 
 void GlTerrain::draw(const GpuMesh& g, const std::array<Plane, 6>& planes, const glm::vec3& eye, RenderStats& stats,
