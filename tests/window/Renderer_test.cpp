@@ -324,8 +324,8 @@ TEST(WindowPictures, GroundThatReachesIntoTheShadowMapShowsTheShadowsOnIt) {
         std::function<void(Engine&)> ground;
         glm::vec3 sunAngles{90, 0, 0};
         int atLeast = 1500;  // the slab's shadow, 6 m square 20 m ahead, straight under it
-        // A terrain that casts no shadow takes the lookup only near the slab's shadow: its own
-        // columns of its tiles' rows, not those rows' whole width.
+        // A terrain that casts no shadow takes the lookup only on the cells near the slab's
+        // shadow, not on its tiles or their rows whole.
         float lookupAtMost = 1.0f;
     };
     // Terrain that casts no shadow of its own is drawn with the lookup only where a mesh's shadow
@@ -336,7 +336,7 @@ TEST(WindowPictures, GroundThatReachesIntoTheShadowMapShowsTheShadowsOnIt) {
             heights->columns = heights->rows = 129;
             heights->cellMeters = 4.0f;
             heights->heights.assign(129 * 129, 0.0f);
-            // One sample 30 m to the left of the slab, within the shadow map's reach.
+            // One sample 32 m to the left of the slab, within the shadow map's reach.
             heights->heights[static_cast<std::size_t>((64 + 2) * 129 + 64 - 8)] = -pitDepth;
             TerrainRenderer& t = e.createObject("Terrain").addComponent<TerrainRenderer>();
             t.heights = heights;
