@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Noise.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Sky.h"
@@ -219,6 +220,7 @@ void dressQuad(const QuadParts& quad, const VehicleData& data, const glm::vec4& 
     for (SceneObject* model : quad.wheelModels) {
         if (model != nullptr) model->addComponent<MeshRenderer>(wheel, plain);
     }
+    addQuadShadow(*quad.root, data);
     if (SceneObject* sound = quad.root->findChild("EngineSound")) {
         if (auto* s = sound->getComponent<AudioSource>()) s->clip = GeneratedClips::engineLoop();
     }
@@ -284,6 +286,16 @@ void dressDriveSandbox(Engine& engine, const QuadParts& quad, const VehicleData&
     addScenery(engine);
     dressQuad(quad, data, quadBodyColour(vehicleIndex));
     dressDrivingButtons(engine);
+}
+
+void addQuadShadow(SceneObject& quad, const VehicleData& data) {
+    BlobShadow& shadow = quad.addComponent<BlobShadow>();
+    const glm::vec3 chassis = data.chassisSizeMeters;
+    glm::vec2 reach(0.0f);
+    for (const glm::vec3& w : data.wheelPositionsMeters) reach = glm::max(reach, glm::abs(glm::vec2(w.x, w.z)));
+    reach = glm::max(reach + glm::vec2(0.45f, 1.0f) * data.wheelRadiusMeters, glm::vec2(chassis.x, chassis.z) * 0.5f);
+    shadow.centreMeters = data.chassisCenterMeters + glm::vec3(0.0f, chassis.y * 0.25f, 0.0f);
+    shadow.halfSizeMeters = {reach.x, chassis.y * 0.75f, reach.y};
 }
 
 void dressQuadLook(const QuadParts& quad, const VehicleData& data, int vehicleIndex) {

@@ -8,6 +8,7 @@
 namespace tq {
 
 class Engine;
+class SceneObject;
 
 // What the drive test ground looks and sounds like: the sun, the sky and fog (by `light`), the ground and
 // the hills around it, the ramps, rocks and trees, the quad's body and wheels, its engine
@@ -19,8 +20,11 @@ glm::vec4 quadBodyColour(int vehicleIndex);
 void dressDriveSandbox(Engine& engine, const QuadParts& quad, const VehicleData& data, int vehicleIndex,
                        DriveLight light = DriveLight::Day);
 
-// The quad's body and wheel models in the colour of its index, and its engine sounds.
+// The quad's body and wheel models in the colour of its index, its blob shadow, and its engine sounds.
 void dressQuadLook(const QuadParts& quad, const VehicleData& data, int vehicleIndex);
+// The blob shadow of a quad (or its model) at `quad`, for where no shadow map is drawn: a box from
+// under the chassis to the mudguards' top, out to the tyres' edges.
+void addQuadShadow(SceneObject& quad, const VehicleData& data);
 // A canvas for the on-screen driving buttons of the "DrivingControls" object, with their labels,
 // and the CAMERA button that switches cameras.
 void dressDrivingButtons(Engine& engine);

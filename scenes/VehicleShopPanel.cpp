@@ -11,6 +11,7 @@
 #include "frontend/VehicleSelection.h"
 #include "frontend/VehicleShopTable.h"
 #include "platform/core/Animator.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/MeshRenderer.h"
 #include "progress/ProgressKeys.h"
 #include "progress/ProgressStore.h"
@@ -53,6 +54,7 @@ SceneObject& buildQuadModel(Engine& e, SceneObject& parent, int vehicle, const V
         model.node().setLocalPosition(data.wheelPositionsMeters[w] - glm::vec3(0.0f, kRestSag * data.suspensionDistanceMeters, 0.0f));
         model.addComponent<MeshRenderer>(wheel, plain);
     }
+    addQuadShadow(quad, data);
     return quad;
 }
 
@@ -74,6 +76,10 @@ SceneObject& buildTruckModel(Engine& e, SceneObject& parent, int index, glm::vec
         model.node().setLocalPosition({w % 2 == 0 ? -0.85f : 0.85f, 0.42f, (w < 2 ? 1.0f : -1.0f) * (length * 0.5f - 0.7f) - 0.3f});
         model.addComponent<MeshRenderer>(wheel, dark);
     }
+    // Where no shadow map is drawn: the body and the wheels' tops.
+    BlobShadow& shadow = truck.addComponent<BlobShadow>();
+    shadow.centreMeters = {0.0f, 0.85f, -0.3f};
+    shadow.halfSizeMeters = {0.9f, 0.45f, length * 0.5f};
     return truck;
 }
 

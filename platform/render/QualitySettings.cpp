@@ -12,6 +12,7 @@ struct QualityReset {
         QualitySettings::level_ = QualitySettings::kDefaultLevel;
         QualitySettings::renderScale_ = 1.0f;
         QualitySettings::automaticScale_ = false;
+        QualitySettings::smallMachine_ = false;
     }
 };
 
@@ -22,6 +23,11 @@ const bool kQualityReset = RunStatics::add(&QualityReset::reset);
 void QualitySettings::setQualityLevel(int index) {
     if (index < 0 || index >= static_cast<int>(kPresets.size())) return;
     level_ = index;
+}
+
+int QualitySettings::shadowMapSize() {
+    const QualityPreset& preset = current();
+    return smallMachine_ && !preset.shadowMapOnSmallMachines ? 0 : preset.shadowMapSize;
 }
 
 void QualitySettings::setRenderScale(float scale) {

@@ -11,6 +11,9 @@ struct QualityPreset {
     int shadowMapSize;         // pixels a side; 0: no sun shadows
     float drawDistanceMeters;  // the cameras' far limit and the end of the fog
     int antiAliasingSamples;   // multisampling; 0 or 1: none
+    // A small machine (a software renderer on few cores) pays several milliseconds a frame for
+    // the shadow map whatever it holds; without it there, the vehicles cast blob shadows.
+    bool shadowMapOnSmallMachines;
 };
 
 // The game's quality levels, by index: 1 low, 2 medium, 3 high (0 is the fastest fallback).
@@ -19,10 +22,10 @@ struct QualityPreset {
 class QualitySettings {
 public:
     static constexpr std::array<QualityPreset, 4> kPresets{{
-        {"Fastest", 0, 250.0f, 0},
-        {"Low", 512, 350.0f, 0},
-        {"Medium", 1024, 600.0f, 0},
-        {"High", 2048, 900.0f, 4},
+        {"Fastest", 0, 250.0f, 0, false},
+        {"Low", 512, 350.0f, 0, false},
+        {"Medium", 1024, 600.0f, 0, false},
+        {"High", 2048, 900.0f, 4, true},
     }};
     static constexpr int kDefaultLevel = 2;
 
@@ -30,6 +33,12 @@ public:
     // Indexes outside the list are ignored.
     static void setQualityLevel(int index);
     static const QualityPreset& current() { return kPresets[static_cast<std::size_t>(level_)]; }
+
+    // Whether the game draws on a small machine; the renderer tells when it starts.
+    static bool smallMachine() { return smallMachine_; }
+    static void setSmallMachine(bool small) { smallMachine_ = small; }
+    // The sun's shadow map the current level draws on this machine, texels a side; 0: none.
+    static int shadowMapSize();
 
     // The share of the window's width and height the 3D scene is drawn at, then stretched to
     // the window under the UI; 1 draws it at full size. Values are held to [kMinRenderScale, 1].
@@ -45,6 +54,7 @@ private:
     static inline int level_ = kDefaultLevel;
     static inline float renderScale_ = 1.0f;
     static inline bool automaticScale_ = false;
+    static inline bool smallMachine_ = false;
 };
 
 }  // namespace tq

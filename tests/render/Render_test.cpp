@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <limits>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -215,6 +216,25 @@ TEST(Quality, LevelsOutsideTheListAreIgnoredAndEachRunStartsAtMedium) {
     }
     Harness next;
     EXPECT_EQ(QualitySettings::qualityLevel(), QualitySettings::kDefaultLevel);
+}
+
+TEST(Quality, ASmallMachineDrawsTheShadowMapOnlyAtTheHighestLevel) {
+    Harness h;
+    struct Case {
+        int level;
+        bool small;
+        int mapSize;
+    };
+    const Case cases[] = {
+        {0, false, 0}, {1, false, 512}, {2, false, 1024}, {3, false, 2048},
+        {0, true, 0},  {1, true, 0},    {2, true, 0},     {3, true, 2048},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + (c.small ? " on a small machine" : ""));
+        QualitySettings::setQualityLevel(c.level);
+        QualitySettings::setSmallMachine(c.small);
+        EXPECT_EQ(QualitySettings::shadowMapSize(), c.mapSize);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "platform/backends/headless/Harness.h"
 #include "platform/backends/sdl/SdlBackend.h"
+#include "platform/render/QualitySettings.h"
 
 namespace tq::testing {
 
@@ -36,6 +37,9 @@ struct WindowRun {
         std::string error;
         opened = backend.open(h.engine(), windowed, error);
         EXPECT_TRUE(opened) << error;
+        // Pictures are drawn as on a large machine wherever the tests run; the cases for a small
+        // one say so.
+        QualitySettings::setSmallMachine(false);
     }
     void frames(int n, float frameSeconds = 1.0f / 60.0f) {
         for (int i = 0; i < n; ++i) backend.frame(h.engine(), frameSeconds);

@@ -58,6 +58,29 @@ TEST(DriverThreads, SmallMachinesGetTwoThreadsACoreUnlessTheUserChoseLargeOnesKe
     }
 }
 
+TEST(DriverThreads, ASmallMachineIsASoftwareRendererOnFourCoresAtMost) {
+    struct Case {
+        const char* renderer;
+        int cores;
+        bool small;
+    };
+    const Case cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", 2, true},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", 4, true},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", 5, false},
+        {"softpipe", 1, true},
+        {"Google SwiftShader", 2, true},
+        {"GDI Generic Software Rasterizer", 2, true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", 2, false},
+        {"AMD Radeon RX 6600 (radeonsi, navy_flounder, LLVM 15.0.6)", 4, false},
+        {"", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.renderer) + " on " + std::to_string(c.cores));
+        EXPECT_EQ(isSmallMachine(c.renderer, c.cores), c.small);
+    }
+}
+
 TEST(DriverThreads, CountsTheCoresThisProcessMayRunOn) {
     cpu_set_t set;
     CPU_ZERO(&set);

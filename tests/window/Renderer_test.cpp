@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -275,13 +276,18 @@ namespace {
 // unless `sunAngles` say otherwise; a slab 14 m up, above the camera's view, 20 m ahead shades it. Returns how many
 // pixels the slab's shadow darkens. Parts of the ground far beyond the shadow map's reach are
 // drawn without its lookup: a ground mesh or terrain tile that reaches into it must keep it.
+// With `blob`, the game runs as on a small machine, where no shadow map is drawn, and the slab
+// has a blob shadow of its own size.
 struct Shading {
     int darker = 0;               // pixels
     float lookupShare = 0.0f;     // of the triangles drawn with the slab, the ground's with the lookup
+    std::vector<bool> dark;       // which pixels it darkens
 };
-Shading shadedPixels(WindowRun& w, const std::function<void(Engine&)>& ground, const glm::vec3& sunAngles = {90, 0, 0}) {
+Shading shadedPixels(WindowRun& w, const std::function<void(Engine&)>& ground, const glm::vec3& sunAngles = {90, 0, 0},
+                     bool blob = false, const glm::vec3& slabAngles = {0, 0, 0}) {
     Shading shading;
     std::vector<std::uint8_t> pictures[2];
+    QualitySettings::setSmallMachine(blob);
     for (int withSlab = 0; withSlab < 2; ++withSlab) {
         w.clearScene();
         Engine& e = w.h.engine();
@@ -299,8 +305,10 @@ Shading shadedPixels(WindowRun& w, const std::function<void(Engine&)>& ground, c
         if (withSlab == 1) {
             SceneObject& slab = e.createObject("Slab");
             slab.node().setPosition({0, 14, 8});
+            slab.node().setEulerAngles(slabAngles);
             slab.addComponent<MeshRenderer>(std::make_shared<const Mesh>(Mesh::box({6, 1, 6})),
                                             makeMaterial({0.5f, 0.5f, 0.5f, 1.0f}));
+            if (blob) slab.addComponent<BlobShadow>().halfSizeMeters = {3, 0.5f, 3};
         }
         w.backend.keepPixels(true);
         w.frames(2);
@@ -308,10 +316,12 @@ Shading shadedPixels(WindowRun& w, const std::function<void(Engine&)>& ground, c
         const RenderStats& stats = w.backend.renderer().stats();
         shading.lookupShare = static_cast<float>(stats.shadowedGroundTriangles) / static_cast<float>(std::max(stats.triangles, 1L));
     }
+    QualitySettings::setSmallMachine(false);
     for (std::size_t i = 0; i + 3 < pictures[0].size(); i += 4) {
         const int before = pictures[0][i] + pictures[0][i + 1] + pictures[0][i + 2];
         const int after = pictures[1][i] + pictures[1][i + 1] + pictures[1][i + 2];
-        if (after < before - 60) ++shading.darker;
+        shading.dark.push_back(after < before - 60);
+        if (shading.dark.back()) ++shading.darker;
     }
     return shading;
 }
@@ -368,6 +378,55 @@ TEST(WindowPictures, GroundThatReachesIntoTheShadowMapShowsTheShadowsOnIt) {
         const Shading shading = shadedPixels(w, c.ground, c.sunAngles);
         EXPECT_GT(shading.darker, c.atLeast);
         EXPECT_LE(shading.lookupShare, c.lookupAtMost);
+    }
+}
+
+// On a small machine no shadow map is drawn at the default level: a box with a blob shadow
+// shades about the pixels the map's shadow of the same box would, on the ground and on a
+// ground mesh, whichever way the sun and the box stand, and only the ground near it pays.
+TEST(WindowPictures, ABlobShadowFallsWhereTheShadowMapsWould) {
+    const MaterialRef green = makeMaterial({0.3f, 0.7f, 0.3f, 1.0f});
+    const MeshRef plane = std::make_shared<const Mesh>(Mesh::plane(60, 60, 4));
+    const auto mesh = [&](Engine& e) { e.createObject("Ground").addComponent<MeshRenderer>(plane, green); };
+    const auto terrain = [](Engine& e) {
+        auto heights = std::make_shared<TerrainHeights>();
+        heights->columns = heights->rows = 129;
+        heights->cellMeters = 4.0f;
+        heights->heights.assign(129 * 129, 0.0f);
+        TerrainRenderer& t = e.createObject("Terrain").addComponent<TerrainRenderer>();
+        t.heights = heights;
+        t.castShadows = false;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Engine&)> ground;
+        glm::vec3 sunAngles;
+        glm::vec3 slabAngles{0, 0, 0};
+    };
+    const Case cases[] = {
+        {"a ground mesh, the sun straight above", mesh, {90, 0, 0}},
+        {"terrain, the sun straight above", terrain, {90, 0, 0}},
+        {"terrain, the sun behind the camera", terrain, {45, 0, 0}},
+        {"terrain, the sun from one side", terrain, {45, 90, 0}},
+        {"a ground mesh, the sun from one side", mesh, {45, 90, 0}},
+        // Its side faces the sun more than its top: the blob is drawn from that face.
+        {"terrain, the box stood on its edge, the sun from one side", terrain, {45, 90, 0}, {0, 0, 80}},
+        {"terrain, the box turned and tipped, the sun low", terrain, {30, 60, 0}, {20, 35, 10}},
+    };
+    WindowRun w;
+    ASSERT_TRUE(w.opened);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Shading map = shadedPixels(w, c.ground, c.sunAngles, false, c.slabAngles);
+        const Shading blob = shadedPixels(w, c.ground, c.sunAngles, true, c.slabAngles);
+        int both = 0, either = 0;
+        for (std::size_t i = 0; i < map.dark.size(); ++i) {
+            both += map.dark[i] && blob.dark[i] ? 1 : 0;
+            either += map.dark[i] || blob.dark[i] ? 1 : 0;
+        }
+        ASSERT_GT(map.darker, 300);
+        EXPECT_GT(static_cast<float>(both), 0.75f * static_cast<float>(either)) << both << " of " << either;
+        EXPECT_LE(blob.lookupShare, 0.01f);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <sched.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -30,6 +32,14 @@ int applyRasterThreadDefault(int cores) {
     const int threads = rasterThreadsFor(cores);
     if (threads > 0) setenv(kVariable, std::to_string(threads).c_str(), 1);
     return threads;
+}
+
+bool isSmallMachine(std::string_view renderer, int cores) {
+    std::string name(renderer);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                          name.find("swiftshader") != std::string::npos || name.find("software") != std::string::npos;
+    return software && cores >= 1 && cores <= kSmallMachineCores;
 }
 
 }  // namespace tq

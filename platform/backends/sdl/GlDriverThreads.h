@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace tq {
 
 // The software driver's rasteriser threads. By default it starts one per core this process may
@@ -18,5 +20,9 @@ int usableCores();
 // (the driver reads it once, when its screen is made). Returns the value now in force, or 0
 // when the driver keeps its default.
 int applyRasterThreadDefault(int cores);
+
+// A small machine draws with a software renderer (`renderer` as the driver names itself) on at
+// most four cores: the quality levels draw less there.
+bool isSmallMachine(std::string_view renderer, int cores);
 
 }  // namespace tq

@@ -14,6 +14,7 @@
 
 #include "platform/backends/sdl/GlCalls.h"
 #include "platform/backends/sdl/GlCulling.h"
+#include "platform/backends/sdl/GlDriverThreads.h"
 #include "platform/backends/sdl/GlInstances.h"
 #include "platform/backends/sdl/GlMeshes.h"
 #include "platform/backends/sdl/GlMultisample.h"
@@ -24,6 +25,7 @@
 #include "platform/backends/sdl/GlTerrain.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Noise.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -37,6 +39,12 @@ namespace tq {
 namespace {
 
 constexpr int kMaxLights = 8;
+// The most blob shadows' boxes a scene program takes: a vehicle and what stands beside it.
+constexpr int kMaxBlobs = 2;
+
+// Where a scene program's sunlight comes from: all of it (what no shadow can reach), the shadow
+// map's, or what the blob shadows' boxes leave (where no map is drawn).
+enum class SunShade { Sunlit, Map, Blobs };
 
 // Tiling value noise of four sizes, one a channel (8, 16, 32 and 64 cells across).
 std::vector<std::uint8_t> tilingNoise(int size) {
@@ -131,11 +139,103 @@ Lamps nearestLamps(std::vector<const Light*>& lamps, const glm::vec3& eye) {
     return out;
 }
 
-// The scene's sun (its first directional light that is on), its other lamps that are on, its
-// sky and its fog.
+// The blob shadows' boxes nearest the eye, as the scene programs take them, each with a sphere
+// around it. Each box is given by its face turned most to the sun (`across` and `along` it, out of
+// it over how far the sunlight runs a metre out: `normal`), the face's half size and how far the
+// sunlight's crossing of it moves through the box's depth (`shape`), and the sunlight across and
+// along the face, the box's half depth along it and the shadow's edge's softness (`sun`).
+struct BlobBoxes {
+    int count = 0;
+    std::array<glm::vec3, kMaxBlobs> centre{}, across{}, along{}, normal{};
+    std::array<glm::vec4, kMaxBlobs> shape{};
+    std::array<glm::vec4, kMaxBlobs> sun{};
+    std::vector<glm::vec4> spheres;  // xyz centre, w radius
+};
+
+BlobBoxes nearestBoxes(std::vector<const BlobShadow*>& blobs, const glm::vec3& eye, const glm::vec3& toSun) {
+    std::sort(blobs.begin(), blobs.end(), [&eye](const BlobShadow* a, const BlobShadow* b) {
+        return glm::distance(a->node().position(), eye) < glm::distance(b->node().position(), eye);
+    });
+    BlobBoxes out;
+    out.count = std::min(static_cast<int>(blobs.size()), kMaxBlobs);
+    for (int i = 0; i < out.count; ++i) {
+        const BlobShadow& b = *blobs[static_cast<std::size_t>(i)];
+        const Node& n = b.node();
+        const glm::vec3 half = glm::abs(b.halfSizeMeters);
+        std::array<glm::vec3, 3> axes = {n.right(), n.up(), n.forward()};
+        // The face most turned to the sun: at least 1/sqrt(3) of the light falls square on it.
+        std::size_t facing = 0;
+        for (std::size_t a = 1; a < 3; ++a) {
+            if (std::abs(glm::dot(toSun, axes[a])) > std::abs(glm::dot(toSun, axes[facing]))) facing = a;
+        }
+        const std::size_t a = (facing + 1) % 3, c = (facing + 2) % 3;
+        // Turned out towards the sun.
+        if (glm::dot(toSun, axes[facing]) < 0.0f) axes[facing] = -axes[facing];
+        const float square = glm::dot(toSun, axes[facing]);
+        const float depth = half[static_cast<glm::length_t>(facing)];
+        const auto k = static_cast<std::size_t>(i);
+        out.centre[k] = n.transformPoint(b.centreMeters);
+        out.across[k] = axes[a];
+        out.along[k] = axes[c];
+        out.normal[k] = axes[facing] / square;
+        const glm::vec2 spread = (2.0f * depth / square) * glm::vec2(glm::dot(toSun, axes[a]), glm::dot(toSun, axes[c]));
+        const glm::vec2 face = glm::max(glm::vec2(half[static_cast<glm::length_t>(a)], half[static_cast<glm::length_t>(c)]), 0.01f);
+        out.shape[k] = glm::vec4(face, spread);
+        const float softness = std::max(b.softnessMeters, 0.01f);
+        out.sun[k] = glm::vec4(glm::dot(toSun, axes[a]), glm::dot(toSun, axes[c]), std::max(depth, 0.01f) / square, softness);
+        out.spheres.emplace_back(out.centre[k], glm::length(half) + softness);
+    }
+    return out;
+}
+
+// Where the sun's shadows of `casters` (xyz centre, w radius) can fall on the ground, seen from
+// above: each sphere swept along the sunlight down to the lowest ground under the sweep (lowered
+// while the longer sweep finds lower ground, and never below `groundBelow`), a metre wider all
+// round for the shadow map's texels and filtering. Empty when the sun is too low for shadows to
+// end nearby.
+std::vector<GlTerrain::Area> shadowsOnTheGround(const std::vector<glm::vec4>& casters, const GlTerrain::Visible& terrains,
+                                                const glm::vec3& toSun, float groundBelow) {
+    std::vector<GlTerrain::Area> shades;
+    if (toSun.y < 0.05f) return shades;
+    const auto lowestUnder = [&](const GlTerrain::Area& a) {
+        float lowest = std::numeric_limits<float>::infinity();
+        for (const auto& [t, g] : terrains) {
+            if (t->heights) lowest = std::min(lowest, t->heights->lowestIn(a.min, a.max));
+        }
+        return std::isfinite(lowest) ? std::max(lowest, groundBelow) : groundBelow;
+    };
+    for (const glm::vec4& caster : casters) {
+        const glm::vec3 centre(caster);
+        const float radius = caster.w;
+        const glm::vec2 at(centre.x, centre.z);
+        const auto sweptTo = [&](float floor) -> GlTerrain::Area {
+            const glm::vec3 end = centre - toSun * (std::max(centre.y + radius - floor, 0.0f) / toSun.y);
+            const glm::vec2 to(end.x, end.z);
+            return {glm::min(at, to) - (radius + 1.0f), glm::max(at, to) + (radius + 1.0f)};
+        };
+        float floor = lowestUnder({at - radius, at + radius});
+        GlTerrain::Area swept = sweptTo(floor);
+        // Each step lowers the floor by less on ground falling away more gently than the
+        // sunlight: a few settle it to within a quarter metre, which the metre round the
+        // sweep covers; one that has not settled goes down to `groundBelow`.
+        constexpr int kSteps = 6;
+        for (int step = 0; step < kSteps; ++step) {
+            const float lower = lowestUnder(swept);
+            if (lower >= floor - 0.25f) break;
+            floor = step + 1 < kSteps ? lower : groundBelow;
+            swept = sweptTo(floor);
+        }
+        shades.push_back(swept);
+    }
+    return shades;
+}
+
+// The scene's sun (its first directional light that is on), its other lamps that are on, the
+// blob shadows, its sky and its fog.
 struct SceneLight {
     const Light* sun = nullptr;
     std::vector<const Light*> lamps;
+    std::vector<const BlobShadow*> blobs;
     const Fog* fog = nullptr;
     SkyAndFog skyAndFog;
 };
@@ -150,6 +250,9 @@ SceneLight sceneLight(Engine& engine) {
             out.lamps.push_back(l);
         }
     }
+    for (const BlobShadow* b : engine.liveComponents<BlobShadow>()) {
+        if (b->isActiveAndEnabled()) out.blobs.push_back(b);
+    }
     const Sky* sky = engine.liveComponents<Sky>().front();
     out.fog = engine.liveComponents<Fog>().front();
     SkyAndFog& s = out.skyAndFog;
@@ -161,24 +264,34 @@ SceneLight sceneLight(Engine& engine) {
     return out;
 }
 
-// One camera's view of the frame: its matrices, the shadow map's box, the lamps it lights with
-// and where its fog lies.
+// One camera's view of the frame: its matrices, the shadow map's box or the blob shadows, the
+// lamps it lights with and where its fog lies.
 struct CameraView {
     const Camera* camera = nullptr;
     glm::mat4 viewProjection{1.0f};
     std::array<Plane, 6> planes{};
     glm::vec3 eye{0.0f};
-    bool castShadows = false;
+    bool castShadows = false;  // into the shadow map
     glm::mat4 lightViewProjection{1.0f};
     std::array<Plane, 6> lightPlanes{};
+    // Without the map: the blob shadows' boxes, and where their shadows can fall seen from above.
+    BlobBoxes boxes;
+    std::vector<GlTerrain::Area> blobReach;
     Lamps lit;
     float fogStart = 0.0f, fogEnd = 0.0f;
     // How wide a scene pixel is, in metres, one metre from the eye.
     float pixelMeters = 0.0f;
 
-    // What lies wholly outside the shadow map's box is drawn with the sunlit builds.
+    // What the shaded builds take the sunlight from.
+    SunShade shade() const { return castShadows ? SunShade::Map : boxes.count > 0 ? SunShade::Blobs : SunShade::Sunlit; }
+    // What lies wholly outside the shadow map's box, or the blob shadows' reach, is drawn with the
+    // sunlit builds.
     bool shadowReaches(const glm::vec3& centre, float radius) const {
-        return castShadows && sphereVisible(lightPlanes, centre, radius);
+        if (castShadows) return sphereVisible(lightPlanes, centre, radius);
+        const glm::vec2 lo = glm::vec2(centre.x, centre.z) - radius, hi = glm::vec2(centre.x, centre.z) + radius;
+        return std::any_of(blobReach.begin(), blobReach.end(), [&](const GlTerrain::Area& a) {
+            return a.min.x <= hi.x && a.max.x >= lo.x && a.min.y <= hi.y && a.max.y >= lo.y;
+        });
     }
 };
 
@@ -213,25 +326,31 @@ struct GlRenderer::Impl {
     // of every branch, so each draw gets a build with exactly what it needs. Terrain has a build
     // of its own; a mesh's build follows its material (texture, highlight, unlit); each comes
     // per number of lamps that reach it, and sunlit (without the shadow map's lookup) for what
-    // lies outside the map's reach.
+    // lies outside the map's reach; where no map is drawn, the blob shadows' build takes its place.
     std::map<int, Program> builds;
 
-    // The program for `lamps` lamps; the lampless one if that build does not compile.
-    const Program& sceneProgram(bool terrain, int lamps, bool sunlit = false, int material = kPlainMaterial) {
+    // The program for `lamps` lamps (and `blobs` blob shadows' boxes); the lampless one if that
+    // build does not compile, and the sunlit one if the blob shadows' does not.
+    const Program& sceneProgram(bool terrain, int lamps, SunShade shade = SunShade::Map, int material = kPlainMaterial,
+                                int blobs = 1) {
         if (material & kUnlitMaterial) {
             // Light does not reach it: one build whatever the lamps and the shadow.
             lamps = 0;
-            sunlit = true;
+            shade = SunShade::Sunlit;
         }
         const int count = std::clamp(lamps, 0, kMaxLights);
+        const int boxes = std::clamp(blobs, 1, kMaxBlobs);
+        // Sunlit, the map, or one build per number of boxes.
+        const int shading = shade == SunShade::Blobs ? 1 + boxes : static_cast<int>(shade);
         // Below the highest quality level the ground is blended and lit at its vertices.
         const bool vertexBlend = terrain && QualitySettings::qualityLevel() < kDetailedGroundLevel;
-        const int key = (((material * 2 + (terrain ? 1 : 0)) * 2 + (vertexBlend ? 1 : 0)) * 2 + (sunlit ? 1 : 0)) * (kMaxLights + 1) + count;
+        const int key = (((material * 2 + (terrain ? 1 : 0)) * 2 + (vertexBlend ? 1 : 0)) * (2 + kMaxBlobs) + shading) * (kMaxLights + 1) + count;
         Program& build = builds[key];
         if (build.id == 0) {
             std::string defines = terrain ? "#define TERRAIN\n" : "";
             if (vertexBlend) defines += "#define VERTEX_BLEND\n";
-            if (sunlit) defines += "#define SUNLIT\n";
+            if (shade == SunShade::Sunlit) defines += "#define SUNLIT\n";
+            if (shade == SunShade::Blobs) defines += "#define BLOBS " + std::to_string(boxes) + "\n";
             if (count > 0) defines += "#define LAMPS " + std::to_string(count) + "\n";
             if (material & kTexturedMaterial) defines += "#define TEXTURED\n";
             if (material & kShinyMaterial) defines += "#define SHINY\n";
@@ -240,7 +359,8 @@ struct GlRenderer::Impl {
             std::string error;
             build.id = linkProgram(withDefines(shaders::kSceneVertex, defines.c_str()).c_str(),
                                    withDefines(shaders::kSceneFragment, defines.c_str()).c_str(), error);
-            if (build.id == 0 && count > 0) return sceneProgram(terrain, 0, sunlit, material);
+            if (build.id == 0 && count > 0) return sceneProgram(terrain, 0, shade, material, boxes);
+            if (build.id == 0 && shade == SunShade::Blobs) return sceneProgram(terrain, count, SunShade::Sunlit, material);
         }
         return build;
     }
@@ -258,9 +378,9 @@ struct GlRenderer::Impl {
     bool partlyCovered = false;
 
     // The frame's steps around the cameras' passes.
-    CameraView view(const Camera& camera, float aspect, bool castShadows, SceneLight& light) const;
-    // Sizes the scene's picture and the shadow map for this frame; true when the sun casts shadows.
-    bool prepareTargets(int width, int height, const SceneLight& light, RenderStats& stats);
+    CameraView view(const Camera& camera, float aspect, SunShade shade, SceneLight& light, const GlTerrain::Visible& terrains) const;
+    // Sizes the scene's picture and the shadow map for this frame; what the sun's shadows come from.
+    SunShade prepareTargets(int width, int height, const SceneLight& light, RenderStats& stats);
     void findInSight(const Engine& engine, int width, int height, RenderStats& stats);
     // Keeps what is drawn to the part in sight (on) or lets it go for other targets (off).
     void keepInSight(DriverWork& work, bool on) const;
@@ -291,12 +411,14 @@ bool GlRenderer::init(std::string& error) {
     }
     for (int material : {kTexturedMaterial, kShinyMaterial, kTexturedMaterial | kShinyMaterial, kUnlitMaterial,
                          kUnlitMaterial | kTexturedMaterial}) {
-        if (r.sceneProgram(false, 0, false, material).id == 0) {
+        if (r.sceneProgram(false, 0, SunShade::Map, material).id == 0) {
             error += "a material's build of the scene program does not compile";
             return false;
         }
     }
     if (!r.shadows.init(error) || !r.sky.init(error) || !r.particles.init(error)) return false;
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    QualitySettings::setSmallMachine(isSmallMachine(renderer != nullptr ? renderer : "", usableCores()));
     r.meshes.init();
     r.instances.init(r.meshes.instanceBuffer());
     constexpr int kNoiseSize = 256;
@@ -344,7 +466,8 @@ private:
 
 }  // namespace
 
-CameraView GlRenderer::Impl::view(const Camera& camera, float aspect, bool castShadows, SceneLight& light) const {
+CameraView GlRenderer::Impl::view(const Camera& camera, float aspect, SunShade shade, SceneLight& light,
+                                  const GlTerrain::Visible& terrains) const {
     const QualityPreset& quality = QualitySettings::current();
     CameraView v;
     v.camera = &camera;
@@ -355,9 +478,23 @@ CameraView GlRenderer::Impl::view(const Camera& camera, float aspect, bool castS
     v.pixelMeters = 2.0f * std::tan(glm::radians(camera.fieldOfViewDegrees) * 0.5f) / static_cast<float>(std::max(msaa.sceneHeight(), 1));
     v.planes = frustumPlanes(v.viewProjection);
     v.eye = camera.node().position();
-    v.castShadows = castShadows;
-    if (castShadows) v.lightViewProjection = shadows.lightViewProjection(v.eye, camera.node().forward(), light.skyAndFog.sunDirection);
+    v.castShadows = shade == SunShade::Map;
+    if (v.castShadows) v.lightViewProjection = shadows.lightViewProjection(v.eye, camera.node().forward(), light.skyAndFog.sunDirection);
     v.lightPlanes = frustumPlanes(v.lightViewProjection);
+    if (shade == SunShade::Blobs && !light.blobs.empty()) {
+        v.boxes = nearestBoxes(light.blobs, v.eye, light.skyAndFog.sunDirection);
+        // Where a sweep does not settle it ends at the lowest ground there is, or 20 m below the
+        // lowest box over none.
+        float groundBelow = std::numeric_limits<float>::infinity();
+        for (const auto& [t, g] : terrains) {
+            for (const GpuMesh::Tile& tile : g->tiles) groundBelow = std::min(groundBelow, tile.lowest);
+        }
+        if (!std::isfinite(groundBelow)) {
+            for (const glm::vec4& s : v.boxes.spheres) groundBelow = std::min(groundBelow, s.y - 20.0f);
+        }
+        v.blobReach = shadowsOnTheGround(v.boxes.spheres, terrains, light.skyAndFog.sunDirection, groundBelow);
+        if (v.blobReach.empty()) v.boxes = {};
+    }
     v.lit = nearestLamps(light.lamps, v.eye);
     const bool fogOn = light.skyAndFog.fogOn;
     v.fogEnd = fogOn ? std::min(light.fog->endMeters, drawDistance) : drawDistance * 4.0f;
@@ -365,15 +502,16 @@ CameraView GlRenderer::Impl::view(const Camera& camera, float aspect, bool castS
     return v;
 }
 
-bool GlRenderer::Impl::prepareTargets(int width, int height, const SceneLight& light, RenderStats& stats) {
+SunShade GlRenderer::Impl::prepareTargets(int width, int height, const SceneLight& light, RenderStats& stats) {
     const QualityPreset& quality = QualitySettings::current();
     msaa.ensure(width, height, quality.antiAliasingSamples, QualitySettings::renderScale());
     // The scene's own size; the window's shape still sets the aspect.
     stats.sceneWidth = msaa.sceneWidth();
     stats.sceneHeight = msaa.sceneHeight();
-    const bool castShadows = light.sun != nullptr && light.sun->castShadows && quality.shadowMapSize > 0;
-    shadows.ensure(castShadows ? quality.shadowMapSize : 0);
-    return castShadows;
+    const bool sunShadows = light.sun != nullptr && light.sun->castShadows && quality.shadowMapSize > 0;
+    const int mapSize = sunShadows ? QualitySettings::shadowMapSize() : 0;
+    shadows.ensure(mapSize);
+    return !sunShadows ? SunShade::Sunlit : mapSize > 0 ? SunShade::Map : SunShade::Blobs;
 }
 
 void GlRenderer::Impl::findInSight(const Engine& engine, int width, int height, RenderStats& stats) {
@@ -479,53 +617,30 @@ void CameraPass::useProgram(const Program& p) {
     p.set("uEmission", glm::vec4(0.0f));
     p.set("uColour", glm::vec4(1.0f));
     p.set("uTextureScale", 1.0f);
+    if (view_.shade() == SunShade::Blobs) {
+        const BlobBoxes& boxes = view_.boxes;
+        glUniform3fv(p.at("uBlobCentre"), boxes.count, glm::value_ptr(boxes.centre[0]));
+        glUniform3fv(p.at("uBlobAcross"), boxes.count, glm::value_ptr(boxes.across[0]));
+        glUniform3fv(p.at("uBlobAlong"), boxes.count, glm::value_ptr(boxes.along[0]));
+        glUniform3fv(p.at("uBlobNormal"), boxes.count, glm::value_ptr(boxes.normal[0]));
+        glUniform4fv(p.at("uBlobShape"), boxes.count, glm::value_ptr(boxes.shape[0]));
+        glUniform4fv(p.at("uBlobSun"), boxes.count, glm::value_ptr(boxes.sun[0]));
+    }
 }
 
-// Where the meshes' shadows can fall on the ground, seen from above: each caster's bounding
-// sphere swept along the sunlight down to the lowest ground under the sweep (lowered while the
-// longer sweep finds lower ground, and never below `groundBelow`, the lowest ground the shadow
-// map reaches), a metre wider all round for the shadow map's texels and filtering. Empty when the
-// sun is too low for shadows to end nearby.
+// Where the shadows of the meshes in the shadow map's box can fall on the ground, seen from above.
 std::vector<GlTerrain::Area> CameraPass::meshShadowsOnTheGround(const MeshBatches& batches, const GlTerrain::Visible& terrains,
                                                                 float groundBelow) const {
-    const glm::vec3 toSun = light_.skyAndFog.sunDirection;
-    std::vector<GlTerrain::Area> shades;
-    if (toSun.y < 0.05f) return shades;
-    const auto lowestUnder = [&](const GlTerrain::Area& a) {
-        float lowest = std::numeric_limits<float>::infinity();
-        for (const auto& [t, g] : terrains) {
-            if (t->heights) lowest = std::min(lowest, t->heights->lowestIn(a.min, a.max));
-        }
-        return std::isfinite(lowest) ? std::max(lowest, groundBelow) : groundBelow;
-    };
+    std::vector<glm::vec4> casters;
     for (const auto& [key, b] : batches) {
         if (!b.castShadows) continue;
         for (const glm::mat4& m : b.models) {
             const glm::vec3 centre(m * glm::vec4(b.mesh->centre, 1.0f));
             const float radius = b.mesh->radius * largestScale(m);
-            if (!view_.shadowReaches(centre, radius)) continue;
-            const glm::vec2 at(centre.x, centre.z);
-            const auto sweptTo = [&](float floor) -> GlTerrain::Area {
-                const glm::vec3 end = centre - toSun * (std::max(centre.y + radius - floor, 0.0f) / toSun.y);
-                const glm::vec2 to(end.x, end.z);
-                return {glm::min(at, to) - (radius + 1.0f), glm::max(at, to) + (radius + 1.0f)};
-            };
-            float floor = lowestUnder({at - radius, at + radius});
-            GlTerrain::Area swept = sweptTo(floor);
-            // Each step lowers the floor by less on ground falling away more gently than the
-            // sunlight: a few settle it to within a quarter metre, which the metre round the
-            // sweep covers; one that has not settled goes as low as the map reaches.
-            constexpr int kSteps = 6;
-            for (int step = 0; step < kSteps; ++step) {
-                const float lower = lowestUnder(swept);
-                if (lower >= floor - 0.25f) break;
-                floor = step + 1 < kSteps ? lower : groundBelow;
-                swept = sweptTo(floor);
-            }
-            shades.push_back(swept);
+            if (view_.shadowReaches(centre, radius)) casters.emplace_back(centre, radius);
         }
     }
-    return shades;
+    return shadowsOnTheGround(casters, terrains, light_.skyAndFog.sunDirection, groundBelow);
 }
 
 // Terrain first: it covers most of the screen, so the depth test spares the rest. Where the lamps
@@ -549,8 +664,10 @@ void CameraPass::drawTerrain(const GlTerrain::Visible& terrains, const MeshBatch
             if (view_.shadowReaches(tile.centre, tile.radius)) groundBelow = std::min(groundBelow, tile.lowest);
         }
     }
-    const bool byShades = view_.castShadows && build == 0 && light_.skyAndFog.sunDirection.y >= 0.05f;
-    const std::vector<GlTerrain::Area> shades = byShades ? meshShadowsOnTheGround(batches, terrains, groundBelow) : std::vector<GlTerrain::Area>{};
+    const bool byShades = view_.shade() != SunShade::Sunlit && build == 0 && light_.skyAndFog.sunDirection.y >= 0.05f;
+    const std::vector<GlTerrain::Area> shades = !byShades        ? std::vector<GlTerrain::Area>{}
+                                                : view_.castShadows ? meshShadowsOnTheGround(batches, terrains, groundBelow)
+                                                                    : view_.blobReach;
     // How a tile in view takes the lookup: not at all, on the cells the shades over it reach
     // (`over`, when given, gets those shades), or whole.
     enum class Shade { None, Cells, Whole };
@@ -572,8 +689,9 @@ void CameraPass::drawTerrain(const GlTerrain::Visible& terrains, const MeshBatch
     for (int withLamps = build > 0 ? 1 : 0; withLamps >= 0 && !terrains.empty(); --withLamps) {
         const GlTerrain::Part part = build == 0 ? GlTerrain::Part::All : withLamps ? GlTerrain::Part::Inside : GlTerrain::Part::Outside;
         for (bool shadowed : {true, false}) {
-            if (shadowed && !view_.castShadows) continue;
-            const Program& ground = r_.sceneProgram(true, withLamps ? build : 0, !shadowed);
+            if (shadowed && view_.shade() == SunShade::Sunlit) continue;
+            const Program& ground = r_.sceneProgram(true, withLamps ? build : 0, shadowed ? view_.shade() : SunShade::Sunlit,
+                                                    kPlainMaterial, view_.boxes.count);
             useProgram(ground);
             for (const auto& [t, g] : terrains) {
                 const glm::vec3 layers[4] = {t->layers.grassColour, t->layers.dirtColour, t->layers.rockColour, t->layers.snowColour};
@@ -646,7 +764,8 @@ void CameraPass::drawBatches(const std::vector<InView>& inView) {
             const Material& mat = *v.batch->material;
             const bool transparent = mat.colour.a < 0.999f;
             if (transparent != (pass == 1)) continue;
-            const Program& p = r_.sceneProgram(false, v.reached ? view_.lit.count : 0, !v.shadowed, materialBuild(mat));
+            const Program& p = r_.sceneProgram(false, v.reached ? view_.lit.count : 0, v.shadowed ? view_.shade() : SunShade::Sunlit,
+                                               materialBuild(mat), view_.boxes.count);
             if (&p != current) {
                 useProgram(p);
                 current = &p;
@@ -687,12 +806,12 @@ void GlRenderer::render(Engine& engine, int width, int height) {
     const MeshBatches batches = r.meshes.collectBatches(engine);
     const GlTerrain::Visible terrains = r.terrain.collect(engine, r.meshes);
     stats_.scene = r.meshes.takeUploads();  // meshes seen for the first time or changed
-    const bool castShadows = r.prepareTargets(width, height, light, stats_);
+    const SunShade shade = r.prepareTargets(width, height, light, stats_);
     r.findInSight(engine, width, height, stats_);
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
     bool cleared = false;
     for (Camera* camera : Camera::drawingOrder(engine)) {
-        const CameraView view = r.view(*camera, aspect, castShadows, light);
+        const CameraView view = r.view(*camera, aspect, shade, light, terrains);
         CameraPass pass(r, stats_, light, view);
         pass.drawShadowMap(batches, terrains);
         // Cleared after the first shadow map, so a software driver clears the frame as it draws

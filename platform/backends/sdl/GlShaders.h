@@ -49,7 +49,9 @@ out vec4 vGrain;   // what each of the pixel's four noise values adds to the gra
 out vec3 vWorn;    // what a worn patch multiplies the colour by, less one
 #ifndef SUNLIT
 out vec3 vShaded;  // the share of vLit the sun gives, lost in shadow
+#ifndef BLOBS
 out vec3 vShadowCoord;
+#endif
 #endif
 #ifdef LAMPS
 out vec3 vLampAlbedo;
@@ -61,6 +63,20 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColour;
 out vec4 vLightSpace;
+#ifdef BLOBS
+// BLOBS: a build in which boxes (BLOBS of them) cast the sun's shadow instead of the map, for
+// where no map is drawn. Each box is taken as its face turned most to the sun, drawn out along
+// the box's depth; where the sunlight from a point crosses that face's middle plane is affine in
+// the point, so it is worked out per vertex and comes to the pixels exact.
+#if !(defined(TERRAIN) && defined(VERTEX_BLEND))
+uniform vec3 uSunDirection;
+#endif
+uniform vec3 uBlobCentre[BLOBS];
+uniform vec3 uBlobAcross[BLOBS];  // along the face's width, of unit length
+uniform vec3 uBlobAlong[BLOBS];   // along its length, of unit length
+uniform vec3 uBlobNormal[BLOBS];  // out of it, over how far the sunlight runs a metre out
+out vec3 vBlob[BLOBS];            // the crossing across and along the face, and how far the light runs to it
+#endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -68,6 +84,13 @@ void main() {
     vUv = aUv;
     vColour = aColour;
     vLightSpace = uLightViewProjection * world;
+#ifdef BLOBS
+    for (int i = 0; i < BLOBS; ++i) {
+        float run = dot(uBlobCentre[i] - world.xyz, uBlobNormal[i]);
+        vec3 q = world.xyz + uSunDirection * run - uBlobCentre[i];
+        vBlob[i] = vec3(dot(q, uBlobAcross[i]), dot(q, uBlobAlong[i]), run);
+    }
+#endif
     float fog = clamp((length(world.xyz - uCameraPosition) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
     vFog = fog * fog * (3.0 - 2.0 * fog);
 #ifdef TERRAIN
@@ -109,8 +132,10 @@ void main() {
     vLit = faded * (mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + sun);
 #ifndef SUNLIT
     vShaded = faded * sun;
+#ifndef BLOBS
     vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
     vShadowCoord = vec3(p.xy, p.z - 0.0008 - 0.0015 * (1.0 - clamp(dot(n, uSunDirection), 0.0, 1.0)));
+#endif
 #endif
 #ifdef LAMPS
     vLampAlbedo = faded;
@@ -155,11 +180,44 @@ uniform vec4 uLightDirection[LAMPS];  // xyz along the beam, cosine of half the 
 // level's grain (its mip levels keep far ground calm at no cost to a GPU).
 uniform sampler2D uNoise;
 
+#ifdef BLOBS
+uniform vec4 uBlobShape[BLOBS];  // xy: half the face's width and length; zw: how far the crossing moves from the box's shaded side to its sunlit one
+uniform vec4 uBlobSun[BLOBS];    // xy: the sunlight across and along the face; z: the box's half depth along it; w: the shadow's edge's softness close by
+in vec3 vBlob[BLOBS];
+// The share of the sunlight the boxes take from this pixel: the point of the crossing's path
+// through the box (the part of it on the way to the sun) nearest the face's middle, measured in
+// the face's half sizes so a long thin face is met where the path crosses it, stands for the
+// path, and within the face's outline
+// (rounded at the corners) the pixel is shaded, the edge softer the further the light runs, as a
+// penumbra widens. What the box lies behind from the sun, or inside it, is not shaded.
+float blobShade() {
+    float shade = 0.0;
+    for (int i = 0; i < BLOBS; ++i) {
+        vec2 halfSize = uBlobShape[i].xy, spread = uBlobShape[i].zw;
+        vec2 at = vBlob[i].xy;
+        float run = vBlob[i].z;
+        vec2 a = at / halfSize, s = spread / halfSize;
+        float depth = uBlobSun[i].z;
+        float ahead = max(-0.5, -0.5 * run / depth);
+        vec2 mid = at + spread * clamp(-dot(a, s) / max(dot(s, s), 1e-6), ahead, 0.5);
+        float soft = uBlobSun[i].w + 0.04 * max(run, 0.0);
+        float corner = min(soft, min(halfSize.x, halfSize.y));
+        vec2 d = abs(mid) - (halfSize - corner);
+        float outside = length(max(d, 0.0)) + min(max(d.x, d.y), 0.0) - corner;
+        bool inBox = abs(run) < depth && all(lessThan(abs(at - uBlobSun[i].xy * run), halfSize));
+        shade = max(shade, run + depth > 0.0 && !inBox ? 1.0 - smoothstep(-soft, soft, outside) : 0.0);
+    }
+    return shade;
+}
+#endif
+
 // SUNLIT: a build for what lies wholly outside the shadow map's reach, where the lookup below
 // would return 1 anyway; software drivers run it on every pixel whatever its branch says.
 float sunShadow(vec3 n) {
 #ifdef SUNLIT
     return 1.0;
+#elif defined(BLOBS)
+    return 1.0 - blobShade();
 #else
     if (uShadows == 0) return 1.0;
     vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
@@ -179,7 +237,9 @@ in vec4 vGrain;
 in vec3 vWorn;
 #ifndef SUNLIT
 in vec3 vShaded;
+#ifndef BLOBS
 in vec3 vShadowCoord;
+#endif
 #endif
 #ifdef LAMPS
 in vec3 vLampAlbedo;
@@ -264,7 +324,9 @@ vec3 fogged(vec3 colour) { return mix(colour, fogColourAlong(vWorld - uCameraPos
 void main() {
 #if defined(TERRAIN) && defined(VERTEX_BLEND)
     vec3 lit = vLit;
-#ifndef SUNLIT
+#if defined(BLOBS)
+    lit -= vShaded * blobShade();
+#elif !defined(SUNLIT)
     if (uShadows != 0 && all(greaterThan(vShadowCoord, vec3(0.0))) && all(lessThan(vShadowCoord.xy, vec2(1.0))) &&
         vShadowCoord.z < 1.0)
         lit -= vShaded * (1.0 - texture(uShadowMap, vShadowCoord));
