@@ -397,11 +397,23 @@ TEST(WindowPictures, ABlobShadowFallsWhereTheShadowMapsWould) {
         t.heights = heights;
         t.castShadows = false;
     };
+    // A dim lamp over the shadow, or far beside it: the ground its light reaches is drawn apart.
+    const auto lampAt = [terrain](glm::vec3 at) {
+        return [terrain, at](Engine& e) {
+            terrain(e);
+            SceneObject& lamp = e.createObject("Lamp");
+            lamp.node().setPosition(at);
+            Light& l = lamp.addComponent<Light>();
+            l.intensity = 0.2f;
+            l.rangeMeters = 12.0f;
+        };
+    };
     struct Case {
         const char* name;
         std::function<void(Engine&)> ground;
         glm::vec3 sunAngles;
         glm::vec3 slabAngles{0, 0, 0};
+        float lookupAtMost = 0.01f;
     };
     const Case cases[] = {
         {"a ground mesh, the sun straight above", mesh, {90, 0, 0}},
@@ -412,6 +424,9 @@ TEST(WindowPictures, ABlobShadowFallsWhereTheShadowMapsWould) {
         // Its side faces the sun more than its top: the blob is drawn from that face.
         {"terrain, the box stood on its edge, the sun from one side", terrain, {45, 90, 0}, {0, 0, 80}},
         {"terrain, the box turned and tipped, the sun low", terrain, {30, 60, 0}, {20, 35, 10}},
+        {"terrain under a lamp's light", lampAt({0, 2, 8}), {90, 0, 0}, {0, 0, 0}, 0.01f},
+        // The tiles under the shadow then take the blob shadows' build whole.
+        {"terrain, a lamp lighting elsewhere", lampAt({40, 2, 8}), {90, 0, 0}, {0, 0, 0}, 1.0f},
     };
     WindowRun w;
     ASSERT_TRUE(w.opened);
@@ -426,7 +441,7 @@ TEST(WindowPictures, ABlobShadowFallsWhereTheShadowMapsWould) {
         }
         ASSERT_GT(map.darker, 300);
         EXPECT_GT(static_cast<float>(both), 0.75f * static_cast<float>(either)) << both << " of " << either;
-        EXPECT_LE(blob.lookupShare, 0.01f);
+        EXPECT_LE(blob.lookupShare, c.lookupAtMost);
     }
 }
 

@@ -686,10 +686,18 @@ void CameraPass::drawTerrain(const GlTerrain::Visible& terrains, const MeshBatch
         }
         return shade;
     };
+    // A vehicle's lamps light around it, so the ground its blob shadow can reach usually lies
+    // wholly under their reach: the rest of the ground then needs no shadow at all.
+    const bool blobsUnderLamps =
+        build > 0 && view_.shade() == SunShade::Blobs &&
+        std::all_of(view_.blobReach.begin(), view_.blobReach.end(), [&](const GlTerrain::Area& a) {
+            return a.min.x >= reach.min.x && a.min.y >= reach.min.y && a.max.x <= reach.max.x && a.max.y <= reach.max.y;
+        });
     for (int withLamps = build > 0 ? 1 : 0; withLamps >= 0 && !terrains.empty(); --withLamps) {
         const GlTerrain::Part part = build == 0 ? GlTerrain::Part::All : withLamps ? GlTerrain::Part::Inside : GlTerrain::Part::Outside;
+        const bool unshaded = withLamps == 0 && blobsUnderLamps;
         for (bool shadowed : {true, false}) {
-            if (shadowed && view_.shade() == SunShade::Sunlit) continue;
+            if (shadowed && (view_.shade() == SunShade::Sunlit || unshaded)) continue;
             const Program& ground = r_.sceneProgram(true, withLamps ? build : 0, shadowed ? view_.shade() : SunShade::Sunlit,
                                                     kPlainMaterial, view_.boxes.count);
             useProgram(ground);
@@ -702,6 +710,7 @@ void CameraPass::drawTerrain(const GlTerrain::Visible& terrains, const MeshBatch
                 r_.terrain.draw(
                     mesh, view_.planes, view_.eye, stats_, GlTerrain::Order::NearFirst,
                     [&](const GpuMesh::Tile& tile) {
+                        if (unshaded) return true;
                         const Shade s = shadeOf(mesh, tile, cutByShades, nullptr);
                         return shadowed ? s != Shade::None : s != Shade::Whole;
                     },
