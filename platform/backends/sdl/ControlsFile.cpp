@@ -56,8 +56,9 @@ ControlsConfig loadControls(const std::filesystem::path& file, Log& log) {
         }
         auto key = v.is_string() ? keyFromName(v.get<std::string>()) : std::nullopt;
         if (!key) {
-            section.bad(entry, "a key name such as \"W\", \"Space\", \"UpArrow\", or null",
-                        out == Key::Unknown ? std::string("none") : "\"" + std::string(keyName(out)) + "\"");
+            std::string kept = "none";
+            if (out != Key::Unknown) kept = std::string("\"").append(keyName(out)).append("\"");
+            section.bad(entry, "a key name such as \"W\", \"Space\", \"UpArrow\", or null", kept);
             return false;
         }
         out = *key;
