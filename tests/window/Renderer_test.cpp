@@ -277,14 +277,20 @@ namespace {
 // pixels the slab's shadow darkens. Parts of the ground far beyond the shadow map's reach are
 // drawn without its lookup: a ground mesh or terrain tile that reaches into it must keep it.
 // With `blob`, the game runs as on a small machine, where no shadow map is drawn, and the slab
-// has a blob shadow of its own size.
+// has a blob shadow of `blobHalfSize` (its own size unless told).
+struct Slab {
+    glm::vec3 position{0, 14, 8};
+    glm::vec3 angles{0, 0, 0};
+    glm::vec3 size{6, 1, 6};
+    glm::vec3 blobHalfSize{3, 0.5f, 3};
+};
 struct Shading {
     int darker = 0;               // pixels
     float lookupShare = 0.0f;     // of the triangles drawn with the slab, the ground's with the lookup
     std::vector<bool> dark;       // which pixels it darkens
 };
 Shading shadedPixels(WindowRun& w, const std::function<void(Engine&)>& ground, const glm::vec3& sunAngles = {90, 0, 0},
-                     bool blob = false, const glm::vec3& slabAngles = {0, 0, 0}) {
+                     bool blob = false, const Slab& slabPlace = {}) {
     Shading shading;
     std::vector<std::uint8_t> pictures[2];
     QualitySettings::setSmallMachine(blob);
@@ -304,11 +310,11 @@ Shading shadedPixels(WindowRun& w, const std::function<void(Engine&)>& ground, c
         ground(e);
         if (withSlab == 1) {
             SceneObject& slab = e.createObject("Slab");
-            slab.node().setPosition({0, 14, 8});
-            slab.node().setEulerAngles(slabAngles);
-            slab.addComponent<MeshRenderer>(std::make_shared<const Mesh>(Mesh::box({6, 1, 6})),
+            slab.node().setPosition(slabPlace.position);
+            slab.node().setEulerAngles(slabPlace.angles);
+            slab.addComponent<MeshRenderer>(std::make_shared<const Mesh>(Mesh::box(slabPlace.size)),
                                             makeMaterial({0.5f, 0.5f, 0.5f, 1.0f}));
-            if (blob) slab.addComponent<BlobShadow>().halfSizeMeters = {3, 0.5f, 3};
+            if (blob) slab.addComponent<BlobShadow>().halfSizeMeters = slabPlace.blobHalfSize;
         }
         w.backend.keepPixels(true);
         w.frames(2);
@@ -412,9 +418,13 @@ TEST(WindowPictures, ABlobShadowFallsWhereTheShadowMapsWould) {
         const char* name;
         std::function<void(Engine&)> ground;
         glm::vec3 sunAngles;
-        glm::vec3 slabAngles{0, 0, 0};
+        Slab slab{};
         float lookupAtMost = 0.01f;
     };
+    // A block standing on the ground in sight, its blob's box a little larger than it: the
+    // shadow starts at its foot, and neither the ground on the sun's side nor the block's own
+    // faces inside the box are shaded.
+    const Slab block{{0, 1.5f, 14}, {0, 30, 0}, {2, 3, 2}, {1.2f, 1.6f, 1.2f}};
     const Case cases[] = {
         {"a ground mesh, the sun straight above", mesh, {90, 0, 0}},
         {"terrain, the sun straight above", terrain, {90, 0, 0}},
@@ -422,18 +432,20 @@ TEST(WindowPictures, ABlobShadowFallsWhereTheShadowMapsWould) {
         {"terrain, the sun from one side", terrain, {45, 90, 0}},
         {"a ground mesh, the sun from one side", mesh, {45, 90, 0}},
         // Its side faces the sun more than its top: the blob is drawn from that face.
-        {"terrain, the box stood on its edge, the sun from one side", terrain, {45, 90, 0}, {0, 0, 80}},
-        {"terrain, the box turned and tipped, the sun low", terrain, {30, 60, 0}, {20, 35, 10}},
-        {"terrain under a lamp's light", lampAt({0, 2, 8}), {90, 0, 0}, {0, 0, 0}, 0.01f},
+        {"terrain, the box stood on its edge, the sun from one side", terrain, {45, 90, 0}, {.angles = {0, 0, 80}}},
+        {"terrain, the box turned and tipped, the sun low", terrain, {30, 60, 0}, {.angles = {20, 35, 10}}},
+        {"terrain, a block standing on it, the sun low from one side", terrain, {35, 90, 0}, block},
+        {"terrain, a block standing on it, the sun low behind the camera", terrain, {35, 20, 0}, block},
+        {"terrain under a lamp's light", lampAt({0, 2, 8}), {90, 0, 0}, {}, 0.01f},
         // The tiles under the shadow then take the blob shadows' build whole.
-        {"terrain, a lamp lighting elsewhere", lampAt({40, 2, 8}), {90, 0, 0}, {0, 0, 0}, 1.0f},
+        {"terrain, a lamp lighting elsewhere", lampAt({40, 2, 8}), {90, 0, 0}, {}, 1.0f},
     };
     WindowRun w;
     ASSERT_TRUE(w.opened);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Shading map = shadedPixels(w, c.ground, c.sunAngles, false, c.slabAngles);
-        const Shading blob = shadedPixels(w, c.ground, c.sunAngles, true, c.slabAngles);
+        const Shading map = shadedPixels(w, c.ground, c.sunAngles, false, c.slab);
+        const Shading blob = shadedPixels(w, c.ground, c.sunAngles, true, c.slab);
         int both = 0, either = 0;
         for (std::size_t i = 0; i < map.dark.size(); ++i) {
             both += map.dark[i] && blob.dark[i] ? 1 : 0;
