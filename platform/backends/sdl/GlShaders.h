@@ -45,7 +45,7 @@ uniform vec3 uGroundAmbient;
 uniform float uPixelMeters;
 out vec4 vUvWear;  // xy: the noise's place; z: the wear's threshold without the noise; w: the noise's share
 out vec3 vLit;     // the layers' blend, lit, faded by the fog, at the grain's mean
-out vec4 vGrain;   // what each of the pixel's four noise values adds to the grain
+out vec3 vGrain;   // what the pixel's fine and broad noise values add to the grain, and what the rest adds
 out vec3 vWorn;    // what a worn patch multiplies the colour by, less one
 #ifndef SUNLIT
 out vec3 vShaded;  // the share of vLit the sun gives, lost in shadow
@@ -123,7 +123,10 @@ void main() {
     // The rock's streaks take half their spread from each size.
     vec4 grain = vec4(sizes.y * fine, sizes.z * fine, 0.707 * sizes.x * fine, 0.707 * sizes.x * broad);
     float mean = 1.0 + 0.5 * (sizes.x + sizes.y + sizes.z - grain.x - grain.y - grain.z - grain.w);
-    vGrain = grain / mean;
+    // The three grains of the fine cells add up as one noise of those cells would: it is read
+    // once, with their spread (the root of their squares); the rest of their mean is added as is.
+    float fineSpread = length(grain.xyz);
+    vGrain = vec3(fineSpread, grain.w, 0.5 * (grain.x + grain.y + grain.z - fineSpread)) / mean;
     // Worn patches turn up to 70 % of the grass into dirt.
     vWorn = (dirt - grass) * (w.x * 0.7) / max(albedo, vec3(1e-3));
     vUvWear = vec4(aUv, coarse.a * 0.6 + 0.2 * (1.0 - broad), 0.4 * broad);
@@ -233,7 +236,7 @@ in vec4 vCoarse;
 #ifdef VERTEX_BLEND
 in vec4 vUvWear;
 in vec3 vLit;
-in vec4 vGrain;
+in vec3 vGrain;
 in vec3 vWorn;
 #ifndef SUNLIT
 in vec3 vShaded;
@@ -258,6 +261,15 @@ vec3 cornerValues(vec2 corner) {
     uint h = latticeHash(corner);
     return vec3(uvec3(h, h >> 10u, h >> 20u) & 1023u) * (1.0 / 1023.0);
 }
+// One value in [0, 1] from a corner's hash: the first of its three.
+float cornerValue(vec2 corner) { return float(latticeHash(corner) & 1023u) * (1.0 / 1023.0); }
+float latticeValue(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = p - i;
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(cornerValue(i), cornerValue(i + vec2(1.0, 0.0)), f.x),
+               mix(cornerValue(i + vec2(0.0, 1.0)), cornerValue(i + vec2(1.0, 1.0)), f.x), f.y);
+}
 vec3 latticeNoise(vec2 p) {
     vec2 i = floor(p);
     vec2 f = p - i;
@@ -270,9 +282,9 @@ vec3 latticeNoise(vec2 p) {
 vec3 terrainDetail() {
     vec3 broad = latticeNoise(vUvWear.xy * 5.6);
     // Turned against the broad cells, so the two lattices' squares do not line up.
-    vec3 fine = latticeNoise(mat2(0.8, 0.6, -0.6, 0.8) * vUvWear.xy * 33.6);
+    float fine = latticeValue(mat2(0.8, 0.6, -0.6, 0.8) * vUvWear.xy * 33.6);
     float wear = smoothstep(0.6, 0.78, vUvWear.z + broad.x * vUvWear.w);
-    return (1.0 + vWorn * wear) * (1.0 + dot(vGrain, vec4(fine, broad.y)));
+    return (1.0 + vWorn * wear) * (1.0 + vGrain.z + vGrain.x * fine + vGrain.y * broad.y);
 }
 #else
 vec3 terrainAlbedo() {
