@@ -209,6 +209,7 @@ TEST(Quality, LevelsOutsideTheListAreIgnoredAndEachRunStartsAtMedium) {
         Harness h;
         EXPECT_EQ(QualitySettings::qualityLevel(), QualitySettings::kDefaultLevel);
         QualitySettings::setQualityLevel(3);
+        QualitySettings::setQualityLevel(4);  // the first index past the list
         QualitySettings::setQualityLevel(9);
         QualitySettings::setQualityLevel(-1);
         EXPECT_EQ(QualitySettings::qualityLevel(), 3);
