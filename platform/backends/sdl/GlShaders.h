@@ -261,15 +261,6 @@ vec3 cornerValues(vec2 corner) {
     uint h = latticeHash(corner);
     return vec3(uvec3(h, h >> 10u, h >> 20u) & 1023u) * (1.0 / 1023.0);
 }
-// One value in [0, 1] from a corner's hash: the first of its three.
-float cornerValue(vec2 corner) { return float(latticeHash(corner) & 1023u) * (1.0 / 1023.0); }
-float latticeValue(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = p - i;
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(cornerValue(i), cornerValue(i + vec2(1.0, 0.0)), f.x),
-               mix(cornerValue(i + vec2(0.0, 1.0)), cornerValue(i + vec2(1.0, 1.0)), f.x), f.y);
-}
 vec3 latticeNoise(vec2 p) {
     vec2 i = floor(p);
     vec2 f = p - i;
@@ -282,7 +273,8 @@ vec3 latticeNoise(vec2 p) {
 vec3 terrainDetail() {
     vec3 broad = latticeNoise(vUvWear.xy * 5.6);
     // Turned against the broad cells, so the two lattices' squares do not line up.
-    float fine = latticeValue(mat2(0.8, 0.6, -0.6, 0.8) * vUvWear.xy * 33.6);
+    // One value of the three: the compiler leaves the others out.
+    float fine = latticeNoise(mat2(0.8, 0.6, -0.6, 0.8) * vUvWear.xy * 33.6).x;
     float wear = smoothstep(0.6, 0.78, vUvWear.z + broad.x * vUvWear.w);
     return (1.0 + vWorn * wear) * (1.0 + vGrain.z + vGrain.x * fine + vGrain.y * broad.y);
 }
