@@ -287,6 +287,7 @@ struct Slab {
 struct Shading {
     int darker = 0;               // pixels
     float lookupShare = 0.0f;     // of the triangles drawn with the slab, the ground's with the lookup
+    float lampShare = 0.0f;       // and with the lamps
     std::vector<bool> dark;       // which pixels it darkens
 };
 Shading shadedPixels(WindowRun& w, const std::function<void(Engine&)>& ground, const glm::vec3& sunAngles = {90, 0, 0},
@@ -321,6 +322,7 @@ Shading shadedPixels(WindowRun& w, const std::function<void(Engine&)>& ground, c
         pictures[withSlab] = w.backend.lastPixels();
         const RenderStats& stats = w.backend.renderer().stats();
         shading.lookupShare = static_cast<float>(stats.shadowedGroundTriangles) / static_cast<float>(std::max(stats.triangles, 1L));
+        shading.lampShare = static_cast<float>(stats.lampLitGroundTriangles) / static_cast<float>(std::max(stats.triangles, 1L));
     }
     QualitySettings::setSmallMachine(false);
     for (std::size_t i = 0; i + 3 < pictures[0].size(); i += 4) {
@@ -420,6 +422,7 @@ TEST(WindowPictures, ABlobShadowFallsWhereTheShadowMapsWould) {
         glm::vec3 sunAngles;
         Slab slab{};
         float lookupAtMost = 0.01f;
+        float lampsAtMost = 0.0f;  // of the triangles, the ground's drawn with the lamps
     };
     // A block standing on the ground in sight, its blob's box a little larger than it: the
     // shadow starts at its foot, and neither the ground on the sun's side nor the block's own
@@ -436,9 +439,8 @@ TEST(WindowPictures, ABlobShadowFallsWhereTheShadowMapsWould) {
         {"terrain, the box turned and tipped, the sun low", terrain, {30, 60, 0}, {.angles = {20, 35, 10}}},
         {"terrain, a block standing on it, the sun low from one side", terrain, {35, 90, 0}, block},
         {"terrain, a block standing on it, the sun low behind the camera", terrain, {35, 20, 0}, block},
-        {"terrain under a lamp's light", lampAt({0, 2, 8}), {90, 0, 0}, {}, 0.01f},
-        // The tiles under the shadow then take the blob shadows' build whole.
-        {"terrain, a lamp lighting elsewhere", lampAt({40, 2, 8}), {90, 0, 0}, {}, 1.0f},
+        {"terrain under a lamp's light", lampAt({0, 2, 8}), {90, 0, 0}, {}, 0.01f, 0.05f},
+        {"terrain, a lamp lighting elsewhere", lampAt({40, 2, 8}), {90, 0, 0}, {}, 0.01f, 0.05f},
     };
     WindowRun w;
     ASSERT_TRUE(w.opened);
@@ -454,6 +456,10 @@ TEST(WindowPictures, ABlobShadowFallsWhereTheShadowMapsWould) {
         ASSERT_GT(map.darker, 300);
         EXPECT_GT(static_cast<float>(both), 0.75f * static_cast<float>(either)) << both << " of " << either;
         EXPECT_LE(blob.lookupShare, c.lookupAtMost);
+        EXPECT_LE(blob.lampShare, c.lampsAtMost);
+        if (c.lampsAtMost > 0.0f) {
+            EXPECT_GT(blob.lampShare, 0.0f) << "the ground under the lamp is drawn with it";
+        }
     }
 }
 

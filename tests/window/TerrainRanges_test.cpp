@@ -59,9 +59,9 @@ TEST(TerrainRanges, TheCellsUnderAnAreaAndTheRestDrawTheTileOnce) {
         std::vector<Area> areas;
         for (const Area& a : c.areas) areas.push_back({a.min + g.gridOrigin, a.max + g.gridOrigin});
         Ranges inside, outside, all;
-        addTerrainRanges(g, tile, c.level, GlTerrain::Part::Inside, areas, inside);
-        addTerrainRanges(g, tile, c.level, GlTerrain::Part::Outside, areas, outside);
-        addTerrainRanges(g, tile, c.level, GlTerrain::Part::All, areas, all);
+        addTerrainRanges(g, tile, c.level, {GlTerrain::Part::Inside, areas, GlTerrain::Part::All, {}}, inside);
+        addTerrainRanges(g, tile, c.level, {GlTerrain::Part::Outside, areas, GlTerrain::Part::All, {}}, outside);
+        addTerrainRanges(g, tile, c.level, {GlTerrain::Part::All, areas, GlTerrain::Part::All, {}}, all);
         EXPECT_EQ(inside, c.inside);
         const GLsizei first = tile.firstIndex[c.level], end = first + tile.indexCount[c.level];
         EXPECT_EQ(all, (Ranges{{first, end - first}}));
@@ -76,6 +76,47 @@ TEST(TerrainRanges, TheCellsUnderAnAreaAndTheRestDrawTheTileOnce) {
         }
         EXPECT_EQ(at, end);
     }
+}
+
+// Two cuts at once (a lamp's reach and a shadow's): each of their four combinations takes the
+// cells on its sides of both, the skirts only with both outsides, and together they draw every
+// index of the tile once. Either cut alone on either side is the one cut.
+TEST(TerrainRanges, TwoCutsTakeTheCellsOnTheChosenSideOfBoth) {
+    using Area = GlTerrain::Area;
+    using Part = GlTerrain::Part;
+    const GpuMesh g = groundOfOneTile({0, 0});
+    const GpuMesh::Tile& tile = g.tiles[0];
+    const auto from = [&](glm::vec2 lo, glm::vec2 hi) { return Area{lo + g.gridOrigin, hi + g.gridOrigin}; };
+    // The first two cells of the first two rows, and the middle two cells of the first row.
+    const std::vector<Area> lamp{from({0.2f, 0.2f}, {1.8f, 1.8f})}, shade{from({1.2f, 0.2f}, {2.8f, 0.8f})};
+    struct Case {
+        Part lampSide, shadeSide;
+        Ranges expected;
+    };
+    const Case cases[] = {
+        {Part::Inside, Part::Inside, {{106, 6}}},
+        {Part::Inside, Part::Outside, {{100, 6}, {124, 12}}},
+        {Part::Outside, Part::Inside, {{112, 6}}},
+        {Part::Outside, Part::Outside, {{118, 6}, {136, 36}, {172, 30}}},
+        {Part::Inside, Part::All, {{100, 12}, {124, 12}}},
+        {Part::All, Part::Outside, {{100, 6}, {118, 54}, {172, 30}}},
+    };
+    Ranges fourParts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "lamp side " << static_cast<int>(c.lampSide) << ", shade side "
+                                        << static_cast<int>(c.shadeSide));
+        Ranges got;
+        addTerrainRanges(g, tile, 0, {c.lampSide, lamp, c.shadeSide, shade}, got);
+        EXPECT_EQ(got, c.expected);
+        if (c.lampSide != Part::All && c.shadeSide != Part::All) fourParts.insert(fourParts.end(), got.begin(), got.end());
+    }
+    std::sort(fourParts.begin(), fourParts.end());
+    GLsizei at = tile.firstIndex[0];
+    for (const auto& [first, count] : fourParts) {
+        EXPECT_EQ(first, at) << "no index left out or drawn twice";
+        at = first + count;
+    }
+    EXPECT_EQ(at, tile.firstIndex[0] + tile.indexCount[0]);
 }
 
 }  // namespace

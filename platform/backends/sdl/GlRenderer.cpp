@@ -647,8 +647,8 @@ std::vector<GlTerrain::Area> CameraPass::meshShadowsOnTheGround(const MeshBatche
 // can light, the cells under their hull are drawn with them, first; the rest of the ground without
 // them, so no pixel pays for lamps that cannot reach it or is drawn twice. Each of those passes
 // draws the tiles the shadow map reaches with the shadowed build and the rest with the sunlit one;
-// without lamps, and where the ground casts no shadow on itself, a tile in the box takes the
-// lookup only on the cells where a mesh's shadow can fall, as every pixel pays for it.
+// where the ground casts no shadow on itself, a tile in the box takes the lookup only on the cells
+// where a mesh's shadow (or a blob shadow) can fall, as every pixel pays for it.
 void CameraPass::drawTerrain(const GlTerrain::Visible& terrains, const MeshBatches& batches) {
     const Lamps& lit = view_.lit;
     const int build = lit.count;
@@ -657,17 +657,20 @@ void CameraPass::drawTerrain(const GlTerrain::Visible& terrains, const MeshBatch
         reach.min = glm::min(reach.min, glm::vec2(p.x, p.z));
         reach.max = glm::max(reach.max, glm::vec2(p.x, p.z));
     }
-    // Shadows fall no lower than the lowest ground the shadow map reaches.
-    float groundBelow = 1e30f;
-    for (const auto& [t, g] : terrains) {
-        for (const GpuMesh::Tile& tile : g->tiles) {
-            if (view_.shadowReaches(tile.centre, tile.radius)) groundBelow = std::min(groundBelow, tile.lowest);
+    const bool byShades = view_.shade() != SunShade::Sunlit && light_.skyAndFog.sunDirection.y >= 0.05f;
+    std::vector<GlTerrain::Area> shades;
+    if (byShades && view_.castShadows) {
+        // Shadows fall no lower than the lowest ground the shadow map reaches.
+        float groundBelow = 1e30f;
+        for (const auto& [t, g] : terrains) {
+            for (const GpuMesh::Tile& tile : g->tiles) {
+                if (view_.shadowReaches(tile.centre, tile.radius)) groundBelow = std::min(groundBelow, tile.lowest);
+            }
         }
+        shades = meshShadowsOnTheGround(batches, terrains, groundBelow);
+    } else if (byShades) {
+        shades = view_.blobReach;
     }
-    const bool byShades = view_.shade() != SunShade::Sunlit && build == 0 && light_.skyAndFog.sunDirection.y >= 0.05f;
-    const std::vector<GlTerrain::Area> shades = !byShades        ? std::vector<GlTerrain::Area>{}
-                                                : view_.castShadows ? meshShadowsOnTheGround(batches, terrains, groundBelow)
-                                                                    : view_.blobReach;
     // How a tile in view takes the lookup: not at all, on the cells the shades over it reach
     // (`over`, when given, gets those shades), or whole.
     enum class Shade { None, Cells, Whole };
@@ -686,18 +689,9 @@ void CameraPass::drawTerrain(const GlTerrain::Visible& terrains, const MeshBatch
         }
         return shade;
     };
-    // A vehicle's lamps light around it, so the ground its blob shadow can reach usually lies
-    // wholly under their reach: the rest of the ground then needs no shadow at all.
-    const bool blobsUnderLamps =
-        build > 0 && view_.shade() == SunShade::Blobs &&
-        std::all_of(view_.blobReach.begin(), view_.blobReach.end(), [&](const GlTerrain::Area& a) {
-            return a.min.x >= reach.min.x && a.min.y >= reach.min.y && a.max.x <= reach.max.x && a.max.y <= reach.max.y;
-        });
     for (int withLamps = build > 0 ? 1 : 0; withLamps >= 0 && !terrains.empty(); --withLamps) {
-        const GlTerrain::Part part = build == 0 ? GlTerrain::Part::All : withLamps ? GlTerrain::Part::Inside : GlTerrain::Part::Outside;
-        const bool unshaded = withLamps == 0 && blobsUnderLamps;
         for (bool shadowed : {true, false}) {
-            if (shadowed && (view_.shade() == SunShade::Sunlit || unshaded)) continue;
+            if (shadowed && view_.shade() == SunShade::Sunlit) continue;
             const Program& ground = r_.sceneProgram(true, withLamps ? build : 0, shadowed ? view_.shade() : SunShade::Sunlit,
                                                     kPlainMaterial, view_.boxes.count);
             useProgram(ground);
@@ -710,17 +704,23 @@ void CameraPass::drawTerrain(const GlTerrain::Visible& terrains, const MeshBatch
                 r_.terrain.draw(
                     mesh, view_.planes, view_.eye, stats_, GlTerrain::Order::NearFirst,
                     [&](const GpuMesh::Tile& tile) {
-                        if (unshaded) return true;
                         const Shade s = shadeOf(mesh, tile, cutByShades, nullptr);
                         return shadowed ? s != Shade::None : s != Shade::Whole;
                     },
-                    [&](const GpuMesh::Tile& tile) -> GlTerrain::Cut {
-                        if (build > 0) return {part, {reach}};
-                        GlTerrain::Cut c{shadowed ? GlTerrain::Part::Inside : GlTerrain::Part::Outside, {}};
-                        if (shadeOf(mesh, tile, cutByShades, &c.areas) != Shade::Cells) return {};
+                    [&](const GpuMesh::Tile& tile) {
+                        GlTerrain::Cut c;
+                        if (build > 0) {
+                            c.part = withLamps ? GlTerrain::Part::Inside : GlTerrain::Part::Outside;
+                            c.areas = {reach};
+                        }
+                        if (shadeOf(mesh, tile, cutByShades, &c.alsoAreas) == Shade::Cells)
+                            c.alsoPart = shadowed ? GlTerrain::Part::Inside : GlTerrain::Part::Outside;
+                        else
+                            c.alsoAreas.clear();
                         return c;
                     });
                 if (shadowed) stats_.shadowedGroundTriangles += stats_.triangles - before;
+                if (withLamps) stats_.lampLitGroundTriangles += stats_.triangles - before;
             }
         }
     }

@@ -172,10 +172,11 @@ GpuMesh* GlTerrain::gpuTerrain(TerrainRenderer& t, const GlMeshes& meshes) {
     return slot.get();
 }
 
-void addTerrainRanges(const GpuMesh& g, const GpuMesh::Tile& tile, std::size_t level, GlTerrain::Part part,
-                      std::span<const GlTerrain::Area> areas, std::vector<std::pair<GLsizei, GLsizei>>& ranges) {
+void addTerrainRanges(const GpuMesh& g, const GpuMesh::Tile& tile, std::size_t level, const GlTerrain::Cut& cut,
+                      std::vector<std::pair<GLsizei, GLsizei>>& ranges) {
+    using Part = GlTerrain::Part;
     const GLsizei first = tile.firstIndex[level], end = first + tile.indexCount[level];
-    if (part == GlTerrain::Part::All) {
+    if (cut.part == Part::All && cut.alsoPart == Part::All) {
         ranges.emplace_back(first, end - first);
         return;
     }
@@ -185,28 +186,37 @@ void addTerrainRanges(const GpuMesh& g, const GpuMesh::Tile& tile, std::size_t l
     const int across = tile.across[level], rows = tile.rows[level];
     // Held to the tile before they become whole numbers: an area may reach far past it.
     const auto within = [](float v, int count) { return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(count))); };
-    std::vector<bool> marked(static_cast<std::size_t>(across) * static_cast<std::size_t>(rows), false);
-    for (const GlTerrain::Area& area : areas) {
-        const glm::vec2 lo = glm::floor((area.min - corner) / (g.cellMeters * step));
-        const glm::vec2 hi = glm::ceil((area.max - corner) / (g.cellMeters * step));
-        const int c0 = within(lo.x, across), c1 = within(hi.x, across);
-        const int r0 = within(lo.y, rows), r1 = within(hi.y, rows);
-        for (int r = r0; r < r1; ++r) {
-            for (int c = c0; c < c1; ++c) marked[static_cast<std::size_t>(r * across + c)] = true;
+    const auto cells = static_cast<GLsizei>(across * rows);
+    const auto marked = [&](const std::vector<GlTerrain::Area>& areas) {
+        std::vector<bool> under(static_cast<std::size_t>(cells), false);
+        for (const GlTerrain::Area& area : areas) {
+            const glm::vec2 lo = glm::floor((area.min - corner) / (g.cellMeters * step));
+            const glm::vec2 hi = glm::ceil((area.max - corner) / (g.cellMeters * step));
+            const int c0 = within(lo.x, across), c1 = within(hi.x, across);
+            const int r0 = within(lo.y, rows), r1 = within(hi.y, rows);
+            for (int r = r0; r < r1; ++r) {
+                for (int c = c0; c < c1; ++c) under[static_cast<std::size_t>(r * across + c)] = true;
+            }
         }
-    }
-    // Six indices a cell, row after row: each run of cells on the chosen side is one range. The
-    // skirts follow the cells and go with the outside.
-    const bool inside = part == GlTerrain::Part::Inside;
-    const auto cells = static_cast<GLsizei>(marked.size());
+        return under;
+    };
+    const std::vector<bool> under = marked(cut.areas), alsoUnder = marked(cut.alsoAreas);
+    const auto chosen = [&](GLsizei i) {
+        const auto at = static_cast<std::size_t>(i);
+        return (cut.part == Part::All || under[at] == (cut.part == Part::Inside)) &&
+               (cut.alsoPart == Part::All || alsoUnder[at] == (cut.alsoPart == Part::Inside));
+    };
+    // Six indices a cell, row after row: each run of chosen cells is one range. The skirts follow
+    // the cells and go with the outside.
     for (GLsizei i = 0; i < cells;) {
-        const bool side = marked[static_cast<std::size_t>(i)];
+        const bool side = chosen(i);
         GLsizei j = i + 1;
-        while (j < cells && marked[static_cast<std::size_t>(j)] == side) ++j;
-        if (side == inside) ranges.emplace_back(first + i * 6, (j - i) * 6);
+        while (j < cells && chosen(j) == side) ++j;
+        if (side) ranges.emplace_back(first + i * 6, (j - i) * 6);
         i = j;
     }
-    if (!inside && first + cells * 6 < end) ranges.emplace_back(first + cells * 6, end - (first + cells * 6));
+    const bool skirts = cut.part != Part::Inside && cut.alsoPart != Part::Inside;
+    if (skirts && first + cells * 6 < end) ranges.emplace_back(first + cells * 6, end - (first + cells * 6));
 }
 
 void GlTerrain::draw(const GpuMesh& g, const std::array<Plane, 6>& planes, const glm::vec3& eye, RenderStats& stats,
@@ -221,8 +231,8 @@ void GlTerrain::draw(const GpuMesh& g, const std::array<Plane, 6>& planes, const
     if (order == Order::NearFirst) std::sort(drawn.begin(), drawn.end());
     std::vector<std::pair<GLsizei, GLsizei>> ranges;
     for (const auto& [distance, i] : drawn) {
-        const Cut c = cut ? cut(g.tiles[i]) : Cut{};
-        addTerrainRanges(g, g.tiles[i], static_cast<std::size_t>(levelOf(g, g.tiles[i], eye)), c.part, c.areas, ranges);
+        addTerrainRanges(g, g.tiles[i], static_cast<std::size_t>(levelOf(g, g.tiles[i], eye)), cut ? cut(g.tiles[i]) : Cut{},
+                         ranges);
     }
     // Ranges that follow each other in the buffer (neighbouring tiles of one level) are one;
     // all of them go in one call, which spares the driver's work per call on the main thread.

@@ -3,7 +3,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -36,9 +35,13 @@ public:
         glm::vec2 min, max;
     };
     enum class Part { All, Inside, Outside };
+    // Two such cuts at once (the lamps' reach and the shadows', say): the cells on the chosen
+    // side of both. Their four combinations draw every tile once between them.
     struct Cut {
         Part part = Part::All;
         std::vector<Area> areas;
+        Part alsoPart = Part::All;
+        std::vector<Area> alsoAreas;
     };
     // `only`, when given, picks the tiles to draw; `cut` what to draw of each.
     void draw(const GpuMesh& g, const std::array<Plane, 6>& planes, const glm::vec3& eye, RenderStats& stats,
@@ -51,8 +54,9 @@ private:
     std::map<const TerrainRenderer*, std::unique_ptr<GpuMesh>> terrains_;
 };
 
-// Adds the index ranges (first, count) that draw `part` of `tile` at `level` to `ranges`.
-void addTerrainRanges(const GpuMesh& g, const GpuMesh::Tile& tile, std::size_t level, GlTerrain::Part part,
-                      std::span<const GlTerrain::Area> areas, std::vector<std::pair<GLsizei, GLsizei>>& ranges);
+// Adds the index ranges (first, count) that draw the part `cut` names of `tile` at `level` to
+// `ranges`.
+void addTerrainRanges(const GpuMesh& g, const GpuMesh::Tile& tile, std::size_t level, const GlTerrain::Cut& cut,
+                      std::vector<std::pair<GLsizei, GLsizei>>& ranges);
 
 }  // namespace tq

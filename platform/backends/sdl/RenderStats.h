@@ -29,6 +29,7 @@ struct RenderStats {
     int drawCalls = 0;  // the scene's and the UI's
     long triangles = 0;
     long shadowedGroundTriangles = 0;  // of the ground's, those drawn with the shadow lookup
+    long lampLitGroundTriangles = 0;   // and those drawn with the lamps
     int instances = 0;
     int particles = 0;
     int lamps = 0;  // point and spot lights lit
